@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TSModel.h"
+
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+// Base of every object the map file stores as one element. Reading hands the element's attributes
+// to the class's own reader, which takes the ones it knows; whatever is left, and the element's
+// text, is kept and written back unchanged beside what the class's writer produces. A map written
+// by a newer program therefore keeps what this one does not understand.
+//
+// Only the leftover attributes and the text are kept, never the element: a DOM element holds its
+// whole parsed document alive, and a big map's DOM is far larger than the map itself.
+class KSItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Attribute = QPair<QString, QString>;
+
+    explicit KSItem(QObject *parent = nullptr);
+    ~KSItem() override;
+
+    // Writes the item into an element the caller created with the class's tag.
+    virtual bool toDomElement(QDomElement element, int version);
+    // Reads the item from an element; the result is the class reader's.
+    virtual TSModel::TSOpenStatus fromDomElement(const QDomElement &element, TSModel *document,
+                                                 int version, bool flag);
+
+    // Removes the attribute from those still to be read and returns its value; an absent or
+    // empty attribute gives the default.
+    QString takeAttribute(const QString &name, const QString &defaultValue = QString());
+    // Whether the attribute is still among those to be read.
+    bool hasAttribute(const QString &name) const;
+    // All text below the element the item was read from.
+    QString elementText() const { return m_text; }
+
+    const QList<Attribute> &keptAttributes() const { return m_keptAttributes; }
+
+protected:
+    virtual bool toDomElementWorker(QDomElement element, int version) = 0;
+    virtual TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version,
+                                                       bool flag) = 0;
+
+private:
+    qsizetype indexOfPending(const QString &name) const;
+
+    QList<Attribute> m_pendingAttributes; // filled only while the reader runs
+    QList<Attribute> m_keptAttributes;
+    QString m_text;
+};

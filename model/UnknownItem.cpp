@@ -1,0 +1,17 @@
+#include "UnknownItem.h"
+
+UnknownItem::UnknownItem(const QString &tag, QObject *parent)
+    : KSItem(parent)
+    , m_tag(tag)
+{
+}
+
+bool UnknownItem::toDomElementWorker(QDomElement, int)
+{
+    return true;
+}
+
+TSModel::TSOpenStatus UnknownItem::fromDomElementWorker(TSModel *, int, bool)
+{
+    return TSModel::OpenSuccess;
+}

@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <utility>
+
 // Base of every object the map file stores as one element. Reading hands the element's attributes
 // to the class's own reader, which takes the ones it knows; whatever is left, and the element's
 // text, is kept and written back unchanged beside what the class's writer produces. A map written
@@ -42,6 +44,10 @@ public:
     const QList<Attribute> &keptAttributes() const { return m_keptAttributes; }
 
 protected:
+    // Hands the element's text to a reader that consumes it as data of its own, so that it is
+    // neither held twice nor written back beside what the writer makes of that data.
+    QString takeElementText() { return std::exchange(m_text, QString()); }
+
     virtual bool toDomElementWorker(QDomElement element, int version) = 0;
     virtual TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version,
                                                        bool flag) = 0;

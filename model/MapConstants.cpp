@@ -1,0 +1,11 @@
+#include "MapConstants.h"
+
+#include <QCoreApplication>
+
+const QString MapConstants::siteConfigurationElement = QStringLiteral("SiteConfiguration");
+const QString MapConstants::creatorElement = QStringLiteral("Creator");
+const QString MapConstants::editorElement = QStringLiteral("Editor");
+const QString MapConstants::worldScaleElement = QStringLiteral("WorldScale");
+const QString MapConstants::unknownText = QStringLiteral("Unknown");
+// No application object exists yet when this runs; translate() then gives the source text.
+const QString MapConstants::notAvailableText = QCoreApplication::translate("MapConstants", "N.A.");

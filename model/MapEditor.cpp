@@ -1,0 +1,53 @@
+#include "MapEditor.h"
+
+#include "LogRecord.h"
+#include "MapConstants.h"
+
+namespace {
+const QString nameTag = QStringLiteral("Name");
+const QString emailTag = QStringLiteral("Email");
+const QString phoneTag = QStringLiteral("Phone");
+
+void appendText(QDomDocument &document, QDomElement &element, const QString &tag,
+                const QString &text)
+{
+    QDomElement child = document.createElement(tag);
+    child.appendChild(document.createTextNode(text));
+    element.appendChild(child);
+}
+} // namespace
+
+MapEditor::MapEditor(QObject *parent)
+    : QObject(parent)
+    , Name(MapConstants::unknownText)
+    , Email(MapConstants::unknownText)
+    , Phone(MapConstants::unknownText)
+{
+}
+
+void MapEditor::fromDomElement(const QDomElement &element)
+{
+    // A map records one editor as a whole: fields the file leaves out are unknown, not the
+    // previous editor's.
+    Name = MapConstants::unknownText;
+    Email = MapConstants::unknownText;
+    Phone = MapConstants::unknownText;
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == nameTag)
+            Name = child.text();
+        else if (tag == emailTag)
+            Email = child.text();
+        else if (tag == phoneTag)
+            Phone = child.text();
+    }
+    LOG(300) << QStringLiteral("Setting MapEditor %1 %2 %3").arg(Name, Email, Phone);
+}
+
+void MapEditor::toDomElement(QDomDocument &document, QDomElement &element) const
+{
+    appendText(document, element, nameTag, Name);
+    appendText(document, element, emailTag, Email);
+    appendText(document, element, phoneTag, Phone);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsItem>
+#include <QPen>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+
+// Base of every item the map shows: node and gateway markers, path points, lines and the
+// crosshair. It keeps the item's id and where the item was last placed, and it filters proposed
+// positions through the axis locks and the grid (see MapDisplayFlags).
+class MapItem : public QGraphicsItem
+{
+public:
+    // z levels of the map: items lie at ItemZ, selected items above them, the crosshair and new
+    // path points above everything.
+    static constexpr qreal ItemZ = 16384.0;
+    static constexpr qreal SelectedZ = 32768.0;
+    static constexpr qreal TopZ = 65536.0;
+    // The map grid, in scene pixels.
+    static constexpr int GridSize = 16;
+
+    explicit MapItem(quint32 id, QGraphicsItem *parent = nullptr);
+    ~MapItem() override;
+
+    QRectF boundingRect() const override = 0;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override = 0;
+
+    // The item's rectangle in scene terms (see each class).
+    virtual QRectF rect() const = 0;
+    // Only lines can be given a rectangle; other items keep their fixed size.
+    virtual void setRect(const QRectF &rect);
+
+    quint32 itemId() const { return m_itemId; }
+
+    // Where the item was last placed by its creator, the file reader or a move command. A move
+    // takes it as the old position, so a drag can always be undone to the last committed place.
+    QPointF committedPos() const { return m_committedPos; }
+    void setCommittedPos(const QPointF &position) { m_committedPos = position; }
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+    // The nearest grid point: each coordinate is rounded to a whole pixel, halves away from zero,
+    // then to the nearest multiple of 16, halves away from zero. Values beyond the int range
+    // (and infinities) give the outermost grid point inside it; NaN gives 0.
+    static QPoint snapToGrid(const QPointF &point);
+
+protected:
+    enum class WholePixel {
+        HalfAwayFromZero, // the base filter, gateways and snapToGrid
+        TowardZero,       // fixtures
+    };
+
+    // One coordinate on the grid, whole pixels taken as given.
+    static int snapCoordinate(double value, WholePixel wholePixel);
+
+    // A proposed position adjusted as the display flags ask: the X-axis lock keeps the current y,
+    // the Y-axis lock keeps the current x, then snapping puts both coordinates on the grid.
+    QPointF filterPosition(const QPointF &proposed, WholePixel wholePixel) const;
+
+    // The rectangle moved so that its centre lies at the item's position.
+    QRectF rectCentredOnPosition() const;
+
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+
+    quint32 m_itemId;
+    QRectF m_rect;
+    QPointF m_committedPos;
+    QPen m_pen;
+    QPen m_outlinePen;
+    QColor m_color;
+    QColor m_highlightColor;
+};

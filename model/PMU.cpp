@@ -1,0 +1,168 @@
+#include "PMU.h"
+
+#include "InstallCode.h"
+#include "LogRecord.h"
+#include "MapDisplayFlags.h"
+#include "MapItemFixture.h"
+
+#include <cmath>
+
+namespace {
+constexpr qsizetype maximumNameLength = 32;
+
+// A coordinate from a file. Qt reads "nan" and "inf" as numbers; a position that is no finite
+// number counts as not a number and leaves the coordinate at 0.
+double coordinateFromText(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+} // namespace
+
+PMU::PMU(QObject *parent)
+    : KSItem(parent)
+    , m_marker(new MapItemFixture(TSModel::nextItemId()))
+{
+    m_marker->setPos(0.0, 0.0);
+    m_marker->setOwner(this);
+}
+
+PMU::~PMU()
+{
+    // The marker leaves the scene as it is deleted.
+    delete m_marker;
+}
+
+double PMU::x() const
+{
+    return m_marker->x();
+}
+
+double PMU::y() const
+{
+    return m_marker->y();
+}
+
+void PMU::setX(double x)
+{
+    m_marker->setX(x);
+}
+
+void PMU::setY(double y)
+{
+    m_marker->setY(y);
+}
+
+QString PMU::getEUIDString() const
+{
+    return QStringLiteral("%1").arg(m_euid, 16, 16, QLatin1Char('0')).toUpper();
+}
+
+quint16 PMU::installCodeChecksum(const QString &code)
+{
+    return InstallCode::checksum(code);
+}
+
+void PMU::emitXYPositionChanged()
+{
+    Q_EMIT signalXYPositionChanged(m_euid);
+}
+
+TSModel::TSOpenStatus PMU::fromDomElementWorker(TSModel *document, int, bool)
+{
+    const QString euidText = takeAttribute(QStringLiteral("euid"));
+    bool ok = false;
+    const quint64 euid = euidText.toULongLong(&ok, 16);
+    if (!ok) {
+        LOG(100) << "Couldn't convert euid from" << euidText;
+        return TSModel::OpenErrors;
+    }
+    m_euid = euid;
+
+    const QString installCode = takeAttribute(QStringLiteral("install_code"));
+    if (installCode == QLatin1String("0")) {
+        m_installCode = installCode;
+    } else {
+        const InstallCode::Result result = InstallCode::checksumIsValid(installCode);
+        if (result != InstallCode::ChecksumValid) {
+            LOG(1) << "Error:" << InstallCode::resultString(result);
+            return TSModel::OpenErrors;
+        }
+        m_installCode = installCode.left(32);
+    }
+
+    if (m_euid != 0 && document && document->getPMUByEUID(m_euid)) {
+        LOG(100) << "Item EUID already exists" << getEUIDString();
+        return TSModel::OpenItemsSkipped;
+    }
+
+    m_name = takeAttribute(QStringLiteral("name"));
+    if (m_name.size() > maximumNameLength) {
+        // Never keep half of a character that needs two UTF-16 units.
+        const bool splitsPair = m_name.at(maximumNameLength - 1).isHighSurrogate();
+        m_name.truncate(splitsPair ? maximumNameLength - 1 : maximumNameLength);
+    }
+    m_deviceType = takeAttribute(QStringLiteral("device_type"));
+    m_deviceAttributes = takeAttribute(QStringLiteral("device_attributes"));
+
+    const QString groupText = takeAttribute(QStringLiteral("group_id"));
+    if (!groupText.isEmpty()) {
+        const quint16 groupId = groupText.toUShort(&ok, 16);
+        if (!ok) {
+            LOG(100) << "Couldn't convert group_id from" << groupText;
+            return TSModel::OpenErrors;
+        }
+        m_groupId = groupId;
+    }
+
+    const QString gatewayText = takeAttribute(QStringLiteral("gateway"));
+    const quint32 gatewaySN = gatewayText.toUInt(&ok, 16);
+    if (!ok) {
+        LOG(100) << "Couldn't convert gwsn from" << gatewayText;
+        return TSModel::OpenErrors;
+    }
+    m_gatewaySN = gatewaySN;
+
+    m_description = takeAttribute(QStringLiteral("description"));
+
+    const double x = coordinateFromText(takeAttribute(QStringLiteral("x"), QStringLiteral("0")));
+    const double y = coordinateFromText(takeAttribute(QStringLiteral("y"), QStringLiteral("0")));
+
+    // A stored node position is kept exactly: neither the grid nor an axis lock left on by a
+    // drag may move it while the map loads.
+    const bool snapToGrid = MapDisplayFlags::snapToGrid();
+    const bool xAxisLock = MapDisplayFlags::xAxisLock();
+    const bool yAxisLock = MapDisplayFlags::yAxisLock();
+    MapDisplayFlags::setSnapToGrid(false);
+    MapDisplayFlags::setXAxisLock(false);
+    MapDisplayFlags::setYAxisLock(false);
+    m_marker->setPos(x, y);
+    MapDisplayFlags::setSnapToGrid(snapToGrid);
+    MapDisplayFlags::setXAxisLock(xAxisLock);
+    MapDisplayFlags::setYAxisLock(yAxisLock);
+    m_marker->setCommittedPos(m_marker->pos());
+
+    return TSModel::OpenSuccess;
+}
+
+bool PMU::toDomElementWorker(QDomElement element, int)
+{
+    element.setAttribute(QStringLiteral("euid"), QString::number(m_euid, 16).toUpper());
+    element.setAttribute(QStringLiteral("install_code"),
+                         // A node made without a code has the generic one.
+                         m_installCode.isEmpty() || InstallCode::isGeneric(m_installCode)
+                             ? QStringLiteral("0")
+                             : m_installCode.toUpper() + InstallCode::checkValue(m_installCode));
+    element.setAttribute(QStringLiteral("name"), m_name);
+    element.setAttribute(QStringLiteral("description"), m_description);
+    element.setAttribute(QStringLiteral("gateway"),
+                         QStringLiteral("%1").arg(m_gatewaySN, 8, 16, QLatin1Char('0')).toUpper());
+    element.setAttribute(QStringLiteral("group_id"),
+                         QStringLiteral("%1").arg(m_groupId, 4, 16, QLatin1Char('0')).toUpper());
+    element.setAttribute(QStringLiteral("device_type"), m_deviceType);
+    element.setAttribute(QStringLiteral("device_attributes"), m_deviceAttributes);
+    element.setAttribute(QStringLiteral("x"), QString::number(x(), 'f', 2));
+    element.setAttribute(QStringLiteral("y"), QString::number(y(), 'f', 2));
+    return true;
+}

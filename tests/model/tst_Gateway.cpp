@@ -1,0 +1,325 @@
+#include "model/Gateway.h"
+#include "model/Group.h"
+#include "model/LogRecord.h"
+#include "model/MapDisplayFlags.h"
+#include "model/MapItemGateway.h"
+#include "model/PMU.h"
+#include "support/DomCompare.h"
+#include "support/TestMain.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <climits>
+#include <memory>
+
+namespace {
+constexpr int highestGridPoint = INT_MAX / 16 * 16;
+
+QDomElement written(KSItem &item, const QString &tag)
+{
+    QDomDocument document;
+    QDomElement element = document.createElement(tag);
+    document.appendChild(element);
+    item.toDomElement(element, 14);
+    return element;
+}
+
+QDomElement fixtureRoot(const QString &name)
+{
+    QFile file(QStringLiteral(VARNEXZ_FIXTURES "/items/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QDomElement();
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return QDomElement();
+    return document.documentElement();
+}
+
+TSModel::TSOpenStatus read(Gateway &gateway, const QString &xml)
+{
+    return gateway.fromDomElement(DomCompare::parse(xml), TSModel::instance(), 14, false);
+}
+
+void addGateway(const QString &name, quint32 serialNumber = 0)
+{
+    auto *gateway = new Gateway;
+    gateway->setName(name);
+    gateway->m_serialNumber = serialNumber;
+    TSModel::instance()->appendGatewayForTest(gateway);
+}
+} // namespace
+
+class TestGateway : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        TSModel::instance()->clearPMUsAndGatewaysForTest();
+        MapDisplayFlags::setSnapToGrid(false);
+    }
+    void cleanup()
+    {
+        TSModel::instance()->clearPMUsAndGatewaysForTest();
+        TSModel::instance()->clearGroupsAndBackgroundImagesForTest();
+        MapDisplayFlags::setSnapToGrid(false);
+        currentLogLevel = 0;
+    }
+
+    void newGateway()
+    {
+        Gateway gateway;
+        QCOMPARE(gateway.name(), QStringLiteral("No name"));
+        QCOMPARE(gateway.m_description, QStringLiteral("No name"));
+        QVERIFY(gateway.network().isEmpty());
+        QCOMPARE(gateway.m_serialNumber, quint32(0));
+        QCOMPARE(gateway.typeName(), QStringLiteral("Gateway"));
+        QCOMPARE(gateway.marker()->owner(), &gateway);
+        QCOMPARE(gateway.marker()->pos(), QPointF(0, 0));
+    }
+
+    void readerStatus_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("minimal") << "<Gateway sn=\"1\"/>" << 0;
+        QTest::newRow("sn missing") << "<Gateway name=\"A\"/>" << 4;
+        QTest::newRow("sn empty") << "<Gateway sn=\"\"/>" << 4;
+        QTest::newRow("sn not hexadecimal") << "<Gateway sn=\"G1\"/>" << 4;
+        QTest::newRow("sn over 32 bits") << "<Gateway sn=\"100000000\"/>" << 4;
+    }
+
+    void readerStatus()
+    {
+        QFETCH(QString, xml);
+        QFETCH(int, status);
+        Gateway gateway;
+        QCOMPARE(int(read(gateway, xml)), status);
+    }
+
+    void writtenForms_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+
+        QTest::newRow("lower-case serial number, short")
+            << "<Gateway sn=\"abcd\" name=\"Roof\" network=\"ZB03\" description=\"North\" x=\"1\" y=\"2.005e1\"/>"
+            << "<Gateway sn=\"0000ABCD\" name=\"Roof\" network=\"ZB03\" description=\"North\" x=\"1.00\" y=\"20.05\"/>";
+        QTest::newRow("leading zeros")
+            << "<Gateway sn=\"000000000fedcba9\"/>"
+            << "<Gateway sn=\"0FEDCBA9\" name=\"\" network=\"\" description=\"\" x=\"0.00\" y=\"0.00\"/>";
+        QTest::newRow("name kept at any length")
+            << "<Gateway sn=\"1\" name=\"" + QString(40, u'g') + "\"/>"
+            << "<Gateway sn=\"00000001\" name=\"" + QString(40, u'g')
+                   + "\" network=\"\" description=\"\" x=\"0.00\" y=\"0.00\"/>";
+    }
+
+    void writtenForms()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+
+        Gateway gateway;
+        QCOMPARE(read(gateway, input), TSModel::OpenSuccess);
+        QString difference;
+        QVERIFY2(DomCompare::equal(written(gateway, QStringLiteral("Gateway")), DomCompare::parse(output),
+                                   &difference),
+                 qPrintable(difference));
+    }
+
+    void roundTrip()
+    {
+        const QDomElement root = fixtureRoot(QStringLiteral("gateway_roundtrip.xml"));
+        QVERIFY(!root.isNull());
+        int count = 0;
+        for (QDomElement element = root.firstChildElement(QStringLiteral("Gateway")); !element.isNull();
+             element = element.nextSiblingElement(QStringLiteral("Gateway"))) {
+            auto gateway = std::make_unique<Gateway>();
+            QCOMPARE(gateway->fromDomElement(element, TSModel::instance(), 14, false), TSModel::OpenSuccess);
+            QString difference;
+            QVERIFY2(DomCompare::equal(written(*gateway, QStringLiteral("Gateway")), element, &difference),
+                     qPrintable(QStringLiteral("gateway %1: %2").arg(count).arg(difference)));
+            TSModel::instance()->appendGatewayForTest(gateway.release());
+            ++count;
+        }
+        QCOMPARE(count, 2);
+    }
+
+    // Gateways read one after the other into one map get distinct names.
+    void namesMadeUniqueWhileReading()
+    {
+        QStringList names;
+        for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Hall"), QStringLiteral("HALL"),
+                                    QStringLiteral("Hall #2"), QStringLiteral("Roof")}) {
+            auto gateway = std::make_unique<Gateway>();
+            QCOMPARE(read(*gateway, "<Gateway sn=\"1\" name=\"" + name + "\"/>"), TSModel::OpenSuccess);
+            names.append(gateway->name());
+            TSModel::instance()->appendGatewayForTest(gateway.release());
+        }
+        QCOMPARE(names, QStringList({"Hall", "Hall #2", "HALL #3", "Hall #4", "Roof"}));
+    }
+
+    // A name whose counter cannot go on skips the gateway.
+    void nameThatCannotBeMadeUniqueSkips()
+    {
+        addGateway(QStringLiteral("Hall #2147483647"));
+        currentLogLevel = 9999;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
+                                             ": \"Failed to disambiguateName\" \"Hall #2147483647\" $"));
+        Gateway gateway;
+        QCOMPARE(read(gateway, QStringLiteral("<Gateway sn=\"1\" name=\"Hall #2147483647\"/>")),
+                 TSModel::OpenItemsSkipped);
+    }
+
+    void disambiguateName_data()
+    {
+        QTest::addColumn<QStringList>("inUse");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("free name kept") << QStringList{"Hall"} << "Roof" << true << "Roof";
+        QTest::newRow("second of a name") << QStringList{"Hall"} << "Hall" << true << "Hall #2";
+        QTest::newRow("third of a name") << QStringList{"Hall", "Hall #2"} << "Hall" << true << "Hall #3";
+        QTest::newRow("counter goes on")
+            << QStringList{"Hall #7", "Hall #8"} << "Hall #7" << true << "Hall #9";
+        QTest::newRow("case ignored") << QStringList{"HALL", "hall #2"} << "Hall" << true << "Hall #3";
+        QTest::newRow("counter without a blank") << QStringList{"Hall#1"} << "Hall#1" << true << "Hall#2";
+        QTest::newRow("counter with leading zeros")
+            << QStringList{"Hall #007"} << "Hall #007" << true << "Hall #8";
+        QTest::newRow("counter at the int limit")
+            << QStringList{"Hall #2147483646", "Hall #2147483647"} << "Hall #2147483646" << false
+            << "Hall #2147483646";
+        QTest::newRow("counter beyond the int range")
+            << QStringList{"Hall #99999999999"} << "Hall #99999999999" << false << "Hall #99999999999";
+        QTest::newRow("last number only before the end")
+            << QStringList{"Hall #2 east"} << "Hall #2 east" << true << "Hall #2 east #2";
+    }
+
+    void disambiguateName()
+    {
+        QFETCH(QStringList, inUse);
+        QFETCH(QString, name);
+        QFETCH(bool, result);
+        QFETCH(QString, expected);
+
+        for (const QString &used : inUse)
+            addGateway(used);
+        QString candidate = name;
+        QCOMPARE(TSModel::instance()->disambiguateName(candidate, nullptr, 1), result);
+        QCOMPARE(candidate, expected);
+    }
+
+    void isNameInUse()
+    {
+        TSModel *document = TSModel::instance();
+        addGateway(QStringLiteral("HALL"), 0x10);
+        auto *node = new PMU;
+        node->m_name = QStringLiteral("Lamp");
+        node->m_euid = 0x20;
+        document->appendPMUForTest(node);
+        auto *group = new Group(5, QStringLiteral("East Wing"));
+        document->appendGroupForTest(group);
+
+        QVERIFY(document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, 1));
+        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0x10, 1));
+        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, 0));
+        QVERIFY(document->isNameInUse(QStringLiteral("LAMP"), nullptr, 0, 0, 0));
+        QVERIFY(!document->isNameInUse(QStringLiteral("LAMP"), node, 0, 0, 0));
+        QVERIFY(!document->isNameInUse(QStringLiteral("LAMP"), nullptr, 0x20, 0, 0));
+        QVERIFY(document->isNameInUse(QStringLiteral("east wing"), nullptr, 0, 0, 2));
+        QVERIFY(!document->isNameInUse(QStringLiteral("east wing"), group, 0, 0, 2));
+        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, 3));
+
+        // A node or gateway is not excluded by a key of 0.
+        auto *unkeyed = new PMU;
+        unkeyed->m_name = QStringLiteral("Zero");
+        document->appendPMUForTest(unkeyed);
+        QVERIFY(document->isNameInUse(QStringLiteral("zero"), nullptr, 0, 0, 0));
+    }
+
+    void lookUpsGiveTheFirstMatch()
+    {
+        TSModel *document = TSModel::instance();
+        addGateway(QStringLiteral("A"), 7);
+        addGateway(QStringLiteral("B"), 7);
+        QCOMPARE(document->getGatewayBySN(7)->name(), QStringLiteral("A"));
+        QCOMPARE(document->getGatewayBySN(8), nullptr);
+        QCOMPARE(document->getPMUByEUID(7), nullptr);
+    }
+
+    // With snapping on, a gateway read from a file lands on the grid, also from far away; a
+    // position that is no number lands at 0.
+    void positionsFromAFile_data()
+    {
+        QTest::addColumn<quint32>("serialNumber");
+        QTest::addColumn<bool>("snap");
+        QTest::addColumn<QPointF>("expected");
+
+        QTest::newRow("nan, snapping") << quint32(1) << true << QPointF(0, 0);
+        QTest::newRow("1e30, snapping") << quint32(2) << true << QPointF(highestGridPoint, INT_MIN);
+        QTest::newRow("infinities, snapping") << quint32(3) << true << QPointF(0, 0);
+        QTest::newRow("near, snapping") << quint32(4) << true << QPointF(16, -16);
+        QTest::newRow("nan") << quint32(1) << false << QPointF(0, 0);
+        QTest::newRow("1e30") << quint32(2) << false << QPointF(1e30, -1e30);
+        QTest::newRow("near") << quint32(4) << false << QPointF(7.6, -7.6);
+    }
+
+    void positionsFromAFile()
+    {
+        QFETCH(quint32, serialNumber);
+        QFETCH(bool, snap);
+        QFETCH(QPointF, expected);
+
+        const QDomElement root = fixtureRoot(QStringLiteral("gateways_far_away.xml"));
+        QDomElement element = root.firstChildElement(QStringLiteral("Gateway"));
+        while (!element.isNull() && element.attribute(QStringLiteral("sn")).toUInt(nullptr, 16) != serialNumber)
+            element = element.nextSiblingElement(QStringLiteral("Gateway"));
+        QVERIFY(!element.isNull());
+
+        MapDisplayFlags::setSnapToGrid(snap);
+        Gateway gateway;
+        QCOMPARE(gateway.fromDomElement(element, TSModel::instance(), 14, false), TSModel::OpenSuccess);
+        QCOMPARE(gateway.marker()->pos(), expected);
+        QCOMPARE(gateway.marker()->committedPos(), expected);
+        QCOMPARE(QPointF(gateway.x(), gateway.y()), expected);
+    }
+
+    void moveIsAnnounced()
+    {
+        Gateway gateway;
+        gateway.m_serialNumber = 0xABCD;
+        QList<QPointF> seen;
+        QSignalSpy spy(&gateway, &Gateway::signalXYPositionChanged);
+        connect(&gateway, &Gateway::signalXYPositionChanged, this,
+                [&] { seen.append(QPointF(gateway.x(), gateway.y())); });
+
+        MapDisplayFlags::setSnapToGrid(true);
+        gateway.setX(7.6);
+        gateway.setY(30);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.first().first().toUInt(), 0xABCDu);
+        QCOMPARE(seen, QList<QPointF>({QPointF(0, 0), QPointF(16, 0)}));
+        QCOMPARE(QPointF(gateway.x(), gateway.y()), QPointF(16, 32));
+        QCOMPARE(gateway.marker()->committedPos(), QPointF(0, 0));
+    }
+
+    void deletingTheGatewayTakesTheMarkerOffTheMap()
+    {
+        QGraphicsScene scene;
+        auto *gateway = new Gateway;
+        scene.addItem(gateway->marker());
+        QCOMPARE(scene.items().size(), 1);
+        delete gateway;
+        QVERIFY(scene.items().isEmpty());
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestGateway)
+#include "tst_Gateway.moc"

@@ -1,0 +1,51 @@
+#include "KSApplication.h"
+
+#include "MainWindow.h"
+#include "model/LogRecord.h"
+
+#include <QFileOpenEvent>
+
+KSApplication::KSApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool KSApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        loadFile(static_cast<QFileOpenEvent *>(event)->file());
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool KSApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // One failed event must not take the user's unsaved map with it: the event counts as not
+        // handled and the program goes on with the next one.
+        qDebug("KSApplication caught an unhandled exception.");
+        return false;
+    }
+}
+
+void KSApplication::loadFile(const QString &path)
+{
+    const bool ready = MainWindow::isReady();
+    LOG(1) << "Event sent to load" << path << ready;
+    if (!ready)
+        return;
+    MainWindow *window = MainWindow::getInstance();
+    if (!window)
+        return;
+    if (window->isModalDialogActive()) {
+        LOG(1) << "Can't open a document because a modal dialog is active.";
+        return;
+    }
+    if (!window->maybeSave(false, false, true))
+        return;
+    window->resetWindow();
+    window->loadMap(path, false);
+}

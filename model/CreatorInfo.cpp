@@ -1,6 +1,7 @@
 #include "CreatorInfo.h"
 
 #include "MapConstants.h"
+#include "XmlText.h"
 
 #include <QtGlobal>
 
@@ -23,7 +24,7 @@ void CreatorInfo::toDomElement(QDomDocument &document, QDomElement &element) con
     };
     for (const auto &[tag, text] : fields) {
         QDomElement child = document.createElement(QLatin1String(tag));
-        child.appendChild(document.createTextNode(*text));
+        child.appendChild(document.createTextNode(XmlText::writable(*text)));
         element.appendChild(child);
     }
 }

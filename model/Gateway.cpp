@@ -2,6 +2,7 @@
 
 #include "LogRecord.h"
 #include "MapItemGateway.h"
+#include "XmlText.h"
 
 #include <cmath>
 
@@ -120,9 +121,9 @@ TSModel::TSOpenStatus Gateway::fromDomElementWorker(TSModel *document, int, bool
 bool Gateway::toDomElementWorker(QDomElement element, int)
 {
     element.setAttribute(QStringLiteral("sn"), serialNumberText(m_serialNumber));
-    element.setAttribute(QStringLiteral("name"), name());
-    element.setAttribute(QStringLiteral("network"), network());
-    element.setAttribute(QStringLiteral("description"), m_description);
+    element.setAttribute(QStringLiteral("name"), XmlText::writable(name()));
+    element.setAttribute(QStringLiteral("network"), XmlText::writable(network()));
+    element.setAttribute(QStringLiteral("description"), XmlText::writable(m_description));
     element.setAttribute(QStringLiteral("x"), QString::number(x(), 'f', 2));
     element.setAttribute(QStringLiteral("y"), QString::number(y(), 'f', 2));
     return true;

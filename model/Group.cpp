@@ -2,6 +2,7 @@
 
 #include "GroupTree.h"
 #include "LogRecord.h"
+#include "XmlText.h"
 
 namespace {
 QString fourHexDigits(quint16 value)
@@ -54,7 +55,7 @@ bool Group::toDomElementWorker(QDomElement element, int)
 {
     element.setAttribute(QStringLiteral("id"), fourHexDigits(m_id));
     element.setAttribute(QStringLiteral("parent_id"), fourHexDigits(m_parentId));
-    element.setAttribute(QStringLiteral("name"), m_name);
+    element.setAttribute(QStringLiteral("name"), XmlText::writable(m_name));
     return true;
 }
 
@@ -80,7 +81,11 @@ TSModel::TSOpenStatus Group::fromDomElementWorker(TSModel *document, int, bool)
     // tree cope with parents that never come and with circles.
     if (!document)
         return TSModel::OpenSuccess;
-    if (m_id != 0 && document->isNameInUse(m_name, this, 0, 0, 2)) {
+    // A root group read from a file replaces the one the document holds, so only that one may
+    // carry its name already. Were the root let in under the name of another group, the map
+    // would hold the name twice and lose one of the two groups the next time it is read.
+    KSItem *replaced = m_id == 0 ? document->getGroupByID(0) : nullptr;
+    if (document->isNameInUse(m_name, replaced ? replaced : this, 0, 0, 2)) {
         LOG(100) << "Duplicate group names are not allowed" << m_name;
         return TSModel::OpenErrors;
     }

@@ -114,3 +114,55 @@ qsizetype GroupTree::appendDescendantIds(quint16 id, QList<quint16> &ids) const
     }
     return ids.size();
 }
+
+QList<GroupTree::TreeEntry> GroupTree::preOrder() const
+{
+    QList<TreeEntry> result;
+    Group *root = group(0);
+    if (!root)
+        return result;
+
+    QHash<quint16, QList<Group *>> children;
+    for (Group *candidate : m_groups) {
+        if (candidate)
+            children[candidate->parentId()].append(candidate);
+    }
+    static const QList<Group *> none;
+    const auto childrenOf = [&children](quint16 parentId) {
+        const auto found = children.constFind(parentId);
+        return found == children.cend() ? &none : &found.value();
+    };
+
+    // Each frame lists the children of one id; an id gets a frame at most once, so the stack
+    // holds at most one frame per id however deep or circular the parent ids are. A group is in
+    // the children of its parent id only, so it is listed at most once.
+    struct Frame
+    {
+        const QList<Group *> *children;
+        qsizetype next;
+        quint16 parentId;
+        qsizetype depth;
+    };
+    QSet<quint16> expanded{0};
+    result.append({root, 0});
+    QList<Frame> stack;
+    stack.append({childrenOf(0), 0, 0, 1});
+    while (!stack.isEmpty()) {
+        Frame &frame = stack.last();
+        if (frame.next >= frame.children->size()) {
+            stack.removeLast();
+            continue;
+        }
+        Group *child = frame.children->at(frame.next++);
+        if (child->id() == frame.parentId)
+            continue;
+        const qsizetype depth = frame.depth;
+        result.append({child, depth});
+        if (!expanded.contains(child->id())) {
+            expanded.insert(child->id());
+            // Appending may move the stack, so frame is not touched after this.
+            stack.append({childrenOf(child->id()), 0, child->id(), depth + 1});
+        }
+    }
+    return result;
+}

@@ -61,6 +61,19 @@ public:
     // ids, or -1 (ids untouched) when no group has the id.
     qsizetype appendDescendantIds(quint16 id, QList<quint16> &ids) const;
 
+    // A group of a pre-order listing and its distance from the root.
+    struct TreeEntry
+    {
+        Group *group;
+        qsizetype depth;
+    };
+    // The groups the root reaches, root first, in pre-order: each group's children (the groups
+    // naming it as parent, other than those with its own id) in list order, each child followed
+    // by its own subtree. Groups the root does not reach are left out. Where ids repeat, each
+    // group is listed once and the children of an id are listed under its first listed group
+    // only, which also ends any circle that repeated ids close. Empty when there is no root.
+    QList<TreeEntry> preOrder() const;
+
 private:
     QList<Group *> m_groups;
     QHash<quint16, Group *> m_byId;

@@ -1,4 +1,5 @@
 #include "KSItem.h"
+#include "XmlText.h"
 
 #include <QDomNamedNodeMap>
 #include <QDomText>
@@ -26,8 +27,14 @@ TSModel::TSOpenStatus KSItem::fromDomElement(const QDomElement &element, TSModel
 
     const TSModel::TSOpenStatus status = fromDomElementWorker(document, version, flag);
 
+    // The list was sized for every attribute of the element; a node of a big map would keep
+    // room for ten attributes it has already taken, several hundred bytes each.
     m_keptAttributes = std::move(m_pendingAttributes);
     m_pendingAttributes = QList<Attribute>();
+    if (m_keptAttributes.isEmpty())
+        m_keptAttributes = QList<Attribute>();
+    else
+        m_keptAttributes.squeeze();
     return status;
 }
 
@@ -35,9 +42,9 @@ bool KSItem::toDomElement(QDomElement element, int version)
 {
     const bool written = toDomElementWorker(element, version);
     for (const Attribute &attribute : std::as_const(m_keptAttributes))
-        element.setAttribute(attribute.first, attribute.second);
+        element.setAttribute(attribute.first, XmlText::writable(attribute.second));
     if (!m_text.isEmpty())
-        element.appendChild(element.ownerDocument().createTextNode(m_text));
+        element.appendChild(element.ownerDocument().createTextNode(XmlText::writable(m_text)));
     return written;
 }
 

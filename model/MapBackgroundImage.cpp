@@ -1,19 +1,33 @@
 #include "MapBackgroundImage.h"
 
 #include "LogRecord.h"
+#include "XmlText.h"
 
 #include <QList>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace {
 const QString base64Encoding = QStringLiteral("base64");
 
+// The rectangles are read back as single-precision floats, and a value beyond their range
+// makes the reader refuse the whole image. The map bounds take in every node, so one node far
+// away (or a huge scale) would cost the floor plan at the next open: written values are held
+// to what the reader takes.
+double readableFloat(double value)
+{
+    // The largest float that "%g" does not round up past the float range.
+    constexpr double largest = 3.40282e38;
+    return std::isnan(value) ? 0.0 : std::clamp(value, -largest, largest);
+}
+
 QString rectangleText(const QRectF &rectangle)
 {
-    return QString::asprintf("%g,%g,%g,%g", rectangle.left(), rectangle.top(), rectangle.width(),
-                             rectangle.height());
+    return QString::asprintf("%g,%g,%g,%g", readableFloat(rectangle.left()),
+                             readableFloat(rectangle.top()), readableFloat(rectangle.width()),
+                             readableFloat(rectangle.height()));
 }
 
 // Comma-separated numbers, exactly as many as asked for. Qt reads "nan" and "inf" as numbers;
@@ -63,7 +77,7 @@ MapBackgroundImage::MapBackgroundImage(quint32 id, QObject *parent)
 bool MapBackgroundImage::toDomElementWorker(QDomElement element, int)
 {
     element.setAttribute(QStringLiteral("id"), m_id);
-    element.setAttribute(QStringLiteral("name"), m_name);
+    element.setAttribute(QStringLiteral("name"), XmlText::writable(m_name));
     element.setAttribute(QStringLiteral("mapbounds"), rectangleText(m_mapBounds));
     if (!hasImageData())
         return true;
@@ -72,9 +86,11 @@ bool MapBackgroundImage::toDomElementWorker(QDomElement element, int)
     element.setAttribute(QStringLiteral("cliprect"), rectangleText(m_clipRect));
     element.setAttribute(QStringLiteral("scale"), m_scale);
     element.setAttribute(QStringLiteral("opacity"), m_opacity);
-    element.setAttribute(QStringLiteral("mimetype"), m_mimeType);
+    element.setAttribute(QStringLiteral("mimetype"), XmlText::writable(m_mimeType));
     element.setAttribute(QStringLiteral("encoding"), base64Encoding);
-    element.appendChild(element.ownerDocument().createTextNode(QString::fromLatin1(m_imageData)));
+    // The data is the element's text as it was read, in UTF-8: base64 is plain ASCII, but text
+    // that is not must come back as it was, not grow by one layer of mis-decoding per save.
+    element.appendChild(element.ownerDocument().createTextNode(QString::fromUtf8(m_imageData)));
     return true;
 }
 

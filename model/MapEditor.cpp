@@ -2,6 +2,7 @@
 
 #include "LogRecord.h"
 #include "MapConstants.h"
+#include "XmlText.h"
 
 namespace {
 const QString nameTag = QStringLiteral("Name");
@@ -12,7 +13,7 @@ void appendText(QDomDocument &document, QDomElement &element, const QString &tag
                 const QString &text)
 {
     QDomElement child = document.createElement(tag);
-    child.appendChild(document.createTextNode(text));
+    child.appendChild(document.createTextNode(XmlText::writable(text)));
     element.appendChild(child);
 }
 } // namespace

@@ -9,11 +9,27 @@
 #include <climits>
 #include <cmath>
 
+namespace {
+// Every item starts with the same two pens. Copies of one pen share its data, where a pen built
+// per item costs two allocations: a big map has tens of thousands of markers.
+const QPen &standardPen()
+{
+    static const QPen pen(QBrush(Qt::black), 1.0);
+    return pen;
+}
+
+const QPen &standardOutlinePen()
+{
+    static const QPen pen(QBrush(QColor(128, 128, 128, 255)), 0.1);
+    return pen;
+}
+} // namespace
+
 MapItem::MapItem(quint32 id, QGraphicsItem *parent)
     : QGraphicsItem(parent)
     , m_itemId(id)
-    , m_pen(QBrush(Qt::black), 1.0)
-    , m_outlinePen(QBrush(QColor(128, 128, 128, 255)), 0.1)
+    , m_pen(standardPen())
+    , m_outlinePen(standardOutlinePen())
     , m_color(128, 128, 128, 255)
     , m_highlightColor(255, 255, 128, 128)
 {

@@ -6,11 +6,33 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+namespace {
+// Markers share one label font and, as long as they are given the same colour, one fill brush:
+// each built per marker would cost an allocation, and a big map has tens of thousands.
+const QFont &labelFont()
+{
+    static const QFont font = [] {
+        QFont font;
+        font.setPixelSize(10);
+        return font;
+    }();
+    return font;
+}
+
+QBrush fillBrush(const QColor &color)
+{
+    static QBrush lastBrush;
+    if (lastBrush.style() != Qt::SolidPattern || lastBrush.color() != color)
+        lastBrush = QBrush(color, Qt::SolidPattern);
+    return lastBrush;
+}
+} // namespace
+
 MapItemFixture::MapItemFixture(quint32 id, QGraphicsItem *parent)
     : MapItem(id, parent)
+    , m_labelFont(labelFont())
     , m_fillBrush(Qt::NoBrush)
 {
-    m_labelFont.setPixelSize(10);
     m_color = QColor(255, 165, 0, 255);
     updateRect();
 }
@@ -39,7 +61,7 @@ QRectF MapItemFixture::rect() const
 
 void MapItemFixture::setFillColor(const QColor &color)
 {
-    m_fillBrush = QBrush(color, Qt::SolidPattern);
+    m_fillBrush = fillBrush(color);
     update();
 }
 

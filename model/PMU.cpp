@@ -4,6 +4,7 @@
 #include "LogRecord.h"
 #include "MapDisplayFlags.h"
 #include "MapItemFixture.h"
+#include "XmlText.h"
 
 #include <cmath>
 
@@ -153,15 +154,17 @@ bool PMU::toDomElementWorker(QDomElement element, int)
                          // A node made without a code has the generic one.
                          m_installCode.isEmpty() || InstallCode::isGeneric(m_installCode)
                              ? QStringLiteral("0")
-                             : m_installCode.toUpper() + InstallCode::checkValue(m_installCode));
-    element.setAttribute(QStringLiteral("name"), m_name);
-    element.setAttribute(QStringLiteral("description"), m_description);
+                             : XmlText::writable(m_installCode.toUpper())
+                                   + InstallCode::checkValue(m_installCode));
+    element.setAttribute(QStringLiteral("name"), XmlText::writable(m_name));
+    element.setAttribute(QStringLiteral("description"), XmlText::writable(m_description));
     element.setAttribute(QStringLiteral("gateway"),
                          QStringLiteral("%1").arg(m_gatewaySN, 8, 16, QLatin1Char('0')).toUpper());
     element.setAttribute(QStringLiteral("group_id"),
                          QStringLiteral("%1").arg(m_groupId, 4, 16, QLatin1Char('0')).toUpper());
-    element.setAttribute(QStringLiteral("device_type"), m_deviceType);
-    element.setAttribute(QStringLiteral("device_attributes"), m_deviceAttributes);
+    element.setAttribute(QStringLiteral("device_type"), XmlText::writable(m_deviceType));
+    element.setAttribute(QStringLiteral("device_attributes"),
+                         XmlText::writable(m_deviceAttributes));
     element.setAttribute(QStringLiteral("x"), QString::number(x(), 'f', 2));
     element.setAttribute(QStringLiteral("y"), QString::number(y(), 'f', 2));
     return true;

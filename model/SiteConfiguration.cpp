@@ -1,5 +1,7 @@
 #include "SiteConfiguration.h"
 
+#include "XmlText.h"
+
 #include <QCoreApplication>
 #include <QDomNamedNodeMap>
 #include <QDomText>
@@ -148,50 +150,11 @@ QString countText(int count)
     return count == 0 ? QString() : QString::number(count);
 }
 
-// Characters XML 1.0 cannot carry. The DOM writer puts them out as they are, and a file holding
-// one no longer parses: the whole map would be lost for a stray control character pasted into
-// a field. They are left out of what is written; the record itself keeps them.
-bool isXmlChar(char16_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-        || (c >= 0xE000 && c <= 0xFFFD);
-}
-
-QString writableText(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    auto clean = [&](qsizetype at, qsizetype *length) {
-        const char16_t c = text.at(at).unicode();
-        if (QChar::isHighSurrogate(c) && at + 1 < size && text.at(at + 1).isLowSurrogate()) {
-            *length = 2;
-            return true;
-        }
-        *length = 1;
-        return isXmlChar(c) && !QChar::isSurrogate(c);
-    };
-    qsizetype length = 0;
-    while (i < size && clean(i, &length))
-        i += length;
-    if (i == size)
-        return text;
-
-    QString result;
-    result.reserve(size);
-    result.append(QStringView(text).left(i));
-    while (i < size) {
-        if (clean(i, &length))
-            result.append(QStringView(text).mid(i, length));
-        i += length;
-    }
-    return result;
-}
-
 QString writtenText(const Setting &setting, const SiteConfiguration &record)
 {
     switch (setting.kind) {
     case Kind::Text:
-        return writableText(record.*setting.text);
+        return XmlText::writable(record.*setting.text);
     case Kind::Day:
         return QString::number(record.*setting.number);
     case Kind::Flag:
@@ -281,7 +244,7 @@ QList<QPair<QString, QString>> attributesOf(const QDomElement &element)
 void setAttributes(QDomElement &element, const QList<QPair<QString, QString>> &attributes)
 {
     for (const auto &attribute : attributes)
-        element.setAttribute(attribute.first, writableText(attribute.second));
+        element.setAttribute(attribute.first, XmlText::writable(attribute.second));
 }
 
 } // namespace
@@ -413,11 +376,11 @@ void SiteConfiguration::toDomElement(QDomDocument &document, QDomElement &elemen
         QDomElement child = document.createElement(kept.tag);
         setAttributes(child, kept.attributes);
         if (!kept.text.isEmpty())
-            child.appendChild(document.createTextNode(writableText(kept.text)));
+            child.appendChild(document.createTextNode(XmlText::writable(kept.text)));
         element.appendChild(child);
     }
     if (!m_keptText.isEmpty())
-        element.appendChild(document.createTextNode(writableText(m_keptText)));
+        element.appendChild(document.createTextNode(XmlText::writable(m_keptText)));
 }
 
 bool SiteConfiguration::differences(const SiteConfiguration &a, const SiteConfiguration &b,

@@ -1,22 +1,341 @@
 #include "TSModel.h"
 
 #include "Gateway.h"
-#include "PMU.h"
-
-#include <QRegularExpression>
-
-#include <climits>
-
+#include "GatewayContainerModel.h"
+#include "GatewaySortFilterProxyModel.h"
 #include "Group.h"
+#include "GroupContainerModel.h"
+#include "GroupSortFilterProxyModel.h"
+#include "GroupTree.h"
+#include "InstallCode.h"
+#include "LogRecord.h"
 #include "MapBackgroundImage.h"
+#include "MapConstants.h"
+#include "MapItemFixture.h"
+#include "MapItemLine.h"
+#include "MapItemPoint.h"
+#include "PMU.h"
+#include "PMUContainerModel.h"
+#include "PMUSortFilterProxyModel.h"
+#include "UnknownItem.h"
+
+#include <QDateTime>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QVarLengthArray>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
 
 namespace {
 quint32 itemIdCounter = 1;
+
+enum NameKind { NodeNames = 0, GatewayNames = 1, GroupNames = 2 };
+
+const QString rootGroupName = QStringLiteral("Root Group");
+const QString rootTag = QStringLiteral("OBOB");
+const QString pmuTag = QStringLiteral("PMU");
+const QString gatewayTag = QStringLiteral("Gateway");
+const QString lineTag = QStringLiteral("MapItemLine");
+const QString backgroundImageTag = QStringLiteral("MapBackgroundImage");
+const QString groupTag = QStringLiteral("Group");
+const QString pathTag = QStringLiteral("Path");
+
+// The node marker's fill once the node belongs to the map.
+const QColor nodeFillColor(255, 153, 0, 128);
+
+// Names compare ignoring case as QString::compare does: code point by code point, each folded
+// on its own. QString::toCaseFolded would fold some characters into several ('ß' into "ss")
+// and so group names that compare as different.
+QString foldedName(const QString &name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = name.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && name.at(i + 1).isLowSurrogate()) {
+            const char32_t folded32 =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(unit, name.at(i + 1).unicode()));
+            const char32_t pair[] = {folded32};
+            folded.append(QString::fromUcs4(pair, 1));
+            ++i;
+        } else {
+            folded.append(QChar(char16_t(QChar::toCaseFolded(char32_t(unit)))));
+        }
+    }
+    return folded;
+}
+
+// The decimal digits after the prefix, when that is all the name holds.
+QStringView digitsAfter(const QString &name, QLatin1String prefix)
+{
+    if (!name.startsWith(prefix) || name.size() == prefix.size())
+        return QStringView();
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return QStringView();
+    }
+    return digits;
+}
+
+// Digit runs compared as numbers without converting them: no run is too long.
+bool decimalLess(QStringView a, QStringView b)
+{
+    const auto stripped = [](QStringView digits) {
+        qsizetype zeros = 0;
+        while (zeros < digits.size() - 1 && digits.at(zeros) == u'0')
+            ++zeros;
+        return digits.mid(zeros);
+    };
+    a = stripped(a);
+    b = stripped(b);
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.compare(b) < 0;
+}
+
+QString decimalPlusOne(QStringView digits)
+{
+    QString result = digits.toString();
+    qsizetype i = result.size() - 1;
+    for (; i >= 0; --i) {
+        if (result.at(i) == u'9') {
+            result[i] = u'0';
+        } else {
+            result[i] = QChar(result.at(i).unicode() + 1);
+            break;
+        }
+    }
+    if (i < 0)
+        result.prepend(u'1');
+    return result;
+}
+
+// One more than the largest number of the names "<prefix><digits>", at least four digits.
+QString nextDefaultName(const QStringList &names, QLatin1String prefix)
+{
+    QStringView largest;
+    for (const QString &name : names) {
+        const QStringView digits = digitsAfter(name, prefix);
+        if (!digits.isEmpty() && (largest.isEmpty() || decimalLess(largest, digits)))
+            largest = digits;
+    }
+    QString next = decimalPlusOne(largest.isEmpty() ? QStringView(u"0") : largest);
+    // Drop zeros the largest name carried in front, then fill to four digits.
+    while (next.size() > 1 && next.at(0) == u'0')
+        next.remove(0, 1);
+    return prefix + next.rightJustified(4, u'0');
+}
+
+QString hexText(quint64 value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
+}
+
+// The extent of the map while it is written: it always holds the origin. QRectF::united passes
+// over a rectangle of no size, so a single point (or a map of one node) would be lost; the
+// corners are kept by hand.
+class Extent
+{
+public:
+    void include(double x, double y)
+    {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        m_left = std::min(m_left, x);
+        m_top = std::min(m_top, y);
+        m_right = std::max(m_right, x);
+        m_bottom = std::max(m_bottom, y);
+    }
+    void include(const QRectF &rectangle)
+    {
+        include(rectangle.left(), rectangle.top());
+        include(rectangle.right(), rectangle.bottom());
+    }
+    void growRightAndDown(double margin)
+    {
+        m_right += margin;
+        m_bottom += margin;
+    }
+    QRectF rectangle() const { return QRectF(QPointF(m_left, m_top), QPointF(m_right, m_bottom)); }
+
+private:
+    double m_left = 0;
+    double m_top = 0;
+    double m_right = 0;
+    double m_bottom = 0;
+};
+} // namespace
+
+// Case-folded names of gateways and groups, each with the items that carry it.
+struct TSModel::ReadingNames
+{
+    using Items = QVarLengthArray<KSItem *, 1>;
+    QHash<QString, Items> gateways;
+    QHash<QString, Items> groups;
+
+    QHash<QString, Items> *of(int kind)
+    {
+        return kind == GatewayNames ? &gateways : kind == GroupNames ? &groups : nullptr;
+    }
+};
+
+// One reading of a map into the document: what comes before the root's children, each child,
+// and the result. The same for a parsed document and for a file read element by element.
+class TSModel::MapReader
+{
+public:
+    MapReader(TSModel *document, const QString &versionText, bool merge)
+        : m_document(document)
+        , m_merge(merge)
+    {
+        if (!merge)
+            document->purge();
+        LOG(200) << "DOM load succeeded.";
+
+        bool versionOk = false;
+        m_version = versionText.toInt(&versionOk, 10);
+        if (!versionOk) {
+            LOG(100) << "Missing or bogus version" << versionText << "- assuming 1";
+            m_version = 1;
+        } else {
+            LOG(100) << "Version" << m_version;
+        }
+        document->m_fileVersion = m_version;
+
+        // The readers check each gateway and group name they take against the map; an index of
+        // the names keeps that from scanning the map once per item.
+        document->m_readingNames = std::make_unique<ReadingNames>();
+        document->m_readingNames->gateways.reserve(document->m_gateways.size());
+        for (Gateway *gateway : std::as_const(document->m_gateways))
+            document->indexNameWhileReading(GatewayNames, gateway, gateway->name());
+        for (Group *group : std::as_const(document->m_groups))
+            document->indexNameWhileReading(GroupNames, group, group->name());
+
+        document->m_pmuContainerModel->beginReset();
+        document->m_gatewayContainerModel->beginReset();
+        document->m_groupContainerModel->beginReset();
+    }
+
+    ~MapReader()
+    {
+        m_document->m_readingNames.reset();
+        m_document->m_pmuContainerModel->endReset();
+        m_document->m_gatewayContainerModel->endReset();
+        m_document->m_groupContainerModel->endReset();
+    }
+
+    MapReader(const MapReader &) = delete;
+    MapReader &operator=(const MapReader &) = delete;
+
+    // False when the reading must end here: a "Path" value that is not a number.
+    bool read(const QDomElement &element);
+
+    TSOpenStatus result() const
+    {
+        if (m_stopped)
+            return OpenErrors;
+        if (m_version > currentFileVersion)
+            return OpenFutureVersion;
+        if (m_error)
+            return OpenErrors;
+        if (m_skipped)
+            return OpenItemsSkipped;
+        if (m_unknown)
+            return OpenUnknownContent;
+        return OpenSuccess;
+    }
+
+private:
+    TSModel *m_document;
+    bool m_merge;
+    int m_version = 1;
+    bool m_error = false;
+    bool m_skipped = false;
+    bool m_unknown = false;
+    bool m_stopped = false;
+};
+
+bool TSModel::MapReader::read(const QDomElement &element)
+{
+    TSModel *d = m_document;
+    const QString tag = element.tagName();
+    if (tag == pmuTag) {
+        d->readPMU(element, m_version, m_merge, m_error, m_skipped);
+    } else if (tag == gatewayTag) {
+        d->readGateway(element, m_version, m_error, m_skipped);
+    } else if (tag == lineTag) {
+        d->readLine(element, m_version, m_error, m_skipped);
+    } else if (tag == backgroundImageTag) {
+        d->readBackgroundImage(element, m_version, m_error, m_skipped);
+    } else if (tag == groupTag) {
+        d->readGroup(element, m_version, m_merge, m_error, m_skipped);
+    } else if (tag == pathTag) {
+        m_stopped = !d->readPath(element, m_error);
+    } else if (tag == MapConstants::creatorElement) {
+        // Each program writes itself as the creator; the record is never read back.
+    } else if (tag == MapConstants::editorElement) {
+        d->m_editor.fromDomElement(element);
+        LOG(200) << d->m_editor.Name << d->m_editor.Email << d->m_editor.Phone;
+    } else if (tag == MapConstants::siteConfigurationElement) {
+        d->m_siteConfiguration.fromDomElement(element);
+        d->m_siteConfigurationPresent = true;
+    } else if (tag == MapConstants::worldScaleElement) {
+        d->m_worldScale.fromDomElement(element);
+    } else {
+        auto *item = new UnknownItem(tag);
+        item->fromDomElement(element, d, m_version, false);
+        LOG(300) << QStringLiteral("Adding UnknownItem %1").arg(tag);
+        d->m_unknownItems.append(item);
+        m_unknown = true;
+    }
+    return !m_stopped;
 }
 
 TSModel::TSModel(QObject *parent)
     : QObject(parent)
 {
+    // Neither is a Q_OBJECT class; registered, they can travel through queued connections and
+    // signal spies like the other arguments.
+    qRegisterMetaType<MapItemLine *>();
+    qRegisterMetaType<MapItemPoint *>();
+
+    m_gatewayContainerModel = new GatewayContainerModel(this);
+    m_pmuContainerModel = new PMUContainerModel(this);
+    m_groupContainerModel = new GroupContainerModel(this);
+
+    m_gatewayProxyModel = new GatewaySortFilterProxyModel(this);
+    m_gatewayProxyModel->setDynamicSortFilter(true);
+    m_gatewayProxyModel->setSourceModel(m_gatewayContainerModel);
+    m_pmuProxyModel = new PMUSortFilterProxyModel(this);
+    m_pmuProxyModel->setDynamicSortFilter(true);
+    m_pmuProxyModel->setSourceModel(m_pmuContainerModel);
+    m_groupProxyModel = new GroupSortFilterProxyModel(this);
+    m_groupProxyModel->setDynamicSortFilter(true);
+    m_groupProxyModel->setSourceModel(m_groupContainerModel);
+}
+
+// The document lives as long as the process; this only runs if that ever changes.
+TSModel::~TSModel()
+{
+    qDeleteAll(m_pmus);
+    qDeleteAll(m_gateways);
+    qDeleteAll(m_groups);
+    qDeleteAll(m_backgroundImages);
+    qDeleteAll(m_lines);
+    qDeleteAll(m_unknownItems);
+    qDeleteAll(m_pathPoints);
 }
 
 TSModel *TSModel::instance()
@@ -30,13 +349,327 @@ quint32 TSModel::nextItemId()
     return itemIdCounter++;
 }
 
-Group *TSModel::getGroupByID(quint16 id) const
+// ---- Lists and their hashes
+//
+// The document owns its items without being their QObject parent: a QObject finds a child it
+// lets go of by scanning its list of children, so deleting a big selection from a document with
+// 100,000 children would take quadratic time.
+
+void TSModel::appendPMU(PMU *node)
 {
-    for (Group *group : m_groups) {
-        if (group->id() == id)
-            return group;
+    m_pmus.append(node);
+    m_heldPMUs.insert(node);
+    m_pmuIndex.append(node->m_euid, node);
+    m_pmuContainerModel->connectPMU(node);
+    node->marker()->setFillColor(nodeFillColor);
+}
+
+void TSModel::appendGateway(Gateway *gateway)
+{
+    m_gateways.append(gateway);
+    m_gatewayIndex.append(gateway->m_serialNumber, gateway);
+    m_gatewayContainerModel->connectGateway(gateway);
+    indexNameWhileReading(GatewayNames, gateway, gateway->name());
+}
+
+void TSModel::appendGroup(Group *group)
+{
+    m_groups.append(group);
+    m_groupIndex.append(group->id(), group);
+    indexNameWhileReading(GroupNames, group, group->name());
+}
+
+qsizetype TSModel::indexOfPMU(const PMU *node) const
+{
+    return m_pmus.lastIndexOf(const_cast<PMU *>(node));
+}
+
+qsizetype TSModel::indexOfGateway(const Gateway *gateway) const
+{
+    return m_gateways.lastIndexOf(const_cast<Gateway *>(gateway));
+}
+
+void TSModel::rebuildPMUIndex() const
+{
+    m_pmuIndex.clear();
+    m_pmuIndex.reserve(m_pmus.size());
+    for (PMU *node : m_pmus)
+        m_pmuIndex.append(node->m_euid, node);
+}
+
+void TSModel::rebuildGatewayIndex() const
+{
+    m_gatewayIndex.clear();
+    for (Gateway *gateway : m_gateways)
+        m_gatewayIndex.append(gateway->m_serialNumber, gateway);
+}
+
+// ---- Nodes
+
+bool TSModel::addPMU(PMU *node, bool skipDuplicateCheck)
+{
+    if (!node)
+        return false;
+    if (m_heldPMUs.contains(node)) {
+        LOG(1) << "BUG! Node added twice:" << node->getEUIDString();
+        return false;
+    }
+    if (!skipDuplicateCheck && getPMUByEUID(node->m_euid))
+        return false;
+
+    if (!bulkUpdate)
+        m_pmuContainerModel->beginReset();
+    appendPMU(node);
+    if (!bulkUpdate)
+        m_pmuContainerModel->endReset();
+    Q_EMIT signalPMUAdded(node->m_euid);
+    return true;
+}
+
+bool TSModel::removePMU(quint64 euid)
+{
+    PMU *node = getPMUByEUID(euid);
+    return node && removePMU(node);
+}
+
+bool TSModel::removePMU(PMU *node)
+{
+    const qsizetype index = node && m_heldPMUs.contains(node) ? indexOfPMU(node) : -1;
+    if (index < 0)
+        return false;
+
+    if (!bulkUpdate)
+        m_pmuContainerModel->beginReset();
+    m_pmus.removeAt(index);
+    m_heldPMUs.remove(node);
+    if (!m_pmuIndex.remove(node->m_euid, node))
+        rebuildPMUIndex();
+    if (!bulkUpdate)
+        m_pmuContainerModel->endReset();
+
+    Q_EMIT signalPMURemoved(node);
+    delete node;
+    return true;
+}
+
+qsizetype TSModel::removePMUs(const QList<PMU *> &nodes)
+{
+    const QSet<PMU *> wanted(nodes.cbegin(), nodes.cend());
+    QList<PMU *> removed;
+    removed.reserve(wanted.size());
+
+    if (!bulkUpdate)
+        m_pmuContainerModel->beginReset();
+    m_pmus.removeIf([&](PMU *node) {
+        if (!wanted.contains(node))
+            return false;
+        removed.append(node);
+        m_heldPMUs.remove(node);
+        return true;
+    });
+    // One pass over the rest is cheaper than taking each node out of a hash bucket that may hold
+    // thousands (EUID 0).
+    rebuildPMUIndex();
+    if (!bulkUpdate)
+        m_pmuContainerModel->endReset();
+
+    for (PMU *node : std::as_const(removed)) {
+        Q_EMIT signalPMURemoved(node);
+        delete node;
+    }
+    return removed.size();
+}
+
+void TSModel::rekeyPMU(PMU *node, quint64 oldEuid)
+{
+    if (node && m_heldPMUs.contains(node) && !m_pmuIndex.rekey(node, oldEuid, node->m_euid))
+        rebuildPMUIndex();
+}
+
+PMU *TSModel::getPMUByEUID(quint64 euid) const
+{
+    PMU *node = m_pmuIndex.first(euid);
+    if (node && node->m_euid != euid) {
+        LOG(1) << "BUG! A node's EUID changed without rekeyPMU:" << node->getEUIDString();
+        rebuildPMUIndex();
+        node = m_pmuIndex.first(euid);
+    }
+    return node;
+}
+
+PMU *TSModel::getPMUByName(const QString &name) const
+{
+    for (PMU *node : m_pmus) {
+        if (node->m_name == name)
+            return node;
     }
     return nullptr;
+}
+
+PMU *TSModel::getPMUByInstallCode(const QString &code) const
+{
+    // A node without a code has the generic one too; no node is found by it.
+    if (code.isEmpty() || InstallCode::isGeneric(code))
+        return nullptr;
+    for (PMU *node : m_pmus) {
+        if (node->m_installCode == code)
+            return node;
+    }
+    return nullptr;
+}
+
+QString TSModel::nextSensorName() const
+{
+    QStringList names;
+    names.reserve(m_pmus.size());
+    for (const PMU *node : m_pmus)
+        names.append(node->m_name);
+    return nextDefaultName(names, QLatin1String("SS "));
+}
+
+// ---- Gateways
+
+bool TSModel::addGateway(Gateway *gateway)
+{
+    if (!gateway)
+        return false;
+    if (m_gatewayIndex.contains(gateway->m_serialNumber, gateway)) {
+        LOG(1) << "BUG! Gateway added twice:" << hexText(gateway->m_serialNumber, 8);
+        return false;
+    }
+    if (getGatewayBySN(gateway->m_serialNumber))
+        return false;
+
+    m_gatewayContainerModel->beginReset();
+    appendGateway(gateway);
+    m_gatewayContainerModel->endReset();
+    Q_EMIT signalGatewayAdded(gateway->m_serialNumber);
+    return true;
+}
+
+bool TSModel::deleteGateway(quint32 serialNumber)
+{
+    Gateway *gateway = getGatewayBySN(serialNumber);
+    return gateway && deleteGateway(gateway);
+}
+
+bool TSModel::deleteGateway(Gateway *gateway)
+{
+    const qsizetype index = gateway ? indexOfGateway(gateway) : -1;
+    if (index < 0)
+        return false;
+
+    m_gatewayContainerModel->beginReset();
+    m_gateways.removeAt(index);
+    if (!m_gatewayIndex.remove(gateway->m_serialNumber, gateway))
+        rebuildGatewayIndex();
+    m_gatewayContainerModel->endReset();
+
+    const quint32 serialNumber = gateway->m_serialNumber;
+    delete gateway;
+    Q_EMIT signalGatewayDeleted(serialNumber);
+    return true;
+}
+
+void TSModel::rekeyGateway(Gateway *gateway, quint32 oldSerialNumber)
+{
+    if (gateway && !m_gatewayIndex.rekey(gateway, oldSerialNumber, gateway->m_serialNumber)
+        && indexOfGateway(gateway) >= 0)
+        rebuildGatewayIndex();
+}
+
+Gateway *TSModel::getGatewayBySN(quint32 serialNumber) const
+{
+    Gateway *gateway = m_gatewayIndex.first(serialNumber);
+    if (gateway && gateway->m_serialNumber != serialNumber) {
+        LOG(1) << "BUG! A gateway's serial number changed without rekeyGateway:"
+               << hexText(gateway->m_serialNumber, 8);
+        rebuildGatewayIndex();
+        gateway = m_gatewayIndex.first(serialNumber);
+    }
+    return gateway;
+}
+
+QString TSModel::nextGatewayName() const
+{
+    QStringList names;
+    names.reserve(m_gateways.size());
+    for (const Gateway *gateway : m_gateways)
+        names.append(gateway->name());
+    return nextDefaultName(names, QLatin1String("GW "));
+}
+
+// ---- Groups
+
+bool TSModel::createGroup(quint16 id, const QString &name)
+{
+    // Every id is tried once at most; with all 65,536 in use there is none to give.
+    int tried = 0;
+    while (getGroupByID(id) && tried <= 0xFFFF) {
+        ++id;
+        ++tried;
+    }
+    if (tried > 0xFFFF) {
+        LOG(100) << "No free group id for" << name;
+        return false;
+    }
+
+    auto *group = new Group(id, name);
+    LOG(100) << "group:" << name << id;
+    m_groupContainerModel->beginReset();
+    appendGroup(group);
+    m_groupContainerModel->endReset();
+    m_groupContainerModel->connectGroup(group);
+    Q_EMIT signalGroupAdded(id);
+    return true;
+}
+
+bool TSModel::deleteGroupByID(quint16 id)
+{
+    Group *group = getGroupByID(id);
+    Group *parent = group ? getGroupByID(group->parentId()) : nullptr;
+    if (!parent)
+        return false;
+
+    LOG(500) << "About to delete group" << group->name() << id;
+    const quint16 parentId = parent->id();
+    for (PMU *node : std::as_const(m_pmus)) {
+        if (node->m_groupId != id)
+            continue;
+        node->m_groupId = parentId;
+        LOG(500) << "- Changed parent of pmu" << node->getEUIDString() << "from" << group->name()
+                 << id << "to" << parent->name() << parentId;
+    }
+
+    const GroupTree tree(m_groups);
+    // Setting a parent may lead to slots that look at the groups; work on a copy of the list.
+    const QList<Group *> groups = m_groups;
+    for (Group *child : groups) {
+        if (child->parentId() != id)
+            continue;
+        if (!child->setParentID(tree, parentId)) {
+            LOG(1) << "BUG! Group setParentID failed" << child->id() << parentId;
+            continue;
+        }
+        LOG(500) << "- Changed parent of group" << child->name() << child->id() << "to"
+                 << parent->name() << parentId;
+    }
+
+    m_groupContainerModel->beginReset();
+    const bool removed = m_groups.removeOne(group);
+    m_groupIndex.remove(id, group);
+    m_groupContainerModel->endReset();
+    if (!removed)
+        return false;
+
+    delete group;
+    Q_EMIT signalGroupDeleted(id);
+    return true;
+}
+
+Group *TSModel::getGroupByID(quint16 id) const
+{
+    return m_groupIndex.first(id);
 }
 
 Group *TSModel::getGroupByName(const QString &name) const
@@ -48,77 +681,86 @@ Group *TSModel::getGroupByName(const QString &name) const
     return nullptr;
 }
 
-MapBackgroundImage *TSModel::getBackgroundImageByID(quint32 id) const
+int TSModel::getDescendantGroupIDs(quint16 id, QList<quint16> &ids) const
 {
-    for (MapBackgroundImage *image : m_backgroundImages) {
-        if (image->id() == id)
-            return image;
-    }
-    return nullptr;
+    return int(GroupTree(m_groups).appendDescendantIds(id, ids));
 }
 
-void TSModel::appendGroupForTest(Group *group)
+// ---- Names
+
+bool TSModel::readsNamesFromIndex(int kind) const
 {
-    group->setParent(this);
-    m_groups.append(group);
+    return m_readingNames && (kind == GatewayNames || kind == GroupNames);
 }
 
-void TSModel::appendBackgroundImageForTest(MapBackgroundImage *image)
+void TSModel::indexNameWhileReading(int kind, KSItem *item, const QString &name)
 {
-    image->setParent(this);
-    m_backgroundImages.append(image);
+    if (readsNamesFromIndex(kind))
+        (*m_readingNames->of(kind))[foldedName(name)].append(item);
 }
 
-void TSModel::clearGroupsAndBackgroundImagesForTest()
+void TSModel::forgetNameWhileReading(int kind, KSItem *item, const QString &name)
 {
-    qDeleteAll(m_groups);
-    m_groups.clear();
-    qDeleteAll(m_backgroundImages);
-    m_backgroundImages.clear();
-}
-
-PMU *TSModel::getPMUByEUID(quint64 euid) const
-{
-    for (PMU *node : m_pmus) {
-        if (node->m_euid == euid)
-            return node;
-    }
-    return nullptr;
-}
-
-Gateway *TSModel::getGatewayBySN(quint32 serialNumber) const
-{
-    for (Gateway *gateway : m_gateways) {
-        if (gateway->m_serialNumber == serialNumber)
-            return gateway;
-    }
-    return nullptr;
+    if (!readsNamesFromIndex(kind))
+        return;
+    QHash<QString, ReadingNames::Items> &names = *m_readingNames->of(kind);
+    const auto found = names.find(foldedName(name));
+    if (found == names.end())
+        return;
+    ReadingNames::Items &items = found.value();
+    items.removeAll(item);
+    if (items.isEmpty())
+        names.erase(found);
 }
 
 bool TSModel::isNameInUse(const QString &name, KSItem *excludedItem, quint64 excludedEUID,
                           quint32 excludedSerialNumber, int kind) const
 {
+    const auto sameName = [&name](const QString &other) {
+        return other.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    const auto excludedGateway = [&](const Gateway *gateway) {
+        return gateway == excludedItem
+            || (excludedSerialNumber != 0 && gateway->m_serialNumber == excludedSerialNumber);
+    };
+
+    if (readsNamesFromIndex(kind)) {
+        const auto &names = *m_readingNames->of(kind);
+        const auto found = names.constFind(foldedName(name));
+        if (found == names.cend())
+            return false;
+        for (KSItem *item : found.value()) {
+            if (kind == GatewayNames) {
+                const auto *gateway = static_cast<const Gateway *>(item);
+                if (!excludedGateway(gateway) && sameName(gateway->name()))
+                    return true;
+            } else {
+                const auto *group = static_cast<const Group *>(item);
+                if (group != excludedItem && sameName(group->name()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     switch (kind) {
-    case 0:
+    case NodeNames:
         for (const PMU *node : m_pmus) {
             if (node == excludedItem || (excludedEUID != 0 && node->m_euid == excludedEUID))
                 continue;
-            if (node->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            if (sameName(node->m_name))
                 return true;
         }
         return false;
-    case 1:
+    case GatewayNames:
         for (const Gateway *gateway : m_gateways) {
-            if (gateway == excludedItem
-                || (excludedSerialNumber != 0 && gateway->m_serialNumber == excludedSerialNumber))
-                continue;
-            if (gateway->name().compare(name, Qt::CaseInsensitive) == 0)
+            if (!excludedGateway(gateway) && sameName(gateway->name()))
                 return true;
         }
         return false;
-    case 2:
+    case GroupNames:
         for (const Group *group : m_groups) {
-            if (group != excludedItem && group->name().compare(name, Qt::CaseInsensitive) == 0)
+            if (group != excludedItem && sameName(group->name()))
                 return true;
         }
         return false;
@@ -169,22 +811,691 @@ bool TSModel::disambiguateName(QString &name, KSItem *excludedItem, int kind) co
     return false;
 }
 
-void TSModel::appendPMUForTest(PMU *node)
+bool TSModel::incrementName(QString &name)
 {
-    node->setParent(this);
-    m_pmus.append(node);
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isLetter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+
+    qsizetype end = name.size();
+    while (end > 0 && !isDigit(name.at(end - 1)) && !isLetter(name.at(end - 1)))
+        --end;
+    if (end == 0)
+        return false;
+
+    const bool decimal = isDigit(name.at(end - 1));
+    const auto sameClass = decimal ? +isDigit : +isLetter;
+    const qsizetype longest = decimal ? 19 : 13;
+    qsizetype start = end - 1;
+    while (start > 0 && end - start < longest && sameClass(name.at(start - 1)))
+        --start;
+    const qsizetype width = end - start;
+
+    if (decimal) {
+        quint64 value = 0;
+        for (qsizetype i = start; i < end; ++i)
+            value = value * 10 + quint64(name.at(i).unicode() - u'0');
+        if (width == 19 && value == 9999999999999999999ULL)
+            return false;
+        name.replace(start, width, QStringLiteral("%1").arg(value + 1, int(width), 10, QLatin1Char('0')));
+        return true;
+    }
+
+    quint64 value = 0;
+    bool allZ = true;
+    for (qsizetype i = start; i < end; ++i) {
+        const char16_t lower = name.at(i).toLower().unicode();
+        value = value * 26 + quint64(lower - u'a');
+        allZ = allZ && lower == u'z';
+    }
+    if (width == 13 && allZ)
+        return false;
+    ++value;
+    // Exactly as many letters as before, each in the case of the letter it replaces; a carry
+    // out of the leftmost letter is dropped ('zz' gives 'aa').
+    for (qsizetype i = end - 1; i >= start; --i) {
+        const char16_t digit = char16_t(value % 26);
+        value /= 26;
+        const bool upper = name.at(i).isUpper();
+        name[i] = QChar(char16_t((upper ? u'A' : u'a') + digit));
+    }
+    return true;
 }
 
-void TSModel::appendGatewayForTest(Gateway *gateway)
+QString TSModel::normalizeInstallCode(const QString &code)
 {
-    gateway->setParent(this);
-    m_gateways.append(gateway);
+    QString normalized = code.simplified();
+    normalized.remove(QLatin1Char(' '));
+    normalized.remove(QLatin1Char('-'));
+    normalized.remove(QLatin1Char(':'));
+    return normalized;
 }
 
-void TSModel::clearPMUsAndGatewaysForTest()
+// ---- Lines, background images
+
+MapItemLine *TSModel::addLine(quint32 &id)
 {
-    qDeleteAll(m_pmus);
-    m_pmus.clear();
-    qDeleteAll(m_gateways);
-    m_gateways.clear();
+    id = nextItemId();
+    auto *line = new MapItemLine(id);
+    m_lines.append(line);
+    Q_EMIT signalLineAdded(line);
+    return line;
+}
+
+bool TSModel::addMapItem(QGraphicsItem *item)
+{
+    if (!item || item->type() != MapItemLine::Type)
+        return false;
+    auto *line = static_cast<MapItemLine *>(item);
+    // Held twice, the line would be deleted twice.
+    if (m_lines.contains(line))
+        return false;
+    m_lines.append(line);
+    return true;
+}
+
+bool TSModel::removeMapItem(QGraphicsItem *item)
+{
+    if (!item || item->type() != MapItemLine::Type)
+        return false;
+    return m_lines.removeOne(static_cast<MapItemLine *>(item));
+}
+
+bool TSModel::deleteLine(quint32 itemId)
+{
+    const auto found = std::find_if(m_lines.begin(), m_lines.end(),
+                                    [itemId](const MapItemLine *line) {
+                                        return line->itemId() == itemId;
+                                    });
+    if (found == m_lines.end())
+        return false;
+    MapItemLine *line = *found;
+    m_lines.erase(found);
+    delete line;
+    Q_EMIT signalLineDeleted(itemId);
+    return true;
+}
+
+bool TSModel::createBackgroundImage(const QString &path, const QSize &size, const QRectF &clipRect)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QString mimeType;
+    if (suffix == QLatin1String("png"))
+        mimeType = QStringLiteral("image/png");
+    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        mimeType = QStringLiteral("image/jpeg");
+    else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        mimeType = QStringLiteral("image/tiff");
+    else {
+        LOG(200) << "Failed to load image with unknown mimeType";
+        return false;
+    }
+
+    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+
+    auto *image = new MapBackgroundImage(nextItemId());
+    image->setSize(size);
+    image->setClipRect(clipRect);
+    image->setMimeType(mimeType);
+    image->setName(name);
+    const QByteArray bytes = file.readAll();
+    LOG(1) << "create new Image data size:" << bytes.size();
+    image->setImageData(bytes.toBase64());
+
+    // Callers clear the images first; one still held would otherwise be lost without being
+    // deleted.
+    qDeleteAll(m_backgroundImages);
+    m_backgroundImages.clear();
+    m_backgroundImageIndex.clear();
+    m_backgroundImages.append(image);
+    m_backgroundImageIndex.append(image->id(), image);
+    return true;
+}
+
+bool TSModel::clearBackgroundImages()
+{
+    if (m_backgroundImages.isEmpty())
+        return false;
+    qDeleteAll(m_backgroundImages);
+    m_backgroundImages.clear();
+    m_backgroundImageIndex.clear();
+    Q_EMIT signalBackgroundImageCleared();
+    return true;
+}
+
+MapBackgroundImage *TSModel::getBackgroundImageByID(quint32 id) const
+{
+    return m_backgroundImageIndex.first(id);
+}
+
+void TSModel::setBackgroundScale(double scale)
+{
+    for (MapBackgroundImage *image : std::as_const(m_backgroundImages))
+        image->setScale(scale);
+}
+
+void TSModel::setBackgroundOpacity(double opacity)
+{
+    for (MapBackgroundImage *image : std::as_const(m_backgroundImages))
+        image->setOpacity(opacity);
+}
+
+// ---- Records
+
+void TSModel::getMapEditor(MapEditor &editor) const
+{
+    editor.Name = m_editor.Name;
+    editor.Email = m_editor.Email;
+    editor.Phone = m_editor.Phone;
+    LOG(200) << editor.Name << editor.Email << editor.Phone;
+}
+
+void TSModel::setMapEditor(const MapEditor &editor)
+{
+    m_editor.Name = editor.Name;
+    m_editor.Email = editor.Email;
+    m_editor.Phone = editor.Phone;
+    LOG(200) << m_editor.Name << m_editor.Email << m_editor.Phone;
+}
+
+void TSModel::getSiteConfiguration(SiteConfiguration &configuration) const
+{
+    configuration = m_siteConfiguration;
+}
+
+void TSModel::setSiteConfiguration(const SiteConfiguration &configuration)
+{
+    m_siteConfiguration = configuration;
+    m_siteConfigurationPresent = true;
+}
+
+void TSModel::getWorldScale(WorldScale &worldScale) const
+{
+    worldScale = m_worldScale;
+}
+
+void TSModel::setWorldScale(const WorldScale &worldScale)
+{
+    m_worldScale = worldScale;
+}
+
+void TSModel::setCreatorInfo(const CreatorInfo &creator)
+{
+    m_creator = creator;
+}
+
+// ---- The map as a whole
+
+bool TSModel::purge()
+{
+    LOG(800) << "Enter";
+
+    // The lists and their hashes are emptied at once, so that a slot sees them agree; taken out
+    // one by one, every node of a map with thousands of EUID 0 would be looked for among all
+    // the others. Nodes outlive the announcement of their removal: slots may still read them.
+    m_pmuContainerModel->beginReset();
+    const QList<PMU *> nodes = std::exchange(m_pmus, {});
+    m_heldPMUs.clear();
+    m_pmuIndex.clear();
+    for (PMU *node : nodes) {
+        Q_EMIT signalPMURemoved(node);
+        node->deleteLater();
+    }
+    m_pmuContainerModel->endReset();
+
+    m_gatewayContainerModel->beginReset();
+    const QList<Gateway *> gateways = std::exchange(m_gateways, {});
+    m_gatewayIndex.clear();
+    for (Gateway *gateway : gateways) {
+        Q_EMIT signalGatewayDeleted(gateway->m_serialNumber);
+        delete gateway;
+    }
+    m_gatewayContainerModel->endReset();
+
+    m_groupContainerModel->beginReset();
+    for (Group *group : std::as_const(m_groups))
+        group->deleteLater();
+    m_groups.clear();
+    m_groupIndex.clear();
+    m_groupContainerModel->endReset();
+
+    qDeleteAll(m_lines);
+    m_lines.clear();
+
+    if (!m_backgroundImages.isEmpty()) {
+        qDeleteAll(m_backgroundImages);
+        m_backgroundImages.clear();
+        m_backgroundImageIndex.clear();
+        Q_EMIT signalBackgroundImageCleared();
+    }
+
+    qDeleteAll(m_unknownItems);
+    m_unknownItems.clear();
+    qDeleteAll(m_pathPoints);
+    m_pathPoints.clear();
+
+    m_siteConfiguration.reset();
+    m_siteConfigurationPresent = false;
+    m_fileVersion = 0;
+
+    if (!getGroupByID(0))
+        createGroup(0, rootGroupName);
+    return true;
+}
+
+TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG(100) << "file.open failed" << path << file.errorString();
+        return OpenCannotRead;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+
+    LOG(700) << "Enter: " << path;
+    const TSOpenStatus status = parseMapText(text, merge);
+    if (!getGroupByID(0))
+        createGroup(0, rootGroupName);
+    return status;
+}
+
+TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bool merge)
+{
+    // A file that is no map leaves the open map alone, as one that cannot be read does.
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || root.tagName() != rootTag) {
+        LOG(100) << "Not a map file; root element:" << root.tagName();
+        return OpenNotMapFile;
+    }
+
+    MapReader reader(this, root.attribute(QStringLiteral("version")), merge);
+    for (QDomElement element = root.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        if (!reader.read(element))
+            break;
+    }
+    return reader.result();
+}
+
+namespace {
+// Builds the element the reader stands on into the document, and leaves the reader on its end.
+// The tree is made as QDomDocument::setContent makes it (text that is only white space is left
+// out), down to the element's children: no reader looks deeper than the children of an element
+// and the text below them. Deeper elements give only their text, to the child they lie in, so
+// the text of every element is what it would be; but the tree stays shallow, since QDom walks
+// trees by recursion and a file's elements may nest a million deep.
+QDomElement elementFromStream(QXmlStreamReader &xml, QDomDocument &document)
+{
+    constexpr qsizetype deepestElement = 2;
+    const auto startElement = [&xml, &document] {
+        QDomElement element = document.createElement(xml.qualifiedName().toString());
+        const QXmlStreamAttributes attributes = xml.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        return element;
+    };
+
+    QDomElement top = startElement();
+    document.appendChild(top);
+    QDomElement current = top;
+    qsizetype depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (depth < deepestElement) {
+                QDomElement child = startElement();
+                current.appendChild(child);
+                current = child;
+            }
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth <= deepestElement)
+                current = current.parentNode().toElement();
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.isCDATA())
+                current.appendChild(document.createCDATASection(xml.text().toString()));
+            else if (!xml.isWhitespace())
+                current.appendChild(document.createTextNode(xml.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    return top;
+}
+} // namespace
+
+TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge)
+{
+    // The whole text is checked before the map is touched: a file that turns out not to be XML
+    // half way through must leave the open map as it was.
+    QString rootTagFound;
+    {
+        QXmlStreamReader check(text);
+        check.setNamespaceProcessing(false);
+        while (!check.atEnd()) {
+            if (check.readNext() == QXmlStreamReader::StartElement && rootTagFound.isNull())
+                rootTagFound = check.qualifiedName().toString();
+        }
+        if (check.hasError()) {
+            LOG(100) << "doc.setContent failed" << check.errorString() << check.lineNumber()
+                     << check.columnNumber();
+            return OpenNotMapFile;
+        }
+    }
+    if (rootTagFound != rootTag) {
+        LOG(100) << "Not a map file; root element:" << rootTagFound;
+        return OpenNotMapFile;
+    }
+
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+    }
+    MapReader reader(this, xml.attributes().value(QStringLiteral("version")).toString(), merge);
+    // Each child of the root becomes a small document of its own, read and dropped at once.
+    while (xml.readNextStartElement()) {
+        QDomDocument element;
+        if (!reader.read(elementFromStream(xml, element)))
+            break;
+    }
+    return reader.result();
+}
+
+namespace {
+void noteFailure(TSModel::TSOpenStatus status, bool &error, bool &skipped)
+{
+    if (status == TSModel::OpenErrors)
+        error = true;
+    else if (status == TSModel::OpenItemsSkipped)
+        skipped = true;
+}
+} // namespace
+
+void TSModel::readPMU(const QDomElement &element, int version, bool merge, bool &error,
+                      bool &skipped)
+{
+    auto *node = new PMU;
+    const TSOpenStatus status = node->fromDomElement(element, this, version, merge);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping pmu";
+        delete node;
+        noteFailure(status, error, skipped);
+        return;
+    }
+    LOG(900) << "Adding PMU: " << node->m_name;
+    appendPMU(node);
+    Q_EMIT signalPMUAdded(node->m_euid);
+}
+
+void TSModel::readGateway(const QDomElement &element, int version, bool &error, bool &skipped)
+{
+    auto *gateway = new Gateway;
+    const TSOpenStatus status = gateway->fromDomElement(element, this, version, false);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping gateway";
+        delete gateway;
+        noteFailure(status, error, skipped);
+        return;
+    }
+    LOG(300) << "Adding Gateway" << hexText(gateway->m_serialNumber, 8);
+    appendGateway(gateway);
+    Q_EMIT signalGatewayAdded(gateway->m_serialNumber);
+}
+
+void TSModel::readLine(const QDomElement &element, int version, bool &error, bool &skipped)
+{
+    auto *line = new MapItemLine(nextItemId());
+    const TSOpenStatus status = line->fromDomElement(element, this, version, false);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping line";
+        delete line;
+        noteFailure(status, error, skipped);
+        return;
+    }
+    const QLineF inScene = line->line().translated(line->pos());
+    LOG(300) << "Adding MapItemLine" << inScene.x1() << inScene.y1() << inScene.x2()
+             << inScene.y2();
+    m_lines.append(line);
+    Q_EMIT signalLineAdded(line);
+}
+
+void TSModel::readBackgroundImage(const QDomElement &element, int version, bool &error,
+                                  bool &skipped)
+{
+    auto *image = new MapBackgroundImage(nextItemId());
+    const TSOpenStatus status = image->fromDomElement(element, this, version, false);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping MapBackgroundImage";
+        delete image;
+        noteFailure(status, error, skipped);
+        return;
+    }
+    LOG(300) << QStringLiteral("Adding MapBackgroundImage %1").arg(image->id());
+    m_backgroundImages.append(image);
+    m_backgroundImageIndex.append(image->id(), image);
+    Q_EMIT signalBackgroundImageLoaded(image);
+}
+
+void TSModel::readGroup(const QDomElement &element, int version, bool merge, bool &error,
+                        bool &skipped)
+{
+    auto *group = new Group;
+    TSOpenStatus status = group->fromDomElement(element, this, version, merge);
+    qsizetype replacedAt = -1;
+    if (status == OpenGroupExists) {
+        LOG(100) << "Deleting existing group to add new version. ID:" << group->id();
+        // The new group takes the old one's place in the list. Appended instead, a replaced
+        // root group would be written after the other groups, and a group that shares the
+        // name of the root group a reader starts with ("Root Group") would be refused when
+        // the map is read again.
+        if (Group *old = getGroupByID(group->id())) {
+            replacedAt = m_groups.indexOf(old);
+            m_groupIndex.remove(old->id(), old);
+            forgetNameWhileReading(GroupNames, old, old->name());
+            delete old;
+        }
+        status = OpenSuccess;
+    }
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping group";
+        delete group;
+        noteFailure(status, error, skipped);
+        return;
+    }
+    LOG(300) << QStringLiteral("Adding Group: %1:%2 [parent: %3]")
+                    .arg(group->name(), hexText(group->id(), 4), hexText(group->parentId(), 4));
+    if (replacedAt >= 0) {
+        m_groups[replacedAt] = group;
+        m_groupIndex.append(group->id(), group);
+        indexNameWhileReading(GroupNames, group, group->name());
+    } else {
+        appendGroup(group);
+    }
+    m_groupContainerModel->connectGroup(group);
+    Q_EMIT signalGroupAdded(group->id());
+}
+
+bool TSModel::readPath(const QDomElement &element, bool &error)
+{
+    const QStringList parts = element.attribute(QStringLiteral("points")).split(QLatin1Char(','));
+    const auto number = [](const QString &text, double &value) {
+        bool ok = false;
+        const float read = text.toFloat(&ok);
+        // Qt reads "nan" and "inf" as numbers; neither is a place on the map.
+        if (!ok || !std::isfinite(read))
+            return false;
+        value = read;
+        return true;
+    };
+
+    const qsizetype pairs = parts.size() / 2;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        double x = 0;
+        double y = 0;
+        if (!number(parts.at(2 * i), x) || !number(parts.at(2 * i + 1), y)) {
+            LOG(100) << "Bad path point" << parts.at(2 * i) << parts.at(2 * i + 1);
+            return false;
+        }
+        auto *point = new MapItemPoint(nextItemId());
+        point->setPos(x, y);
+        point->setCommittedPos(point->pos());
+        m_pathPoints.append(point);
+        point->setIndex(quint32(m_pathPoints.size()));
+        Q_EMIT signalPathPointAdded(point);
+    }
+    // A last value without a partner is no point. When it is a number, the points before it
+    // are kept and the rest of the file is read, but the map is reported as damaged; when it is
+    // not, it ends the reading as any bad value does.
+    if (parts.size() % 2 != 0) {
+        double unpaired = 0;
+        if (!number(parts.last(), unpaired)) {
+            LOG(100) << "Bad path value" << parts.last();
+            return false;
+        }
+        LOG(100) << "Path value without a partner:" << parts.last();
+        error = true;
+    }
+    return true;
+}
+
+TSModel::TSSaveStatus TSModel::getModelAsXMLDocument(QString &text, int version)
+{
+    Extent extent;
+    TSSaveStatus result = SaveSuccess;
+
+    QDomDocument document(rootTag);
+    QDomElement root = document.createElement(rootTag);
+    root.setAttribute(QStringLiteral("version"), QString::number(std::max(m_fileVersion, version)));
+    root.setAttribute(QStringLiteral("timestamp"),
+                      QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
+                          + QStringLiteral("-00:00"));
+    document.appendChild(root);
+
+    QDomElement creator = document.createElement(MapConstants::creatorElement);
+    m_creator.toDomElement(document, creator);
+    root.appendChild(creator);
+    if (m_editor.Name != MapConstants::unknownText) {
+        QDomElement editor = document.createElement(MapConstants::editorElement);
+        m_editor.toDomElement(document, editor);
+        root.appendChild(editor);
+    }
+    if (m_siteConfigurationPresent) {
+        QDomElement configuration = document.createElement(MapConstants::siteConfigurationElement);
+        m_siteConfiguration.toDomElement(document, configuration);
+        root.appendChild(configuration);
+    }
+    QDomElement worldScale = document.createElement(MapConstants::worldScaleElement);
+    m_worldScale.toDomElement(document, worldScale);
+    root.appendChild(worldScale);
+
+    const auto write = [&](KSItem *item, const QString &tag) {
+        QDomElement element = document.createElement(tag);
+        if (item->toDomElement(element, version)) {
+            root.appendChild(element);
+            return true;
+        }
+        result = SaveItemFailed;
+        return false;
+    };
+    for (Group *group : std::as_const(m_groups))
+        write(group, groupTag);
+    for (PMU *node : std::as_const(m_pmus)) {
+        extent.include(node->x(), node->y());
+        write(node, pmuTag);
+    }
+    for (Gateway *gateway : std::as_const(m_gateways)) {
+        extent.include(gateway->x(), gateway->y());
+        write(gateway, gatewayTag);
+    }
+
+    if (!m_pathPoints.isEmpty()) {
+        QString points;
+        bool indicesRight = true;
+        for (qsizetype i = 0; i < m_pathPoints.size(); ++i) {
+            const MapItemPoint *point = m_pathPoints.at(i);
+            if (point->index() != quint32(i + 1)) {
+                indicesRight = false;
+                break;
+            }
+            extent.include(point->x(), point->y());
+            points += QString::asprintf("%g,%g,", point->x(), point->y());
+        }
+        if (indicesRight) {
+            points.chop(1);
+            QDomElement path = document.createElement(pathTag);
+            path.setAttribute(QStringLiteral("points"), points);
+            root.appendChild(path);
+        } else {
+            LOG(1) << "BUG: Saving PathPoints failed: index != index. This is NOT SUPPOSED TO HAPPEN";
+            result = SaveItemFailed;
+        }
+    }
+
+    // Lines read from a file are kept: written after the path, they are read back as lines.
+    for (MapItemLine *line : std::as_const(m_lines))
+        write(line, lineTag);
+
+    for (UnknownItem *item : std::as_const(m_unknownItems))
+        write(item, item->tag());
+
+    if (m_backgroundImages.isEmpty()) {
+        MapBackgroundImage placeholder(nextItemId());
+        extent.growRightAndDown(24);
+        placeholder.setMapBounds(extent.rectangle());
+        write(&placeholder, backgroundImageTag);
+    } else {
+        for (MapBackgroundImage *image : std::as_const(m_backgroundImages)) {
+            extent.include(QRectF(0, 0, image->size().width() * image->scale(),
+                                  image->size().height() * image->scale()));
+            extent.growRightAndDown(24);
+            image->setMapBounds(extent.rectangle());
+            // The image's writer puts the image data in as the element's text.
+            write(image, backgroundImageTag);
+        }
+    }
+    m_bounds = extent.rectangle();
+
+    text = document.toString(1);
+    return result;
+}
+
+TSModel::TSSaveStatus TSModel::save(const QString &path)
+{
+    QString text;
+    const TSSaveStatus built = getModelAsXMLDocument(text, currentFileVersion);
+    const QByteArray bytes = text.toUtf8();
+    text = QString();
+
+    // The new map goes to a file of its own beside the old one, which it replaces only once it
+    // is complete: a full disk or a crash while saving must not cost the map. Only where the
+    // folder takes no new file is the map file written in place.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        LOG(100) << "file.open failed" << path << file.errorString();
+        return SaveCannotOpen;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        LOG(100) << "write failed" << path << file.errorString();
+        file.cancelWriting();
+        return SaveCannotOpen;
+    }
+    if (!file.commit()) {
+        LOG(100) << "commit failed" << path << file.errorString();
+        return SaveCannotOpen;
+    }
+    return built;
 }

@@ -1,21 +1,49 @@
 #pragma once
 
+#include "CreatorInfo.h"
+#include "KeyIndex.h"
+#include "MapEditor.h"
+#include "SiteConfiguration.h"
+#include "WorldScale.h"
+
 #include <QList>
 #include <QObject>
+#include <QRectF>
+#include <QSet>
+#include <QSize>
 #include <QString>
 
+#include <memory>
+
+class QDomDocument;
+class QDomElement;
+class QGraphicsItem;
+
 class Gateway;
-class KSItem;
-class PMU;
-
+class GatewayContainerModel;
+class GatewaySortFilterProxyModel;
 class Group;
+class GroupContainerModel;
+class GroupSortFilterProxyModel;
+class KSItem;
 class MapBackgroundImage;
+class MapItemLine;
+class MapItemPoint;
+class PMU;
+class PMUContainerModel;
+class PMUSortFilterProxyModel;
+class UnknownItem;
 
-// The one map document of the process. It owns every item of the open map and announces each
-// addition and removal.
+// The one map document of the process. It owns every item of the open map (nodes, gateways,
+// groups, background images, lines, path points, unknown elements), the site configuration, the
+// world scale, the editor and creator records, and the table models that show nodes, gateways and
+// groups. Everything that changes the map goes through its operations and the items' setters; it
+// announces each addition and removal with a signal. It also reads and writes the map file.
 //
-// Stand-in: this holds only what the map items need of the document. The lists, operations, signals, table models and the map file reader and writer
-// arrive with the document itself.
+// Big maps are normal (tens of thousands of nodes): look-ups by EUID, serial number and group id
+// go through hashes kept beside the ordered lists and give exactly what a scan from the front
+// would. EUIDs and serial numbers are public members of the items, so whoever changes one of an
+// item the document holds must tell the document with rekeyPMU or rekeyGateway.
 class TSModel : public QObject
 {
     Q_OBJECT
@@ -43,16 +71,78 @@ public:
     };
     Q_ENUM(TSSaveStatus)
 
+    // The newest map file version this program writes and fully understands.
+    static constexpr int currentFileVersion = 14;
+
     static TSModel *instance();
 
     // One process-wide counter numbers every marker, line, path point and new background image;
     // ids are never reset or reused.
     static quint32 nextItemId();
 
-    // Nodes and gateways. Look-ups give the first item with the key, still owned by the document,
-    // or null.
+    // Set by the main window around bulk changes (CSV import, deleting a selection): adding and
+    // removing nodes then leaves the node table alone, and the caller resets it once around the
+    // whole change.
+    bool bulkUpdate = false;
+
+    // ---- Nodes
+
+    // Takes the node (the document becomes its owner) unless a node with its EUID exists and
+    // the check is not skipped. False, with nothing changed, when refused.
+    bool addPMU(PMU *node, bool skipDuplicateCheck = false);
+    // Removes and deletes the first node with the EUID.
+    bool removePMU(quint64 euid);
+    // Removes and deletes exactly this node; EUIDs may repeat, so whoever holds the item (a
+    // selection) uses this. False when the document does not hold it.
+    bool removePMU(PMU *node);
+    // Removes and deletes every node of the list in one pass (a big selection), announcing each
+    // one as removePMU does. Nodes the document does not hold are passed over. Returns how many
+    // were removed.
+    qsizetype removePMUs(const QList<PMU *> &nodes);
+    // The EUID of a node the document holds was changed in place from oldEuid.
+    void rekeyPMU(PMU *node, quint64 oldEuid);
+
     PMU *getPMUByEUID(quint64 euid) const;
+    // Exact, case-sensitive.
+    PMU *getPMUByName(const QString &name) const;
+    // Null for the generic install code (only zeros and white space, or nothing); else the first
+    // node whose stored install code equals the code exactly.
+    PMU *getPMUByInstallCode(const QString &code) const;
+    // "SS " and one more than the largest number of the node names "SS <digits>", zero-filled to
+    // four digits at least.
+    QString nextSensorName() const;
+
+    // ---- Gateways
+
+    // Takes the gateway unless one with its serial number exists.
+    bool addGateway(Gateway *gateway);
+    // Deletes the first gateway with the serial number.
+    bool deleteGateway(quint32 serialNumber);
+    // Deletes exactly this gateway (a merge can add a serial number twice).
+    bool deleteGateway(Gateway *gateway);
+    // The serial number of a gateway the document holds was changed in place.
+    void rekeyGateway(Gateway *gateway, quint32 oldSerialNumber);
+
     Gateway *getGatewayBySN(quint32 serialNumber) const;
+    // "GW " and one more than the largest number of the gateway names "GW <digits>".
+    QString nextGatewayName() const;
+
+    // ---- Groups
+
+    // A new group under the root with the first free id from `id` on (wrapping past 0xFFFF).
+    // False when all 65,536 ids are taken.
+    bool createGroup(quint16 id, const QString &name);
+    // Moves the group's nodes and child groups to its parent, then deletes it. False when no
+    // group has the id or no group has its parent id.
+    bool deleteGroupByID(quint16 id);
+    Group *getGroupByID(quint16 id) const;
+    // Exact, case-sensitive.
+    Group *getGroupByName(const QString &name) const;
+    // Appends every descendant of the group not yet in ids (see GroupTree::appendDescendantIds);
+    // the length of ids, or -1 when no group has the id.
+    int getDescendantGroupIDs(quint16 id, QList<quint16> &ids) const;
+
+    // ---- Names
 
     // Whether an item of the kind (0 nodes, 1 gateways, 2 groups) carries the name, ignoring case.
     // The excluded item is passed over, and so is any node with a non-zero excluded EUID or any
@@ -63,36 +153,173 @@ public:
     // after its final "#" counts up, until it is free. False, with the name unchanged, when that
     // number would pass the int range.
     bool disambiguateName(QString &name, KSItem *excludedItem, int kind) const;
+    // Counts the name's last run of digits (decimal, at most 19) or letters (base 26, at most
+    // 13) up by one: 'Row 9' gives 'Row 10', 'Lamp Az' gives 'Lamp Ba', 'zz' gives 'aa'. False,
+    // unchanged, for a name with neither, or a counter of nineteen nines or thirteen z's.
+    static bool incrementName(QString &name);
+    // Simplified, then every blank, hyphen and colon removed.
+    static QString normalizeInstallCode(const QString &code);
 
-    // Stand-ins for the tests of the items, until the document's own add and remove operations
-    // exist: they append a node or gateway (the document takes ownership) with no signal and no
-    // check, and delete every node and gateway.
-    void appendPMUForTest(PMU *node);
-    void appendGatewayForTest(Gateway *gateway);
-    void clearPMUsAndGatewaysForTest();
+    // ---- Lines, background images, path points, unknown elements
 
-    // Groups and background images, owned by the document, in insertion order.
+    // A new line with the next item id, announced with signalLineAdded; id receives the id.
+    MapItemLine *addLine(quint32 &id);
+    // Takes back a line (undo of a deletion); false for anything but a line not yet held.
+    bool addMapItem(QGraphicsItem *item);
+    // Lets go of a line without deleting it (redo of a deletion); false when it is not held.
+    bool removeMapItem(QGraphicsItem *item);
+    bool deleteLine(quint32 itemId);
+
+    // The image file becomes the only background image. No signal: the caller shows it.
+    bool createBackgroundImage(const QString &path, const QSize &size, const QRectF &clipRect);
+    // False when there is no image; else deletes them all and emits
+    // signalBackgroundImageCleared once.
+    bool clearBackgroundImages();
+    MapBackgroundImage *getBackgroundImageByID(quint32 id) const;
+    void setBackgroundScale(double scale);
+    void setBackgroundOpacity(double opacity);
+
+    const QList<PMU *> &pmus() const { return m_pmus; }
+    const QList<Gateway *> &gateways() const { return m_gateways; }
     const QList<Group *> &groups() const { return m_groups; }
     const QList<MapBackgroundImage *> &backgroundImages() const { return m_backgroundImages; }
-    // The first group with the id, or whose name equals the name exactly (case-sensitive); the
-    // first image with the id. Null when there is none.
-    Group *getGroupByID(quint16 id) const;
-    Group *getGroupByName(const QString &name) const;
-    MapBackgroundImage *getBackgroundImageByID(quint32 id) const;
+    const QList<MapItemLine *> &lines() const { return m_lines; }
+    const QList<MapItemPoint *> &pathPoints() const { return m_pathPoints; }
+    const QList<UnknownItem *> &unknownItems() const { return m_unknownItems; }
 
-    // Stand-ins for tests until the document's own operations exist: they take items in (the
-    // document becomes their parent) or delete them, without signals or table models.
-    void appendGroupForTest(Group *group);
-    void appendBackgroundImageForTest(MapBackgroundImage *image);
-    void clearGroupsAndBackgroundImagesForTest();
+    // ---- Records
+
+    void getMapEditor(MapEditor &editor) const;
+    void setMapEditor(const MapEditor &editor);
+    void getSiteConfiguration(SiteConfiguration &configuration) const;
+    // Also marks the map as having a site configuration, which is only then written.
+    void setSiteConfiguration(const SiteConfiguration &configuration);
+    bool hasSiteConfiguration() const { return m_siteConfigurationPresent; }
+    void getWorldScale(WorldScale &worldScale) const;
+    void setWorldScale(const WorldScale &worldScale);
+    void setCreatorInfo(const CreatorInfo &creator);
+    const CreatorInfo &creatorInfo() const { return m_creator; }
+
+    // The extent of the map as last written: the origin, every node, gateway and path point,
+    // the background images, and a margin of 24 to the right and below.
+    QRectF mapBounds() const { return m_bounds; }
+    // The version of the last map file read (1 when it had none); 0 after purge.
+    int fileVersion() const { return m_fileVersion; }
+
+    // ---- Table models
+
+    PMUContainerModel *pmuContainerModel() const { return m_pmuContainerModel; }
+    GatewayContainerModel *gatewayContainerModel() const { return m_gatewayContainerModel; }
+    GroupContainerModel *groupContainerModel() const { return m_groupContainerModel; }
+    PMUSortFilterProxyModel *pmuProxyModel() const { return m_pmuProxyModel; }
+    GatewaySortFilterProxyModel *gatewayProxyModel() const { return m_gatewayProxyModel; }
+    GroupSortFilterProxyModel *groupProxyModel() const { return m_groupProxyModel; }
+
+    // ---- The map as a whole
+
+    // Empties the map down to the root group. The creator and editor records, the world scale
+    // and the item-id counter are kept. Always true.
+    bool purge();
+
+    // Reads a map file; with merge its items join the open map, else they replace it. The
+    // status tells what went wrong; a file that cannot be read (1) or is not a map file (2)
+    // leaves the open map as it was. Once the file could be read, the root group exists
+    // whatever the status.
+    TSOpenStatus open(const QString &path, bool merge);
+    TSOpenStatus parseMapDocument(const QDomDocument &document, bool merge);
+    // What open uses: the same reading from the file's text, one element of the root at a
+    // time, so that no parsed copy of the whole file is ever held.
+    TSOpenStatus parseMapText(const QByteArray &text, bool merge);
+    // The map file's text, written with at least the given version. 0, or 2 when an item
+    // could not be written and was left out.
+    TSSaveStatus getModelAsXMLDocument(QString &text, int version);
+    // Writes the map file. The previous file stays whole until the new one is complete; 1 when
+    // the file cannot be written, else the result of building the text.
+    TSSaveStatus save(const QString &path);
+
+Q_SIGNALS:
+    void signalPMUAdded(qulonglong euid);
+    // The node is still alive while this is delivered.
+    void signalPMURemoved(PMU *node);
+    void signalGatewayAdded(uint serialNumber);
+    // The gateway is gone by the time this is delivered (except when purging).
+    void signalGatewayDeleted(uint serialNumber);
+    void signalGroupAdded(ushort id);
+    void signalGroupDeleted(ushort id);
+    void signalLineAdded(MapItemLine *line);
+    void signalLineDeleted(uint itemId);
+    void signalBackgroundImageCleared();
+    void signalBackgroundImageLoaded(MapBackgroundImage *image);
+    void signalPathPointAdded(MapItemPoint *point);
 
 private:
     explicit TSModel(QObject *parent = nullptr);
+    ~TSModel() override;
+
+    struct ReadingNames;
+    class MapReader;
+
+    // Take the node (gateway, group) into its list and hash and connect it to its table model;
+    // the caller resets the model around them.
+    void appendPMU(PMU *node);
+    void appendGateway(Gateway *gateway);
+    void appendGroup(Group *group);
+    // Finds the item in its list, from the back (recent items go first).
+    qsizetype indexOfPMU(const PMU *node) const;
+    qsizetype indexOfGateway(const Gateway *gateway) const;
+
+    // Rebuilt from the lists when a hit shows a key changed without a re-key call.
+    void rebuildPMUIndex() const;
+    void rebuildGatewayIndex() const;
+
+    bool readsNamesFromIndex(int kind) const;
+    void indexNameWhileReading(int kind, KSItem *item, const QString &name);
+    void forgetNameWhileReading(int kind, KSItem *item, const QString &name);
+
+    // Readers of the root's children, which note errors and skipped items in the flags; a bad
+    // "Path" value (false) ends the reading.
+    void readPMU(const QDomElement &element, int version, bool merge, bool &error, bool &skipped);
+    void readGateway(const QDomElement &element, int version, bool &error, bool &skipped);
+    void readLine(const QDomElement &element, int version, bool &error, bool &skipped);
+    void readBackgroundImage(const QDomElement &element, int version, bool &error,
+                             bool &skipped);
+    void readGroup(const QDomElement &element, int version, bool merge, bool &error,
+                   bool &skipped);
+    bool readPath(const QDomElement &element, bool &error);
+
+    CreatorInfo m_creator;
+    MapEditor m_editor;
+    SiteConfiguration m_siteConfiguration;
+    bool m_siteConfigurationPresent = false;
+    WorldScale m_worldScale;
+    QRectF m_bounds;
+    int m_fileVersion = 0;
 
     // Owned, in insertion order.
     QList<Gateway *> m_gateways;
-    QList<PMU *> m_pmus;
-
     QList<Group *> m_groups;
+    QList<PMU *> m_pmus;
     QList<MapBackgroundImage *> m_backgroundImages;
+    QList<MapItemLine *> m_lines;
+    QList<UnknownItem *> m_unknownItems;
+
+    GatewayContainerModel *m_gatewayContainerModel = nullptr;
+    PMUContainerModel *m_pmuContainerModel = nullptr;
+    GroupContainerModel *m_groupContainerModel = nullptr;
+    GatewaySortFilterProxyModel *m_gatewayProxyModel = nullptr;
+    PMUSortFilterProxyModel *m_pmuProxyModel = nullptr;
+    GroupSortFilterProxyModel *m_groupProxyModel = nullptr;
+
+    QList<MapItemPoint *> m_pathPoints;
+
+    // Every node held, so that one added twice (and so deleted twice) is refused at once even
+    // where thousands share EUID 0.
+    QSet<const PMU *> m_heldPMUs;
+    mutable KeyIndex<quint64, PMU> m_pmuIndex;
+    mutable KeyIndex<quint32, Gateway> m_gatewayIndex;
+    KeyIndex<quint16, Group> m_groupIndex;
+    KeyIndex<quint32, MapBackgroundImage> m_backgroundImageIndex;
+    // Case-folded names of gateways and groups while a map file is read; the readers check
+    // every name they take against them.
+    std::unique_ptr<ReadingNames> m_readingNames;
 };

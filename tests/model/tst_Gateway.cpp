@@ -44,12 +44,34 @@ TSModel::TSOpenStatus read(Gateway &gateway, const QString &xml)
     return gateway.fromDomElement(DomCompare::parse(xml), TSModel::instance(), 14, false);
 }
 
+// Reads one map element into the open map, merging, as the map reader does.
+TSModel::TSOpenStatus mergeElement(const QString &xml)
+{
+    QDomDocument map;
+    if (!map.setContent(QStringLiteral("<OBOB version=\"14\">%1</OBOB>").arg(xml)))
+        qFatal("not XML: %s", qPrintable(xml));
+    return TSModel::instance()->parseMapDocument(map, true);
+}
+
+// Adds a gateway as the entry dialog does. A serial number the map holds already can only come
+// from a file (a merge adds such a gateway a second time), so that one goes through the reader.
 void addGateway(const QString &name, quint32 serialNumber = 0)
 {
+    TSModel *document = TSModel::instance();
+    if (document->getGatewayBySN(serialNumber)) {
+        const QString xml = QStringLiteral("<Gateway sn=\"%1\" name=\"%2\"/>")
+                                .arg(serialNumber, 0, 16)
+                                .arg(name.toHtmlEscaped());
+        if (mergeElement(xml) != TSModel::OpenSuccess
+            || document->gateways().constLast()->name() != name)
+            qFatal("gateway %s not added as it is", qPrintable(name));
+        return;
+    }
     auto *gateway = new Gateway;
     gateway->setName(name);
     gateway->m_serialNumber = serialNumber;
-    TSModel::instance()->appendGatewayForTest(gateway);
+    if (!document->addGateway(gateway))
+        qFatal("gateway %s refused", qPrintable(name));
 }
 } // namespace
 
@@ -60,13 +82,12 @@ class TestGateway : public QObject
 private Q_SLOTS:
     void init()
     {
-        TSModel::instance()->clearPMUsAndGatewaysForTest();
+        TSModel::instance()->purge();
         MapDisplayFlags::setSnapToGrid(false);
     }
     void cleanup()
     {
-        TSModel::instance()->clearPMUsAndGatewaysForTest();
-        TSModel::instance()->clearGroupsAndBackgroundImagesForTest();
+        TSModel::instance()->purge();
         MapDisplayFlags::setSnapToGrid(false);
         currentLogLevel = 0;
     }
@@ -145,7 +166,7 @@ private Q_SLOTS:
             QString difference;
             QVERIFY2(DomCompare::equal(written(*gateway, QStringLiteral("Gateway")), element, &difference),
                      qPrintable(QStringLiteral("gateway %1: %2").arg(count).arg(difference)));
-            TSModel::instance()->appendGatewayForTest(gateway.release());
+            QVERIFY(TSModel::instance()->addGateway(gateway.release()));
             ++count;
         }
         QCOMPARE(count, 2);
@@ -157,10 +178,8 @@ private Q_SLOTS:
         QStringList names;
         for (const QString &name : {QStringLiteral("Hall"), QStringLiteral("Hall"), QStringLiteral("HALL"),
                                     QStringLiteral("Hall #2"), QStringLiteral("Roof")}) {
-            auto gateway = std::make_unique<Gateway>();
-            QCOMPARE(read(*gateway, "<Gateway sn=\"1\" name=\"" + name + "\"/>"), TSModel::OpenSuccess);
-            names.append(gateway->name());
-            TSModel::instance()->appendGatewayForTest(gateway.release());
+            QCOMPARE(mergeElement("<Gateway sn=\"1\" name=\"" + name + "\"/>"), TSModel::OpenSuccess);
+            names.append(TSModel::instance()->gateways().constLast()->name());
         }
         QCOMPARE(names, QStringList({"Hall", "Hall #2", "HALL #3", "Hall #4", "Roof"}));
     }
@@ -223,9 +242,9 @@ private Q_SLOTS:
         auto *node = new PMU;
         node->m_name = QStringLiteral("Lamp");
         node->m_euid = 0x20;
-        document->appendPMUForTest(node);
-        auto *group = new Group(5, QStringLiteral("East Wing"));
-        document->appendGroupForTest(group);
+        QVERIFY(document->addPMU(node));
+        QVERIFY(document->createGroup(5, QStringLiteral("East Wing")));
+        Group *group = document->getGroupByID(5);
 
         QVERIFY(document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, 1));
         QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0x10, 1));
@@ -240,7 +259,7 @@ private Q_SLOTS:
         // A node or gateway is not excluded by a key of 0.
         auto *unkeyed = new PMU;
         unkeyed->m_name = QStringLiteral("Zero");
-        document->appendPMUForTest(unkeyed);
+        QVERIFY(document->addPMU(unkeyed));
         QVERIFY(document->isNameInUse(QStringLiteral("zero"), nullptr, 0, 0, 0));
     }
 

@@ -14,16 +14,27 @@ TSModel *document()
     return TSModel::instance();
 }
 
+// Reads a map whose root holds the elements into the document, merging.
+TSModel::TSOpenStatus mergeMap(const QDomDocument &map)
+{
+    return document()->parseMapDocument(map, true);
+}
+
 // Reads a group element as the map reader does and, when the reader accepts it as new, adds it
-// to the document. Returns the reader's result.
+// to the document through the map reader. Returns the group reader's result.
 TSModel::TSOpenStatus readGroup(const QDomElement &element, TSModel *into = document())
 {
-    auto *group = new Group;
-    const TSModel::TSOpenStatus status = group->fromDomElement(element, into, 14, false);
-    if (status == TSModel::OpenSuccess && into)
-        into->appendGroupForTest(group);
-    else
-        delete group;
+    Group group;
+    const TSModel::TSOpenStatus status = group.fromDomElement(element, into, 14, false);
+    if (status == TSModel::OpenSuccess && into) {
+        QDomDocument map;
+        QDomElement root = map.createElement(QStringLiteral("OBOB"));
+        root.setAttribute(QStringLiteral("version"), 14);
+        map.appendChild(root);
+        root.appendChild(map.importNode(element, true));
+        if (into->parseMapDocument(map, true) != TSModel::OpenSuccess)
+            qFatal("the map reader refused a group its reader accepts");
+    }
     return status;
 }
 
@@ -69,26 +80,20 @@ QDomElement written(Group &group)
     return element;
 }
 
-// Groups 1..count, each the child of the one before, group 1 the child of firstParent; the
-// elements are read without a document, as a chain this long would make the per-group name
-// check of the stand-in document quadratic.
+// Groups 1..count, each the child of the one before, group 1 the child of firstParent, read as
+// one map file.
 void addChain(quint16 count, quint16 firstParent)
 {
-    QString xml = QStringLiteral("<OBOB><Group id=\"0\" parent_id=\"0\" name=\"Root Group\"/>");
+    QString xml = QStringLiteral("<OBOB version=\"14\"><Group id=\"0\" parent_id=\"0\" name=\"Root Group\"/>");
     for (uint id = 1; id <= count; ++id) {
         xml += QStringLiteral("<Group id=\"%1\" parent_id=\"%2\" name=\"G%1\"/>")
                    .arg(id, 4, 16, QLatin1Char('0'))
                    .arg(id == 1 ? firstParent : id - 1, 4, 16, QLatin1Char('0'));
     }
     xml += QStringLiteral("</OBOB>");
-    const QDomElement root = DomCompare::parse(xml);
-    for (QDomElement element = root.firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        auto *group = new Group;
-        if (group->fromDomElement(element, nullptr, 14, false) != TSModel::OpenSuccess)
-            qFatal("chain group refused");
-        document()->appendGroupForTest(group);
-    }
+    QDomDocument map;
+    if (!map.setContent(xml) || mergeMap(map) != TSModel::OpenSuccess)
+        qFatal("chain refused");
 }
 } // namespace
 
@@ -97,8 +102,14 @@ class TestGroup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { document()->clearGroupsAndBackgroundImagesForTest(); }
-    void cleanupTestCase() { document()->clearGroupsAndBackgroundImagesForTest(); }
+    // Each test builds its own tree, root group included.
+    void init()
+    {
+        document()->purge();
+        QVERIFY(document()->deleteGroupByID(0));
+        QVERIFY(document()->groups().isEmpty());
+    }
+    void cleanupTestCase() { document()->purge(); }
 
     // What is read is written back in the canonical form, with unread attributes and text kept.
     void writtenForm_data()
@@ -198,9 +209,18 @@ private Q_SLOTS:
             << "<Group id=\"1\" parent_id=\"0\" name=\"North Wing\"/>" << int(TSModel::OpenErrors);
         QTest::newRow("root again") << "<Group id=\"0\" parent_id=\"0\" name=\"Root Group\"/>"
                                     << int(TSModel::OpenGroupExists);
-        // The root group's name is not checked against the others.
+        // The root group replaces the one the document holds, so only that one's name is its
+        // own; under another group's name the map would lose a group when read again.
         QTest::newRow("root under another group's name")
             << "<Group id=\"0\" parent_id=\"0\" name=\"North Wing\"/>"
+            << int(TSModel::OpenErrors);
+        QTest::newRow("root under another group's name in another case")
+            << "<Group id=\"0\" parent_id=\"0\" name=\"NORTH wing\"/>"
+            << int(TSModel::OpenErrors);
+        QTest::newRow("root renamed") << "<Group id=\"0\" parent_id=\"0\" name=\"Site\"/>"
+                                      << int(TSModel::OpenGroupExists);
+        QTest::newRow("root under its own name in another case")
+            << "<Group id=\"0\" parent_id=\"0\" name=\"ROOT GROUP\"/>"
             << int(TSModel::OpenGroupExists);
         // Parents may come later in the file, so a missing one is not an error.
         QTest::newRow("parent not yet read")

@@ -6,6 +6,8 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include <limits>
+
 namespace {
 TSModel *document()
 {
@@ -34,8 +36,8 @@ class TestMapBackgroundImage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { document()->clearGroupsAndBackgroundImagesForTest(); }
-    void cleanupTestCase() { document()->clearGroupsAndBackgroundImagesForTest(); }
+    void init() { document()->purge(); }
+    void cleanupTestCase() { document()->purge(); }
 
     void newImage()
     {
@@ -60,6 +62,44 @@ private Q_SLOTS:
                                        "<MapBackgroundImage id=\"4242\" name=\"\" mapbounds=\"0,0,124,74\"/>")),
                                    &difference),
                  qPrintable(difference));
+    }
+
+    // Found by fuzzing: a node far away made map bounds beyond the float range, and the image
+    // (floor plan and all) was refused when the map was read again.
+    void rectanglesBeyondFloatReadBack_data()
+    {
+        QTest::addColumn<QRectF>("rectangle");
+        QTest::addColumn<QRectF>("readBack");
+
+        const double largest = 3.40282e38;
+        QTest::newRow("width beyond float")
+            << QRectF(0, 0, 1e70, 74) << QRectF(0, 0, float(largest), 74);
+        QTest::newRow("left beyond float")
+            << QRectF(-1e300, 0, 24, 24) << QRectF(float(-largest), 0, 24, 24);
+        QTest::newRow("infinite height")
+            << QRectF(0, 0, 24, qInf()) << QRectF(0, 0, 24, float(largest));
+        QTest::newRow("largest float") << QRectF(0, 0, double(std::numeric_limits<float>::max()), 1)
+                                       << QRectF(0, 0, float(largest), 1);
+        QTest::newRow("ordinary") << QRectF(-10.5, 3, 1048, 792) << QRectF(-10.5, 3, 1048, 792);
+    }
+
+    void rectanglesBeyondFloatReadBack()
+    {
+        QFETCH(QRectF, rectangle);
+        QFETCH(QRectF, readBack);
+
+        MapBackgroundImage image(5);
+        image.setImageData(pngData.toUtf8());
+        image.setMimeType(QStringLiteral("image/png"));
+        image.setMapBounds(rectangle);
+        image.setClipRect(rectangle);
+        const QDomElement element = written(image);
+
+        MapBackgroundImage again(6);
+        QCOMPARE(again.fromDomElement(element, document(), 14, false), TSModel::OpenSuccess);
+        QCOMPARE(again.mapBounds(), readBack);
+        QCOMPARE(again.clipRect(), readBack);
+        QVERIFY(again.hasImageData());
     }
 
     void imageWithDataWritesEveryAttribute()
@@ -100,6 +140,12 @@ private Q_SLOTS:
                               " opacity=\"0.33333333333333331\" mimetype=\"image/png\" encoding=\"base64\""
                               " origin=\"scanner\">%1</MapBackgroundImage>")
                    .arg(pngData);
+        // Found by fuzzing: each save turned every non-ASCII character into two.
+        QTest::newRow("image text that is not base64")
+            << QStringLiteral(
+                   "<MapBackgroundImage id=\"4\" name=\"\" mapbounds=\"0,0,24,24\" size=\"2,2\""
+                   " cliprect=\"0,0,2,2\" scale=\"1\" opacity=\"1\" mimetype=\"image/png\""
+                   " encoding=\"base64\">VKO\u0419Bw\u00e9=</MapBackgroundImage>");
         QTest::newRow("placeholder with an extra attribute")
             << QStringLiteral("<MapBackgroundImage id=\"3\" name=\"\" mapbounds=\"0,0,24,24\" x=\"1\"/>");
     }
@@ -241,7 +287,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, attributes);
         QFETCH(int, expected);
-        document()->appendBackgroundImageForTest(new MapBackgroundImage(8));
+        QDomDocument map;
+        QVERIFY(map.setContent(QStringLiteral("<OBOB version=\"14\"><MapBackgroundImage id=\"8\"/></OBOB>")));
+        QCOMPARE(document()->parseMapDocument(map, true), TSModel::OpenSuccess);
+        QVERIFY(document()->getBackgroundImageByID(8));
 
         MapBackgroundImage image(1);
         QCOMPARE(int(read(image, QStringLiteral("<MapBackgroundImage %1/>").arg(attributes))),

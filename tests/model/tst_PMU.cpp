@@ -57,12 +57,12 @@ class TestPMU : public QObject
 private Q_SLOTS:
     void init()
     {
-        TSModel::instance()->clearPMUsAndGatewaysForTest();
+        TSModel::instance()->purge();
         resetDisplayFlags();
     }
     void cleanup()
     {
-        TSModel::instance()->clearPMUsAndGatewaysForTest();
+        TSModel::instance()->purge();
         resetDisplayFlags();
         currentLogLevel = 0;
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         auto first = std::make_unique<PMU>();
         QCOMPARE(read(*first, "<PMU euid=\"" + existing + "\" install_code=\"0\" gateway=\"0\"/>"),
                  TSModel::OpenSuccess);
-        TSModel::instance()->appendPMUForTest(first.release());
+        QVERIFY(TSModel::instance()->addPMU(first.release()));
 
         PMU second;
         QCOMPARE(int(read(second, "<PMU euid=\"" + euid + "\" install_code=\"0\" gateway=\"0\"/>")),
@@ -196,7 +196,7 @@ private Q_SLOTS:
 
         auto existing = std::make_unique<PMU>();
         existing->m_euid = 0x124B0001A2B3C4ULL;
-        TSModel::instance()->appendPMUForTest(existing.release());
+        QVERIFY(TSModel::instance()->addPMU(existing.release()));
 
         currentLogLevel = 9999;
         QTest::ignoreMessage(QtDebugMsg,

@@ -1,0 +1,593 @@
+#include "DataView.h"
+
+#include "CustomItemDelegate.h"
+#include "model/LogRecord.h"
+
+#include "ui_DataView.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSet>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+const char *const geometryKey = "dataWindowGeometry";
+const char *const tabKey = "dataWindowTab";
+const char *const pmuColumnsKey = "pmuTableColState";
+const char *const gatewayColumnsKey = "gatewayTableColState";
+const char *const groupColumnsKey = "groupTableColState";
+
+// Column 0 of the node and group tables holds no text worth measuring (the group table's is
+// always empty): it keeps a fixed width.
+const int keyColumnWidth = 26 + 16;
+// Room beside the widest text of a fitted column.
+const int columnPadding = 16;
+const int rowHeight = 22;
+
+// Selects (or deselects) whole rows of the model: the rows for which `wanted` says true, merged
+// into runs so that a big table gives a small selection. Returns the first row taken, or -1.
+template<typename Predicate>
+int collectRows(const QAbstractItemModel *model, Predicate wanted, QItemSelection &taken,
+                QItemSelection &others)
+{
+    const int rows = model->rowCount();
+    const int lastColumn = model->columnCount() - 1;
+    int firstTaken = -1;
+    int runStart = 0;
+    bool runTaken = false;
+    auto closeRun = [&](int end) {
+        if (end <= runStart || lastColumn < 0)
+            return;
+        QItemSelectionRange range(model->index(runStart, 0), model->index(end - 1, lastColumn));
+        (runTaken ? taken : others).append(range);
+    };
+    for (int row = 0; row < rows; ++row) {
+        const bool isWanted = wanted(model->index(row, 0).data(Qt::UserRole));
+        if (isWanted && firstTaken < 0)
+            firstTaken = row;
+        if (row == 0) {
+            runTaken = isWanted;
+        } else if (isWanted != runTaken) {
+            closeRun(row);
+            runStart = row;
+            runTaken = isWanted;
+        }
+    }
+    closeRun(rows);
+    return firstTaken;
+}
+
+} // namespace
+
+DataView::DataView(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::DataView)
+{
+    ui->setupUi(this);
+
+    const QList<QTableView *> tables{ui->pmuTableView, ui->gatewayTableView,
+                                     ui->groupTableView};
+
+    m_delegate = new CustomItemDelegate(this);
+    for (QTableView *table : tables) {
+        table->setItemDelegate(m_delegate);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+
+    QSettings settings;
+    restoreGeometry(settings.value(geometryKey).toByteArray());
+
+    for (QTableView *table : tables) {
+        table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table->horizontalHeader()->setSectionsMovable(true);
+    }
+
+    connect(ui->pmuTableView, &QWidget::customContextMenuRequested, this,
+            &DataView::slotPMUContextMenu);
+    connect(ui->gatewayTableView, &QWidget::customContextMenuRequested, this,
+            &DataView::slotGatewayContextMenu);
+    connect(ui->groupTableView, &QWidget::customContextMenuRequested, this,
+            &DataView::slotGroupContextMenu);
+
+    connect(ui->pmuTableView, &QAbstractItemView::doubleClicked, this,
+            &DataView::slotPMUDoubleClicked);
+    connect(ui->gatewayTableView, &QAbstractItemView::doubleClicked, this,
+            &DataView::slotGatewayDoubleClicked);
+    connect(ui->groupTableView, &QAbstractItemView::doubleClicked, this,
+            &DataView::slotGroupDoubleClicked);
+
+    connect(ui->pmuTableView->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            &DataView::slotPMUSectionHandleDoubleClicked);
+    connect(ui->gatewayTableView->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked,
+            this, &DataView::slotGatewaySectionHandleDoubleClicked);
+    connect(ui->groupTableView->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked,
+            this, &DataView::slotGroupSectionHandleDoubleClicked);
+
+    connect(ui->pmuFilterClear_pushButton, &QAbstractButton::clicked, ui->pmuFilter_lineEdit,
+            &QLineEdit::clear);
+
+    ui->pmuEdit_pushButton->setEnabled(false);
+    ui->gatewayEdit_pushButton->setEnabled(false);
+    ui->groupEdit_pushButton->setEnabled(false);
+
+    arrangeTabs();
+    // The saved index counts the tabs in their arranged order.
+    setCurrentTab(settings.value(tabKey, 0).toInt());
+
+    // The main window hands over the models after building the form; the column layouts can only
+    // be restored once the tables have them, so wait for the event loop.
+    QTimer::singleShot(1, this, &DataView::slotViewFinishedLoading);
+}
+
+DataView::~DataView()
+{
+    delete ui;
+}
+
+void DataView::arrangeTabs()
+{
+    QTabWidget *tabs = ui->tabWidget;
+    m_tabPages.clear();
+    for (int index = 0; index < tabs->count(); ++index)
+        m_tabPages.insert(tabs->tabText(index), tabs->widget(index));
+
+    bool allFound = true;
+    for (const QString &title : {tr("Gateways"), tr("Groups")}) {
+        QWidget *page = m_tabPages.value(title);
+        const int index = page ? tabs->indexOf(page) : -1;
+        if (index < 0) {
+            LOG(1) << "BUG! Expected tab not found:" << title;
+            allFound = false;
+            continue;
+        }
+        tabs->tabBar()->moveTab(index, tabs->count() - 1);
+    }
+
+    if (!allFound) {
+        QMessageBox::warning(this, tr("Tab Name Error"),
+                             tr("Bug!\n\nCheck the log, but at least one expected tab was not "
+                                "found"),
+                             QMessageBox::Ok);
+    }
+}
+
+// ---- Models
+
+void DataView::setPMUModel(QSortFilterProxyModel *model)
+{
+    QObject::disconnect(m_filterConnection);
+    ui->pmuTableView->setModel(model);
+    if (!model)
+        return;
+
+    model->setFilterKeyColumn(-1);
+    model->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    model->setFilterFixedString(ui->pmuFilter_lineEdit->text());
+    m_filterConnection = connect(ui->pmuFilter_lineEdit, &QLineEdit::textChanged, model,
+                                 &QSortFilterProxyModel::setFilterFixedString);
+
+    // The slot first: it clears the other tables before the main window hears of the change.
+    QItemSelectionModel *selection = ui->pmuTableView->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &DataView::slotPMUSelectionChanged);
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &DataView::signalPMUSelectionChanged);
+}
+
+void DataView::setGatewayModel(QAbstractItemModel *model)
+{
+    ui->gatewayTableView->setModel(model);
+    if (!model)
+        return;
+    QItemSelectionModel *selection = ui->gatewayTableView->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &DataView::slotGatewaySelectionChanged);
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &DataView::signalGatewaySelectionChanged);
+}
+
+void DataView::setGroupModel(QAbstractItemModel *model)
+{
+    ui->groupTableView->setModel(model);
+    if (!model)
+        return;
+    QItemSelectionModel *selection = ui->groupTableView->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &DataView::slotGroupSelectionChanged);
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &DataView::signalGroupSelectionChanged);
+}
+
+void DataView::setContextMenu(QMenu *menu)
+{
+    m_contextMenu = menu;
+}
+
+// ---- Selection
+
+namespace {
+
+template<typename Key>
+void selectedKeys(const QTableView *table, QList<Key> &keys)
+{
+    keys.clear();
+    const QItemSelectionModel *selection = table->selectionModel();
+    if (!selection)
+        return;
+    const QModelIndexList rows = selection->selectedRows(0);
+    keys.reserve(rows.size());
+    for (const QModelIndex &index : rows)
+        keys.append(static_cast<Key>(index.data(Qt::UserRole).toULongLong()));
+}
+
+template<typename Key>
+void selectKeys(QTableView *table, const QList<Key> &keys)
+{
+    QItemSelectionModel *selection = table->selectionModel();
+    const QAbstractItemModel *model = table->model();
+    if (!selection || !model)
+        return;
+    if (keys.isEmpty()) {
+        selection->clearSelection();
+        return;
+    }
+
+    const QSet<Key> wanted(keys.cbegin(), keys.cend());
+    QItemSelection taken;
+    QItemSelection others;
+    const int firstRow = collectRows(
+        model,
+        [&wanted](const QVariant &key) {
+            return wanted.contains(static_cast<Key>(key.toULongLong()));
+        },
+        taken, others);
+    selection->select(taken, QItemSelectionModel::Select);
+    selection->select(others, QItemSelectionModel::Deselect);
+    if (firstRow >= 0)
+        table->scrollTo(model->index(firstRow, 0));
+}
+
+} // namespace
+
+void DataView::getSelectedPMUs(QList<quint64> &pmuList) const
+{
+    selectedKeys(ui->pmuTableView, pmuList);
+}
+
+void DataView::getSelectedGateways(QList<quint32> &gatewayList) const
+{
+    selectedKeys(ui->gatewayTableView, gatewayList);
+}
+
+void DataView::getSelectedGroups(QList<ushort> &groupIdList) const
+{
+    selectedKeys(ui->groupTableView, groupIdList);
+}
+
+void DataView::selectPMUs(const QList<quint64> &pmuList)
+{
+    selectKeys(ui->pmuTableView, pmuList);
+}
+
+void DataView::selectGateways(const QList<quint32> &gatewayList)
+{
+    selectKeys(ui->gatewayTableView, gatewayList);
+}
+
+void DataView::tableSelectionChanged(QTableView *tableView, QWidget *editButton)
+{
+    QItemSelectionModel *own = tableView->selectionModel();
+    editButton->setEnabled(own && own->hasSelection());
+
+    const QList<QPair<QTableView *, QWidget *>> tables{
+        {ui->pmuTableView, ui->pmuEdit_pushButton},
+        {ui->gatewayTableView, ui->gatewayEdit_pushButton},
+        {ui->groupTableView, ui->groupEdit_pushButton}};
+    for (const auto &[table, button] : tables) {
+        if (table == tableView)
+            continue;
+        QItemSelectionModel *other = table->selectionModel();
+        if (!other)
+            continue;
+        // Only one table holds a selection at a time; clearing the others must not reach the
+        // main window as a selection of its own.
+        const bool wasBlocked = other->blockSignals(true);
+        other->clearSelection();
+        other->blockSignals(wasBlocked);
+        // With the signals blocked neither the view nor the Edit button hears of the clearing.
+        table->viewport()->update();
+        button->setEnabled(false);
+    }
+}
+
+void DataView::slotPMUSelectionChanged(const QItemSelection &selected,
+                                       const QItemSelection &deselected)
+{
+    Q_UNUSED(selected)
+    Q_UNUSED(deselected)
+    tableSelectionChanged(ui->pmuTableView, ui->pmuEdit_pushButton);
+}
+
+void DataView::slotGatewaySelectionChanged(const QItemSelection &selected,
+                                           const QItemSelection &deselected)
+{
+    Q_UNUSED(selected)
+    Q_UNUSED(deselected)
+    tableSelectionChanged(ui->gatewayTableView, ui->gatewayEdit_pushButton);
+}
+
+void DataView::slotGroupSelectionChanged(const QItemSelection &selected,
+                                         const QItemSelection &deselected)
+{
+    Q_UNUSED(selected)
+    Q_UNUSED(deselected)
+    tableSelectionChanged(ui->groupTableView, ui->groupEdit_pushButton);
+}
+
+// ---- Edit and add
+
+void DataView::on_pmuEdit_pushButton_clicked()
+{
+    QList<quint64> pmuList;
+    getSelectedPMUs(pmuList);
+    emit signalEditPMUs(pmuList);
+}
+
+void DataView::on_gatewayEdit_pushButton_clicked()
+{
+    QList<quint32> gatewayList;
+    getSelectedGateways(gatewayList);
+    // The gateway dialog edits one gateway at a time.
+    if (gatewayList.size() == 1)
+        emit signalEditGateway(gatewayList.first());
+}
+
+void DataView::on_groupEdit_pushButton_clicked()
+{
+    QList<ushort> groupIdList;
+    getSelectedGroups(groupIdList);
+    emit signalEditGroups(groupIdList);
+}
+
+void DataView::on_pmuAdd_pushButton_pressed()
+{
+    emit signalNewFixture();
+}
+
+void DataView::on_gatewayAdd_pushButton_pressed()
+{
+    emit signalNewGateway();
+}
+
+void DataView::on_groupAdd_pushButton_clicked()
+{
+    emit signalNewGroup();
+}
+
+void DataView::slotPMUDoubleClicked(const QModelIndex &index)
+{
+    Q_UNUSED(index)
+    on_pmuEdit_pushButton_clicked();
+}
+
+void DataView::slotGatewayDoubleClicked(const QModelIndex &index)
+{
+    Q_UNUSED(index)
+    on_gatewayEdit_pushButton_clicked();
+}
+
+void DataView::slotGroupDoubleClicked(const QModelIndex &index)
+{
+    Q_UNUSED(index)
+    on_groupEdit_pushButton_clicked();
+}
+
+// ---- Keys and context menu
+
+void DataView::slotSpecialKeyPressed(int key)
+{
+    if (key == Qt::Key_Alt)
+        m_altKeyHeld = true;
+}
+
+void DataView::slotSpecialKeyReleased(int key)
+{
+    if (key == Qt::Key_Alt)
+        m_altKeyHeld = false;
+}
+
+void DataView::showContextMenu(QTableView *tableView, QPoint pos)
+{
+    emit signalContextMenuFromDataView();
+    if (!m_contextMenu)
+        return;
+    // A scroll area reports its context-menu position in the coordinates of its viewport, which
+    // sits below the header: mapping it from the table itself would open the menu a header's
+    // height above the pointer.
+    m_contextMenu->exec(tableView->viewport()->mapToGlobal(pos));
+}
+
+void DataView::slotPMUContextMenu(QPoint pos)
+{
+    showContextMenu(ui->pmuTableView, pos);
+}
+
+void DataView::slotGatewayContextMenu(QPoint pos)
+{
+    showContextMenu(ui->gatewayTableView, pos);
+}
+
+void DataView::slotGroupContextMenu(QPoint pos)
+{
+    showContextMenu(ui->groupTableView, pos);
+}
+
+// ---- Columns and rows
+
+void DataView::sectionHandleDoubleClicked(QTableView *tableView, int column)
+{
+    const QAbstractItemModel *model = tableView->model();
+    if (!model) {
+        LOG(1) << "BUG! No model for tableView";
+        return;
+    }
+
+    QList<int> columns;
+    if (m_altKeyHeld) {
+        for (int each = 0; each < model->columnCount(); ++each)
+            columns.append(each);
+    } else {
+        columns.append(column);
+    }
+
+    const bool fixedKeyColumn =
+        tableView == ui->pmuTableView || tableView == ui->groupTableView;
+    const int rows = model->rowCount();
+    for (int each : columns) {
+        if (each < 0 || each >= model->columnCount())
+            continue;
+        if (each == 0 && fixedKeyColumn) {
+            tableView->setColumnWidth(0, keyColumnWidth);
+            continue;
+        }
+        // The delegate's size hint is deliberately fixed, so the texts are measured here;
+        // header texts do not count.
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, each);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariant fontValue = index.data(Qt::FontRole);
+            const QFont font = fontValue.isValid() ? fontValue.value<QFont>() : QFont();
+            const int width = QFontMetrics(font).size(Qt::TextSingleLine, text).width();
+            widest = qMax(widest, width);
+        }
+        tableView->setColumnWidth(each, widest + columnPadding);
+    }
+}
+
+void DataView::slotPMUSectionHandleDoubleClicked(int column)
+{
+    sectionHandleDoubleClicked(ui->pmuTableView, column);
+}
+
+void DataView::slotGatewaySectionHandleDoubleClicked(int column)
+{
+    sectionHandleDoubleClicked(ui->gatewayTableView, column);
+}
+
+void DataView::slotGroupSectionHandleDoubleClicked(int column)
+{
+    sectionHandleDoubleClicked(ui->groupTableView, column);
+}
+
+void DataView::resetRowHeights(QTableView *tableView)
+{
+    const QAbstractItemModel *model = tableView->model();
+    if (!model)
+        return;
+    QHeaderView *header = tableView->verticalHeader();
+    header->show();
+    header->setUpdatesEnabled(false);
+    const int rows = model->rowCount();
+    for (int row = 0; row < rows; ++row)
+        header->resizeSection(row, rowHeight);
+    header->setUpdatesEnabled(true);
+    header->hide();
+}
+
+void DataView::resetAllRowHeights()
+{
+    resetGatewayRowHeights();
+    resetPMURowHeights();
+    resetGroupRowHeights();
+}
+
+void DataView::resetPMURowHeights()
+{
+    resetRowHeights(ui->pmuTableView);
+}
+
+void DataView::resetGatewayRowHeights()
+{
+    resetRowHeights(ui->gatewayTableView);
+}
+
+void DataView::resetGroupRowHeights()
+{
+    resetRowHeights(ui->groupTableView);
+}
+
+void DataView::resortTables()
+{
+    for (QTableView *table : {ui->pmuTableView, ui->gatewayTableView, ui->groupTableView}) {
+        if (!table->model())
+            continue;
+        const QHeaderView *header = table->horizontalHeader();
+        table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        // A dynamically sorting proxy takes a sort by the column and order it already has as
+        // nothing to do, yet items may have changed in place without telling the model.
+        if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model()))
+            proxy->invalidate();
+    }
+}
+
+// ---- Filter and tabs
+
+void DataView::clearFilter()
+{
+    ui->pmuFilter_lineEdit->clear();
+}
+
+int DataView::currentTabIndex() const
+{
+    return ui->tabWidget->currentIndex();
+}
+
+void DataView::setCurrentTab(int index)
+{
+    ui->tabWidget->setCurrentIndex(index);
+}
+
+void DataView::nextTab()
+{
+    ui->tabWidget->setCurrentIndex(ui->tabWidget->currentIndex() + 1);
+}
+
+void DataView::previousTab()
+{
+    const int index = ui->tabWidget->currentIndex();
+    if (index >= 1)
+        ui->tabWidget->setCurrentIndex(index - 1);
+}
+
+// ---- Settings
+
+void DataView::slotViewFinishedLoading()
+{
+    QSettings settings;
+    ui->pmuTableView->horizontalHeader()->restoreState(
+        settings.value(pmuColumnsKey).toByteArray());
+    ui->gatewayTableView->horizontalHeader()->restoreState(
+        settings.value(gatewayColumnsKey).toByteArray());
+    ui->groupTableView->horizontalHeader()->restoreState(
+        settings.value(groupColumnsKey).toByteArray());
+}
+
+void DataView::slotAboutToQuit()
+{
+    QSettings settings;
+    settings.setValue(geometryKey, saveGeometry());
+    settings.setValue(tabKey, ui->tabWidget->currentIndex());
+    settings.setValue(pmuColumnsKey, ui->pmuTableView->horizontalHeader()->saveState());
+    settings.setValue(gatewayColumnsKey, ui->gatewayTableView->horizontalHeader()->saveState());
+    settings.setValue(groupColumnsKey, ui->groupTableView->horizontalHeader()->saveState());
+}

@@ -1,0 +1,360 @@
+// How the map scene copes with big maps: 10,000 and 100,000 node markers on a floor-plan image
+// (or the sizes given on the command line), shown in a map view of 1280 by 800 pixels.
+//
+// For each size the scene is filled twice: once with the item index the scene uses (none), and
+// once with Qt's BSP tree index, to show whether the tree would pay. Measured, in order:
+//   add      taking the nodes into the document (bulk update on, as a CSV import does) and their
+//            markers into the scene;
+//   fit      zoom to fit, then one full repaint of the view rendered into a QImage;
+//   1:1      one full repaint of the view at 100 %, centred on the plan;
+//   hover    one mouse move without a button at 100 % in the move tool (the commonest event of
+//            all), with what it repaints; the mean over 200 moves;
+//   click    a click on one marker at 100 % (it becomes the selection), with the repaint;
+//   selAll   select all;
+//   drag     a drag of the whole selection at 100 %: press, 10 moves each followed by the repaint,
+//            release, with the one "Move" step of 100,000 commands pushed;
+//   undo     undoing that drag;
+//   measure  one mouse move with the button held in the measuring tool, with the repaint it
+//            causes and the selectionChanged it emits (received by a stand-in of the status bar);
+//            the mean over 200 moves;
+//   clear    emptying the map (TSModel::purge, the markers leaving the scene as the main window
+//            takes them out, the deferred deletions run).
+// Times are medians over the runs (--repeat, default 3) where a step can be repeated.
+//
+//   bench_MapScene [--repeat N] [size ...]
+
+#include "canvas/MapGraphicsScene.h"
+#include "canvas/MapGraphicsView.h"
+
+#include "model/LogRecord.h"
+#include "model/MapItemFixture.h"
+#include "model/PMU.h"
+#include "model/PMUContainerModel.h"
+#include "model/TSModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr QSize planSize(6000, 4500);
+constexpr QSize viewSize(1280, 800);
+constexpr int dragMoves = 10;
+constexpr int measuringMoves = 200;
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1.0e6;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle)
+                             : (values.at(middle - 1) + values.at(middle)) / 2.0;
+}
+
+double timeOnce(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return milliseconds(timer);
+}
+
+double timeMedian(int repeat, const std::function<void()> &step)
+{
+    QList<double> times;
+    for (int i = 0; i < repeat; ++i)
+        times.append(timeOnce(step));
+    return median(times);
+}
+
+// A floor plan: white with a grid of rooms, saved as a PNG as a user would pick it.
+QString writeFloorPlan(const QString &folder)
+{
+    QImage plan(planSize, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    {
+        QPainter painter(&plan);
+        painter.setPen(QPen(QColor(60, 60, 60), 6));
+        for (int x = 0; x <= planSize.width(); x += 500)
+            painter.drawLine(x, 0, x, planSize.height());
+        for (int y = 0; y <= planSize.height(); y += 375)
+            painter.drawLine(0, y, planSize.width(), y);
+        painter.setPen(QPen(QColor(150, 150, 150), 2));
+        for (int x = 250; x < planSize.width(); x += 500)
+            painter.drawLine(x, 0, x, planSize.height());
+    }
+    const QString path = folder + QStringLiteral("/floor plan.png");
+    return plan.save(path, "PNG") ? path : QString();
+}
+
+class Bench
+{
+public:
+    Bench(int repeat, const QString &planPath)
+        : m_repeat(repeat)
+        , m_planPath(planPath)
+        , m_scene(MapGraphicsScene::getInstance())
+        , m_document(TSModel::instance())
+    {
+        m_stack.setUndoLimit(300);
+        m_scene->setSceneSize(0, 0, 16384, 12288);
+        m_scene->setUndoStack(&m_stack);
+        m_scene->setModel(m_document);
+        m_view.setScene(m_scene);
+        m_view.connectScene();
+        m_view.resize(viewSize);
+        m_view.show();
+        QCoreApplication::processEvents();
+
+        // As the main window wires them.
+        PMUContainerModel *table = m_document->pmuContainerModel();
+        QObject::connect(m_scene, &MapGraphicsScene::signalMousePressInFixtureMovingMode, table,
+                         &PMUContainerModel::slotMousePressInFixtureMovingMode);
+        QObject::connect(m_scene, &MapGraphicsScene::signalMouseReleaseInFixtureMovingMode, table,
+                         &PMUContainerModel::slotMouseReleaseInFixtureMovingMode);
+        QObject::connect(m_document, &TSModel::signalLineAdded, m_scene,
+                         &MapGraphicsScene::slotLineAdded);
+        QObject::connect(m_document, &TSModel::signalBackgroundImageCleared, m_scene,
+                         &MapGraphicsScene::slotBackgroundImageCleared);
+        QObject::connect(m_document, &TSModel::signalPMURemoved, m_scene, [this](PMU *node) {
+            if (node && node->marker()->scene() == m_scene)
+                m_scene->removeItem(node->marker());
+        });
+        // Stand-in for the status bar, which counts the selected node markers on every
+        // selection report.
+        QObject::connect(m_scene, &QGraphicsScene::selectionChanged, m_scene, [this] {
+            m_statusCount += m_scene->selectedItems().size();
+        });
+    }
+
+    ~Bench()
+    {
+        m_scene->setUndoStack(nullptr);
+        m_view.setScene(nullptr);
+    }
+
+    void run(int markers, QGraphicsScene::ItemIndexMethod index)
+    {
+        clear();
+        m_scene->setItemIndexMethod(index);
+        if (!m_scene->loadBackgroundImageFile(m_planPath)) {
+            std::fprintf(stderr, "the floor plan could not be loaded\n");
+            return;
+        }
+
+        const double add = timeOnce([&] { addMarkers(markers); });
+
+        const double fit = timeMedian(m_repeat, [&] {
+            m_view.zoomToFit();
+            renderView();
+        });
+
+        m_view.resetTransform();
+        m_view.centerOn(QPointF(planSize.width() / 2.0, planSize.height() / 2.0));
+        QCoreApplication::processEvents();
+        const double oneToOne = timeMedian(m_repeat, [&] { renderView(); });
+
+        const QPointF target = m_markers.at(m_markers.size() / 2)->pos();
+        m_view.centerOn(target);
+        QCoreApplication::processEvents();
+        const double hover = timeOnce([&] {
+            for (int step = 1; step <= measuringMoves; ++step) {
+                move(target + QPointF(step % 40 - 20, step % 30 - 15), Qt::NoButton);
+                QCoreApplication::processEvents();
+            }
+        }) / measuringMoves;
+        const double click = timeMedian(m_repeat, [&] {
+            press(target);
+            release(target);
+            QCoreApplication::processEvents();
+        });
+
+        QList<double> selections;
+        for (int i = 0; i < m_repeat; ++i) {
+            m_scene->slotActionDeselectAll();
+            selections.append(timeOnce([&] { m_scene->slotActionSelectAll(); }));
+        }
+        const double selectAll = median(selections);
+
+        QList<double> drags;
+        QList<double> undos;
+        bool pushed = true;
+        for (int i = 0; i < m_repeat; ++i) {
+            const int before = m_stack.index();
+            drags.append(timeOnce([&] {
+                press(target);
+                for (int step = 1; step <= dragMoves; ++step) {
+                    move(target + QPointF(3 * step, 2 * step), Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                }
+                release(target + QPointF(3 * dragMoves, 2 * dragMoves));
+                QCoreApplication::processEvents();
+            }));
+            pushed = pushed && m_stack.index() == before + 1
+                     && m_stack.command(before)->childCount() == markers;
+            undos.append(timeOnce([&] {
+                m_stack.undo();
+                QCoreApplication::processEvents();
+            }));
+        }
+        const bool restored = m_markers.first()->pos() == m_positions.first()
+                              && m_markers.last()->pos() == m_positions.last();
+
+        m_scene->slotActionDeselectAll();
+        m_scene->setTool(MapGraphicsScene::ToolWorldScale);
+        QCoreApplication::processEvents();
+        const QPointF start = target + QPointF(-200, -100);
+        press(start);
+        QElapsedTimer timer;
+        timer.start();
+        for (int step = 1; step <= measuringMoves; ++step) {
+            move(start + QPointF(2 * step, step), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        const double measure = milliseconds(timer) / measuringMoves;
+        release(start + QPointF(2 * measuringMoves, measuringMoves));
+        m_scene->setTool(MapGraphicsScene::ToolMove);
+
+        const double clearTime = timeOnce([&] { clear(); });
+
+        std::printf("%7d  %-5s %8.1f %8.1f %8.2f %8.3f %8.2f %8.1f %8.1f %8.1f %8.3f %8.1f %s\n",
+                    markers, index == QGraphicsScene::NoIndex ? "none" : "bsp", add, fit,
+                    oneToOne, hover, click, selectAll, median(drags), median(undos), measure,
+                    clearTime, pushed && restored ? "" : "(drag or undo did not do its work)");
+        std::fflush(stdout);
+    }
+
+    void clear()
+    {
+        m_stack.clear();
+        m_scene->slotActionDeselectAll();
+        m_markers.clear();
+        m_positions.clear();
+        m_document->purge();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_scene->setSceneRect(0, 0, 16384, 12288);
+        // The main window puts the crosshair back at every new map. It takes hover events, so
+        // with it in the scene every mouse move looks for the items under the pointer.
+        m_scene->setCrosshairPos(QPointF(16, 16));
+        m_view.resetTransform();
+    }
+
+private:
+    void addMarkers(int markers)
+    {
+        const int columns = int(std::ceil(std::sqrt(markers * double(planSize.width())
+                                                     / planSize.height())));
+        const int rows = (markers + columns - 1) / columns;
+        // A margin inside the plan, so that the drags below stay inside the scene rectangle,
+        // which loading the plan fitted to it.
+        const double margin = 100.0;
+        const double dx = (planSize.width() - 2 * margin) / columns;
+        const double dy = (planSize.height() - 2 * margin) / rows;
+        m_document->bulkUpdate = true;
+        m_document->pmuContainerModel()->beginReset();
+        for (int i = 0; i < markers; ++i) {
+            auto *node = new PMU();
+            node->m_euid = 0x00124B0000000000ULL + quint64(m_nextEuid++);
+            node->m_name = QStringLiteral("Light %1").arg(i + 1);
+            // Placed before the document takes it, as the import places its rows.
+            MapItemFixture *marker = node->marker();
+            marker->setPos(margin + dx * (i % columns), margin + dy * (i / columns));
+            marker->setCommittedPos(marker->pos());
+            m_document->addPMU(node, true);
+            m_scene->addItem(marker);
+            m_markers.append(marker);
+            m_positions.append(marker->pos());
+        }
+        m_document->pmuContainerModel()->endReset();
+        m_document->bulkUpdate = false;
+        m_scene->adjustSceneRectToFixturesAndBackgroundSize();
+    }
+
+    void renderView()
+    {
+        QImage image(m_view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        m_view.render(&painter);
+    }
+
+    void send(QEvent::Type type, const QPointF &scenePoint, Qt::MouseButton button,
+              Qt::MouseButtons buttons)
+    {
+        const QPoint point = m_view.mapFromScene(scenePoint);
+        QMouseEvent event(type, QPointF(point), QPointF(m_view.viewport()->mapToGlobal(point)),
+                          button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view.viewport(), &event);
+    }
+
+    void press(const QPointF &p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
+    void release(const QPointF &p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    void move(const QPointF &p, Qt::MouseButtons buttons) { send(QEvent::MouseMove, p, Qt::NoButton, buttons); }
+
+    int m_repeat;
+    QString m_planPath;
+    MapGraphicsScene *m_scene;
+    TSModel *m_document;
+    QUndoStack m_stack;
+    MapGraphicsView m_view;
+    QList<MapItemFixture *> m_markers;
+    QList<QPointF> m_positions;
+    quint64 m_nextEuid = 1;
+    qsizetype m_statusCount = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    currentLogLevel = 0;
+
+    int repeat = 3;
+    QList<int> sizes;
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--repeat") && i + 1 < arguments.size())
+            repeat = std::max(1, arguments.at(++i).toInt());
+        else if (const int size = arguments.at(i).toInt(); size > 0)
+            sizes.append(size);
+    }
+    if (sizes.isEmpty())
+        sizes = {10000, 100000};
+
+    QTemporaryDir folder;
+    const QString plan = writeFloorPlan(folder.path());
+    if (plan.isEmpty()) {
+        std::fprintf(stderr, "cannot write the floor plan\n");
+        return 1;
+    }
+
+    std::printf("Map scene, %dx%d floor plan, view %dx%d; times in ms (median of %d)\n",
+                planSize.width(), planSize.height(), viewSize.width(), viewSize.height(), repeat);
+    std::printf("%7s  %-5s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "markers", "index", "add",
+                "fit", "1:1", "hover", "click", "selAll", "drag", "undo", "measure", "clear");
+    Bench bench(repeat, plan);
+    for (int size : std::as_const(sizes)) {
+        bench.run(size, QGraphicsScene::NoIndex);
+        bench.run(size, QGraphicsScene::BspTreeIndex);
+    }
+    bench.clear();
+    return 0;
+}

@@ -1,0 +1,1255 @@
+#include "MapGraphicsScene.h"
+
+#include "DeleteItemCommand.h"
+#include "MoveItemCommand.h"
+#include "SetToolCommand.h"
+#include "SetZValueCommand.h"
+
+#include "model/Gateway.h"
+#include "model/LogRecord.h"
+#include "model/MapBackgroundImage.h"
+#include "model/MapDisplayFlags.h"
+#include "model/MapItem.h"
+#include "model/MapItemCrosshair.h"
+#include "model/MapItemFixture.h"
+#include "model/MapItemGateway.h"
+#include "model/MapItemLine.h"
+#include "model/MapItemPoint.h"
+#include "model/PMU.h"
+#include "model/TSModel.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QImage>
+#include <QImageReader>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Where a spacing drag's anchor starts before the selected fixtures pull it towards the origin.
+constexpr qreal SpacingAnchorStart = 10240.0;
+// Moved items stay this far inside the scene rectangle's right and bottom edges.
+constexpr qreal SceneEdgeMargin = 16.0;
+constexpr int CrosshairStep = 32;
+constexpr qreal LowestZ = -32768.0;
+constexpr qreal HighestZ = 32768.0;
+// Minimum scene rectangle after fitting it to the map.
+const QRectF MinimumSceneRect(0, 0, 2048, 1536);
+// Data slots of the background pixmap item.
+constexpr int BackgroundNameKey = 0;
+constexpr int BackgroundImageIdKey = 1;
+
+bool isMarkerOrPoint(int type)
+{
+    return type == MapItemFixture::Type || type == MapItemGateway::Type
+        || type == MapItemPoint::Type;
+}
+
+// A coordinate of an exposed rectangle as a whole number the grid arithmetic cannot overflow
+// with, however far the view has been zoomed out or scrolled.
+int gridCoordinate(qreal value)
+{
+    constexpr qreal limit = 1 << 28;
+    return int(std::clamp(value, -limit, limit));
+}
+
+} // namespace
+
+MapGraphicsScene *MapGraphicsScene::getInstance()
+{
+    // Lives until the process ends, like the document whose items it shows: destroying it at
+    // exit would race the items' owners.
+    static MapGraphicsScene *const scene = new MapGraphicsScene();
+    return scene;
+}
+
+MapGraphicsScene::MapGraphicsScene(QObject *parent)
+    : QGraphicsScene(parent)
+    , m_model(TSModel::instance())
+    , m_gridPen(QColor(230, 230, 230, 255))
+{
+}
+
+void MapGraphicsScene::setModel(TSModel *model)
+{
+    m_model = model ? model : TSModel::instance();
+}
+
+void MapGraphicsScene::setUndoStack(QUndoStack *undoStack)
+{
+    m_undoStack = undoStack;
+}
+
+void MapGraphicsScene::setContextMenus(QMenu *mapMenu, QMenu *crosshairMenu)
+{
+    m_mapMenu = mapMenu;
+    m_crosshairMenu = crosshairMenu;
+}
+
+// ---- Tools
+
+bool MapGraphicsScene::isTemporaryTool(int tool)
+{
+    return tool == ToolPan || tool == ToolZoomRectangle;
+}
+
+void MapGraphicsScene::setTool(int tool)
+{
+    // A measurement belongs to the measuring tool: a real tool change ends it, a temporary pan
+    // or zoom keeps it for when the user comes back.
+    if (tool != ToolWorldScale && !isTemporaryTool(tool))
+        discardUnfinishedLine();
+    // Whatever temporary switch a held key made has been superseded.
+    m_spaceSwitchedTool = false;
+    m_zSwitchedTool = false;
+    m_tool = tool;
+    setItemsMovable(!isTemporaryTool(tool));
+    Q_EMIT signalToolChanged(tool);
+}
+
+void MapGraphicsScene::switchToTemporaryTool(int tool)
+{
+    m_tool = tool;
+    setItemsMovable(false);
+    Q_EMIT signalToolChanged(tool);
+}
+
+void MapGraphicsScene::pushSetTool(int tool)
+{
+    if (!m_undoStack) {
+        LOG(1) << "BUG! No undo stack for a tool change to" << tool;
+        setTool(tool);
+        return;
+    }
+    m_undoStack->push(new SetToolCommand(tool));
+}
+
+void MapGraphicsScene::setItemsMovable(bool movable)
+{
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (item->type() < QGraphicsItem::UserType)
+            continue;
+        item->setFlag(QGraphicsItem::ItemIsMovable, movable);
+        item->setFlag(QGraphicsItem::ItemIsSelectable, movable);
+    }
+}
+
+void MapGraphicsScene::resetDragState()
+{
+    m_pressFlag = false;
+    m_shiftFlag = false;
+    m_altFlag = false;
+    m_targetFlag = false;
+    // 'A' is as much a held key as 'T': a release lost to a modal dialog must not leave every
+    // later spacing drag moving gateways and path points too.
+    m_allItemsFlag = false;
+    m_xLock = false;
+    m_yLock = false;
+    MapDisplayFlags::setXAxisLock(false);
+    MapDisplayFlags::setYAxisLock(false);
+}
+
+MapItemLine *MapGraphicsScene::getDraggingLine() const
+{
+    if (m_measuringLineId == 0 || !m_model)
+        return nullptr;
+    const QList<MapItemLine *> &lines = m_model->lines();
+    for (MapItemLine *line : lines) {
+        if (line->itemId() == m_measuringLineId)
+            return line;
+    }
+    return nullptr;
+}
+
+// ---- Selection slots
+
+void MapGraphicsScene::slotSelectionChanged()
+{
+    m_selectionChangedFlag = true;
+}
+
+namespace {
+template<typename Marker>
+void selectExactly(MapGraphicsScene *scene, const QList<Marker *> &markers)
+{
+    const QSignalBlocker blocker(scene);
+    scene->clearSelection();
+    for (Marker *marker : markers) {
+        if (marker)
+            marker->setSelected(true);
+    }
+}
+} // namespace
+
+void MapGraphicsScene::slotFixturesSelected(QList<MapItemFixture *> &fixtures)
+{
+    selectExactly(this, fixtures);
+}
+
+void MapGraphicsScene::slotGatewaysSelected(QList<MapItemGateway *> &gateways)
+{
+    selectExactly(this, gateways);
+}
+
+void MapGraphicsScene::slotPMUSelectedExternally(PMU *pmu)
+{
+    const QSignalBlocker blocker(this);
+    clearSelection();
+    if (pmu && pmu->marker())
+        pmu->marker()->setSelected(true);
+}
+
+void MapGraphicsScene::slotActionSelectAll()
+{
+    {
+        const QSignalBlocker blocker(this);
+        const QList<QGraphicsItem *> all = items();
+        for (QGraphicsItem *item : all) {
+            if (item->type() != MapItemCrosshair::Type)
+                item->setSelected(true);
+        }
+    }
+    Q_EMIT selectionChanged();
+}
+
+void MapGraphicsScene::slotActionDeselectAll()
+{
+    {
+        const QSignalBlocker blocker(this);
+        clearSelection();
+    }
+    Q_EMIT selectionChanged();
+}
+
+// ---- Special keys
+
+void MapGraphicsScene::slotSpecialKeyPressed(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        if (m_tool != ToolPan) {
+            // Space pressed while 'Z' holds the zoom tool must not make the zoom tool the one to
+            // return to.
+            if (!isTemporaryTool(m_tool))
+                m_rememberedTool = m_tool;
+            switchToTemporaryTool(ToolPan);
+            m_spaceSwitchedTool = true;
+        }
+        break;
+    case Qt::Key_Z:
+        if (m_tool != ToolZoomRectangle) {
+            if (!isTemporaryTool(m_tool))
+                m_rememberedTool = m_tool;
+            switchToTemporaryTool(ToolZoomRectangle);
+            m_zSwitchedTool = true;
+        }
+        break;
+    case Qt::Key_A:
+        m_allItemsFlag = true;
+        break;
+    case Qt::Key_T:
+        m_targetFlag = true;
+        break;
+    case Qt::Key_X:
+        if (m_tool == ToolMove || m_tool == ToolFixtureSpacing) {
+            m_xLock = true;
+            MapDisplayFlags::setXAxisLock(true);
+        }
+        break;
+    case Qt::Key_Y:
+        if (m_tool == ToolMove || m_tool == ToolFixtureSpacing) {
+            m_yLock = true;
+            MapDisplayFlags::setYAxisLock(true);
+        }
+        break;
+    case Qt::Key_Shift:
+        m_shiftFlag = true;
+        if (m_lineStarted && m_tool == ToolWorldScale)
+            updateDraggingLine();
+        break;
+    case Qt::Key_Alt:
+        m_altFlag = true;
+        break;
+    case Qt::Key_Control:
+        if (m_altFlag) {
+            m_altFlag = false;
+            setTool(m_rememberedTool);
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (!m_altFlag)
+            break;
+        if (m_crosshair) {
+            const quint32 direction = key == Qt::Key_Left    ? MapItemCrosshair::Left
+                                      : key == Qt::Key_Up    ? MapItemCrosshair::Up
+                                      : key == Qt::Key_Right ? MapItemCrosshair::Right
+                                                             : MapItemCrosshair::Down;
+            m_crosshair->setDirection(direction);
+            m_crosshair->update();
+        }
+        if (m_shiftFlag) {
+            QPointF position = getCrosshairPos();
+            nudgeCrosshair(position, 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MapGraphicsScene::slotSpecialKeyReleased(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        // Only the key whose press switched tools may switch back: a release whose press went
+        // elsewhere (Ctrl+Z, or Space pressed while already panning) leaves the tool alone.
+        if (m_spaceSwitchedTool) {
+            m_spaceSwitchedTool = false;
+            setTool(m_rememberedTool);
+        }
+        break;
+    case Qt::Key_Z:
+        if (m_zSwitchedTool) {
+            m_zSwitchedTool = false;
+            setTool(m_rememberedTool);
+        }
+        break;
+    case Qt::Key_A:
+        m_allItemsFlag = false;
+        break;
+    case Qt::Key_T:
+        m_targetFlag = false;
+        break;
+    case Qt::Key_X:
+        m_xLock = false;
+        MapDisplayFlags::setXAxisLock(false);
+        break;
+    case Qt::Key_Y:
+        m_yLock = false;
+        MapDisplayFlags::setYAxisLock(false);
+        break;
+    case Qt::Key_Shift:
+        m_shiftFlag = false;
+        if (m_lineStarted && m_tool == ToolWorldScale)
+            updateDraggingLine();
+        break;
+    case Qt::Key_Alt:
+        m_altFlag = false;
+        setTool(m_rememberedTool);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Mouse
+
+bool MapGraphicsScene::clickThroughStackedFixtures(const QPointF &point)
+{
+    QGraphicsItem *top = itemAt(point, QTransform());
+    if (!top || top->type() != MapItemFixture::Type || !top->isSelected())
+        return false;
+    auto *clicked = static_cast<MapItemFixture *>(top);
+
+    QList<MapItemFixture *> stack;
+    const QList<QGraphicsItem *> overlapping =
+        items(clicked->sceneBoundingRect(), Qt::IntersectsItemBoundingRect);
+    for (QGraphicsItem *item : overlapping) {
+        if (item != clicked && item->type() == MapItemFixture::Type)
+            stack.append(static_cast<MapItemFixture *>(item));
+    }
+    if (stack.isEmpty())
+        return false;
+    stack.append(clicked);
+    std::sort(stack.begin(), stack.end(), [](const MapItemFixture *a, const MapItemFixture *b) {
+        return a->itemId() < b->itemId();
+    });
+    const qsizetype clickedIndex = stack.indexOf(clicked);
+    MapItemFixture *chosen = stack.at((clickedIndex + 1) % stack.size());
+    clicked->setSelected(false);
+    clicked->update();
+    chosen->setSelected(true);
+    chosen->update();
+    return true;
+}
+
+void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QGraphicsScene::mousePressEvent(event);
+        return;
+    }
+
+    m_pressPos = event->scenePos();
+    m_pressFlag = true;
+    m_selectionChangedFlag = false;
+    m_contextMenuPos = QPointF();
+
+    if (selectedItems().size() != 1) {
+        if (m_tool == ToolPlaceFixture || m_tool == ToolWorldScale) {
+            {
+                const QSignalBlocker blocker(this);
+                clearSelection();
+            }
+            Q_EMIT selectionChanged();
+        }
+    } else {
+        clickThroughStackedFixtures(m_pressPos);
+    }
+
+    switch (m_tool) {
+    case ToolMove:
+        if (m_targetFlag) {
+            setCrosshairPos(m_pressPos);
+            return;
+        }
+        if (selectedItems().size() > LargeSelection)
+            Q_EMIT signalMousePressInFixtureMovingMode();
+        QGraphicsScene::mousePressEvent(event);
+        break;
+    case ToolFixtureSpacing:
+    case ToolWorldScale:
+        beginDragOfSelection();
+        break;
+    case ToolZoomRectangle:
+        m_anchorPoint = m_pressPos;
+        break;
+    default:
+        QGraphicsScene::mousePressEvent(event);
+        break;
+    }
+}
+
+void MapGraphicsScene::beginDragOfSelection()
+{
+    // The second click of a two-click measurement must not move the line's start, which the
+    // anchor holds.
+    const bool keepAnchor = m_tool == ToolWorldScale && m_lineStarted && getDraggingLine();
+    QPointF anchor(SpacingAnchorStart, SpacingAnchorStart);
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        if (item->type() != MapItemFixture::Type)
+            continue;
+        auto *fixture = static_cast<MapItemFixture *>(item);
+        fixture->setCommittedPos(fixture->pos());
+        anchor.setX(qMin(anchor.x(), fixture->x()));
+        anchor.setY(qMin(anchor.y(), fixture->y()));
+    }
+    if (!keepAnchor)
+        m_anchorPoint = anchor;
+    if (selected.size() > LargeSelection)
+        Q_EMIT signalMousePressInFixtureMovingMode();
+}
+
+void MapGraphicsScene::spaceSelection(const QPointF &pointer)
+{
+    const qreal divisor = m_shiftFlag ? 1000.0 : 100.0;
+    const qreal factorX = m_yLock ? 1.0 : 1.0 + (pointer.x() - m_pressPos.x()) / divisor;
+    const qreal factorY = m_xLock ? 1.0 : 1.0 + (pointer.y() - m_pressPos.y()) / divisor;
+
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        const int type = item->type();
+        if (type == MapItemCrosshair::Type)
+            continue;
+        if (!m_allItemsFlag && type != MapItemFixture::Type)
+            continue;
+        MapItem *mapItem = dynamic_cast<MapItem *>(item);
+        if (!mapItem)
+            continue;
+        const QPointF committed = mapItem->committedPos();
+        mapItem->setPos(m_anchorPoint.x() + (committed.x() - m_anchorPoint.x()) * factorX,
+                        m_anchorPoint.y() + (committed.y() - m_anchorPoint.y()) * factorY);
+    }
+    update();
+}
+
+void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const bool leftHeld = event->buttons() & Qt::LeftButton;
+    switch (m_tool) {
+    case ToolFixtureSpacing:
+        if (leftHeld)
+            spaceSelection(event->scenePos());
+        else
+            QGraphicsScene::mouseMoveEvent(event);
+        break;
+    case ToolFixtureSize:
+        if (leftHeld) {
+            m_anchorPoint = event->scenePos();
+            update();
+        } else {
+            QGraphicsScene::mouseMoveEvent(event);
+        }
+        break;
+    case ToolWorldScale:
+        m_measuringEndPoint = event->scenePos();
+        if (!getDraggingLine()) {
+            if (!leftHeld) {
+                Q_EMIT selectionChanged();
+                return;
+            }
+            startLine(m_measuringEndPoint);
+        }
+        updateDraggingLine();
+        Q_EMIT selectionChanged();
+        break;
+    default:
+        QGraphicsScene::mouseMoveEvent(event);
+        break;
+    }
+}
+
+void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_pressFlag = false;
+    m_contextMenuPos = QPointF();
+
+    if (m_selectionChangedFlag) {
+        Q_EMIT selectionChanged();
+    } else if (m_model) {
+        const QList<MapItemPoint *> &points = m_model->pathPoints();
+        if (std::any_of(points.begin(), points.end(),
+                        [](const MapItemPoint *point) { return point->isSelected(); }))
+            Q_EMIT selectionChanged();
+    }
+
+    switch (m_tool) {
+    case ToolMove:
+    case ToolFixtureSpacing:
+        if (selectedItems().size() > LargeSelection)
+            Q_EMIT signalMouseReleaseInFixtureMovingMode();
+        QGraphicsScene::mouseReleaseEvent(event);
+        handlePossibleItemMove();
+        break;
+    case ToolZoomRectangle: {
+        const QRectF area = QRectF(m_anchorPoint, event->scenePos()).normalized();
+        const QList<QGraphicsView *> allViews = views();
+        // A click without a drag spans nothing to fit.
+        if (!allViews.isEmpty() && !area.isNull())
+            allViews.first()->fitInView(area, Qt::KeepAspectRatio);
+        break;
+    }
+    case ToolWorldScale:
+        if (m_lineStarted) {
+            finishMeasurement();
+        } else {
+            // A click without a drag starts the line; moving, with or without the button, drags
+            // its end and the next click finishes it.
+            startLine(event->scenePos());
+            if (MapItemLine *line = getDraggingLine()) {
+                line->setLine(QLineF(m_anchorPoint, event->scenePos()));
+                line->setCommittedPos(line->pos());
+            }
+        }
+        break;
+    default:
+        QGraphicsScene::mouseReleaseEvent(event);
+        break;
+    }
+}
+
+void MapGraphicsScene::handlePossibleItemMove()
+{
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QRectF bounds = sceneRect();
+
+    bool outOfBounds = false;
+    QList<MoveItemCommand *> commands;
+    for (QGraphicsItem *item : selected) {
+        const int type = item->type();
+        if (type < QGraphicsItem::UserType)
+            continue;
+        if (!isMarkerOrPoint(type) && type != MapItemCrosshair::Type) {
+            LOG(1) << "BUG: MoveItemCommand for unknown type" << type;
+            continue;
+        }
+        auto *mapItem = static_cast<MapItem *>(item);
+        const QPointF oldPos = mapItem->committedPos();
+        QPointF newPos = mapItem->pos();
+        if (m_snapToGrid)
+            newPos = MapItem::snapToGrid(newPos);
+
+        // Items that did not move count too: the whole selection must stay inside.
+        if (newPos.x() < 0 || newPos.y() < 0 || newPos.x() > bounds.right() - SceneEdgeMargin
+            || newPos.y() > bounds.bottom() - SceneEdgeMargin)
+            outOfBounds = true;
+
+        if (qFuzzyCompare(oldPos.x() + 1.0, newPos.x() + 1.0)
+            && qFuzzyCompare(oldPos.y() + 1.0, newPos.y() + 1.0))
+            continue;
+        commands.append(new MoveItemCommand(item, newPos, oldPos));
+    }
+    if (commands.isEmpty())
+        return;
+
+    if (outOfBounds) {
+        for (MoveItemCommand *command : std::as_const(commands)) {
+            command->undo();
+            delete command;
+        }
+        return;
+    }
+    if (!m_undoStack) {
+        LOG(1) << "BUG! No undo stack for a move of" << int(commands.size()) << "items";
+        for (MoveItemCommand *command : std::as_const(commands)) {
+            command->redo();
+            delete command;
+        }
+        return;
+    }
+    m_undoStack->beginMacro(tr("Move"));
+    for (MoveItemCommand *command : std::as_const(commands))
+        m_undoStack->push(command);
+    m_undoStack->endMacro();
+}
+
+void MapGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_pressPos = event->scenePos();
+    QPointF point = m_pressPos;
+    QGraphicsItem *item = itemAt(point, QTransform());
+    if (!item || item->type() == QGraphicsPixmapItem::Type) {
+        Q_EMIT signalMapEmptySpotDoubleClicked(point);
+        return;
+    }
+    switch (item->type()) {
+    case MapItemFixture::Type:
+        Q_EMIT signalMapPMUDoubleClicked(item);
+        break;
+    case MapItemGateway::Type:
+        Q_EMIT signalMapGatewayDoubleClicked(item);
+        break;
+    case MapItemPoint::Type:
+        LOG(1) << "Double clicking point does nothing";
+        break;
+    default:
+        LOG(1) << "Bug: Unknown type clicked: " << item->type();
+        break;
+    }
+}
+
+void MapGraphicsScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (m_tool == ToolPan)
+        return;
+    m_contextMenuPos = event->scenePos();
+    Q_EMIT signalContextMenuFromMap();
+
+    QGraphicsItem *item = itemAt(m_contextMenuPos, QTransform());
+    const int type = item ? item->type() : 0;
+    if (item && isMarkerOrPoint(type)) {
+        item->setSelected(true);
+        Q_EMIT selectionChanged();
+        if (m_mapMenu)
+            m_mapMenu->exec(event->screenPos());
+    } else if (type == MapItemCrosshair::Type) {
+        if (m_crosshairMenu)
+            m_crosshairMenu->exec(event->screenPos());
+    } else {
+        if (m_mapMenu)
+            m_mapMenu->exec(event->screenPos());
+        m_contextMenuPos = QPointF();
+    }
+}
+
+// ---- Measuring line
+
+void MapGraphicsScene::startLine(const QPointF &point)
+{
+    if (!m_model)
+        return;
+    // A line left behind (a purge took the flag's line, say) is replaced, not leaked.
+    discardUnfinishedLine();
+    m_lineStarted = true;
+    m_anchorPoint = m_snapToGrid ? QPointF(MapItem::snapToGrid(point)) : point;
+    quint32 id = 0;
+    MapItemLine *line = m_model->addLine(id);
+    if (!line) {
+        LOG(1) << "BUG! The document made no measuring line";
+        m_lineStarted = false;
+        return;
+    }
+    m_measuringLineId = id;
+    // The main window adds announced lines to the scene; a scene without one still shows its
+    // own measurement.
+    if (line->scene() != this)
+        addItem(line);
+    line->setLine(QLineF(m_anchorPoint, m_anchorPoint + QPointF(1, 1)));
+    line->setCommittedPos(line->pos());
+    line->setSelected(true);
+}
+
+void MapGraphicsScene::updateDraggingLine()
+{
+    MapItemLine *line = getDraggingLine();
+    if (!line)
+        return;
+    if (!m_lineStarted) {
+        line->setLine(QLineF(m_measuringEndPoint, m_measuringEndPoint));
+        line->setCommittedPos(line->pos());
+        return;
+    }
+    if (m_snapToGrid)
+        m_measuringEndPoint = MapItem::snapToGrid(m_measuringEndPoint);
+    QPointF end = m_measuringEndPoint;
+    if (m_shiftFlag) {
+        if (std::abs(end.x() - m_anchorPoint.x()) > std::abs(end.y() - m_anchorPoint.y()))
+            end.setY(m_anchorPoint.y());
+        else
+            end.setX(m_anchorPoint.x());
+    }
+    line->setLine(QLineF(m_anchorPoint, end));
+    line->setCommittedPos(line->pos());
+}
+
+void MapGraphicsScene::finishMeasurement()
+{
+    m_lineStarted = false;
+    MapItemLine *line = getDraggingLine();
+    const quint32 id = m_measuringLineId;
+    m_measuringLineId = 0;
+    if (!line)
+        return;
+    const double length = line->line().length();
+    // The line is only the gesture's trace: it leaves the document before the measurement is
+    // reported, so the map the world-scale step then saves does not carry it.
+    m_model->deleteLine(id);
+    // A line that ends where it started (within the snap distance, say) measures nothing; a
+    // scale made from it would be zero or infinite.
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        LOG(100) << "Measurement of zero length ignored";
+        return;
+    }
+    Q_EMIT signalMouseReleaseInWorldMode(length);
+}
+
+void MapGraphicsScene::discardUnfinishedLine()
+{
+    const quint32 id = m_measuringLineId;
+    m_measuringLineId = 0;
+    m_lineStarted = false;
+    // Looked up by id: a purge may have deleted the line already, which deleteLine tells apart.
+    if (id != 0 && m_model)
+        m_model->deleteLine(id);
+}
+
+void MapGraphicsScene::pushCommand(QUndoCommand *command)
+{
+    if (m_undoStack) {
+        m_undoStack->push(command);
+        return;
+    }
+    LOG(1) << "BUG! No undo stack for" << command->text();
+    command->redo();
+    delete command;
+}
+
+// ---- Scene rectangle and display flags
+
+void MapGraphicsScene::setSceneSize(qreal x, qreal y, qreal width, qreal height)
+{
+    setSceneRect(x, y, width, height);
+    m_gridPen.setColor(QColor(230, 230, 230, 255));
+    // No item index: measured with 100,000 markers (bench_MapScene), a BSP tree makes hovering,
+    // clicking and measuring cheap but doubles the time of zoom to fit, select all, whole-map
+    // drags and their undo, so it is no clear gain.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+    connect(this, &QGraphicsScene::selectionChanged, this,
+            &MapGraphicsScene::slotSelectionChanged, Qt::UniqueConnection);
+
+    qDeleteAll(m_borderLines);
+    m_borderLines.clear();
+    const QPen borderPen(QColor(120, 120, 120, 255));
+    const QLineF edges[] = {
+        QLineF(0, 0, width, 0),
+        QLineF(0, 0, 0, height),
+        QLineF(0, height, width, height),
+        QLineF(width, 0, width, height),
+    };
+    for (const QLineF &edge : edges) {
+        QGraphicsLineItem *border = addLine(edge, borderPen);
+        border->setFlag(QGraphicsItem::ItemIsSelectable, false);
+        border->setFlag(QGraphicsItem::ItemIsMovable, false);
+        m_borderLines.append(border);
+    }
+}
+
+void MapGraphicsScene::setShowGrid(bool show)
+{
+    m_showGrid = show;
+    invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
+}
+
+void MapGraphicsScene::setSnapToGrid(bool snap)
+{
+    m_snapToGrid = snap;
+    MapDisplayFlags::setSnapToGrid(snap);
+}
+
+void MapGraphicsScene::setShowNames(bool show)
+{
+    MapDisplayFlags::setShowNames(show);
+    m_showNames = show;
+    update();
+}
+
+void MapGraphicsScene::setShowSerialNumbers(bool show)
+{
+    MapDisplayFlags::setShowSerialNumbers(show);
+    m_showSerialNumbers = show;
+    update();
+}
+
+void MapGraphicsScene::setSubtleSelected(bool subtle)
+{
+    MapDisplayFlags::setSubtleSelection(subtle);
+    update();
+}
+
+void MapGraphicsScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    // The grid runs a little past the exposed area so that scrolling never shows its end.
+    int x0 = gridCoordinate(rect.left()) / MapItem::GridSize * MapItem::GridSize;
+    int y0 = gridCoordinate(rect.top()) / MapItem::GridSize * MapItem::GridSize;
+    x0 = qMax(x0, 0);
+    y0 = qMax(y0, 0);
+    const int x1 = (gridCoordinate(rect.right()) / MapItem::GridSize + 16) * MapItem::GridSize;
+    const int y1 = (gridCoordinate(rect.bottom()) / MapItem::GridSize + 16) * MapItem::GridSize;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(rect, QColor(255, 255, 255, 255));
+    if (m_showGrid) {
+        painter->setPen(m_gridPen);
+        QList<QLineF> lines;
+        lines.reserve((x1 - x0) / MapItem::GridSize + (y1 - y0) / MapItem::GridSize + 2);
+        for (int x = x0; x < x1; x += MapItem::GridSize)
+            lines.append(QLineF(x, y0, x, y1));
+        for (int y = y0; y < y1; y += MapItem::GridSize)
+            lines.append(QLineF(x0, y, x1, y));
+        painter->drawLines(lines);
+    }
+    painter->restore();
+    QGraphicsScene::drawBackground(painter, rect);
+}
+
+// ---- Crosshair
+
+MapItemCrosshair *MapGraphicsScene::ensureCrosshair()
+{
+    if (!m_crosshair) {
+        m_crosshair = new MapItemCrosshair(0);
+        placeCrosshair(QPointF(16, 16));
+        addItem(m_crosshair);
+    }
+    return m_crosshair;
+}
+
+QPointF MapGraphicsScene::getCrosshairPos()
+{
+    return ensureCrosshair()->pos();
+}
+
+void MapGraphicsScene::setCrosshairPos(const QPointF &position)
+{
+    ensureCrosshair();
+    placeCrosshair(position);
+}
+
+void MapGraphicsScene::placeCrosshair(const QPointF &position)
+{
+    // The scene is the crosshair's creator: where it puts it is where a later drag of it starts
+    // from, and where undoing or refusing that drag brings it back to.
+    m_crosshair->setPos(position);
+    m_crosshair->setCommittedPos(m_crosshair->pos());
+}
+
+void MapGraphicsScene::nudgeCrosshair(QPointF &p, int steps)
+{
+    MapItemCrosshair *crosshair = ensureCrosshair();
+    const qreal distance = qreal(CrosshairStep) * steps;
+    switch (crosshair->direction()) {
+    case MapItemCrosshair::Up:
+        p.ry() -= distance;
+        break;
+    case MapItemCrosshair::Right:
+        p.rx() += distance;
+        break;
+    case MapItemCrosshair::Down:
+        p.ry() += distance;
+        break;
+    case MapItemCrosshair::Left:
+        p.rx() -= distance;
+        break;
+    default:
+        break;
+    }
+    const QRectF bounds = sceneRect();
+    p.setX(qMin(qMax(p.x(), 16.0), bounds.right() - 16.0));
+    p.setY(qMin(qMax(p.y(), 16.0), bounds.bottom() - 16.0));
+    placeCrosshair(p);
+}
+
+void MapGraphicsScene::slotCrosshairUp()
+{
+    if (m_crosshair) {
+        m_crosshair->setDirection(MapItemCrosshair::Up);
+        m_crosshair->update();
+    }
+}
+
+void MapGraphicsScene::slotCrosshairRight()
+{
+    if (m_crosshair) {
+        m_crosshair->setDirection(MapItemCrosshair::Right);
+        m_crosshair->update();
+    }
+}
+
+void MapGraphicsScene::slotCrosshairDown()
+{
+    if (m_crosshair) {
+        m_crosshair->setDirection(MapItemCrosshair::Down);
+        m_crosshair->update();
+    }
+}
+
+void MapGraphicsScene::slotCrosshairLeft()
+{
+    if (m_crosshair) {
+        m_crosshair->setDirection(MapItemCrosshair::Left);
+        m_crosshair->update();
+    }
+}
+
+void MapGraphicsScene::ensureItemVisible(const QRectF &rect)
+{
+    const QList<QGraphicsView *> allViews = views();
+    if (!allViews.isEmpty())
+        allViews.first()->ensureVisible(rect, 50, 50);
+}
+
+void MapGraphicsScene::slotLineAdded(MapItemLine *line)
+{
+    if (line && line->scene() != this)
+        addItem(line);
+}
+
+// ---- Background image
+
+QGraphicsPixmapItem *MapGraphicsScene::addBackgroundItem(const QImage &image)
+{
+    QPixmap pixmap(image.size());
+    pixmap.fill(QColor(0, 0, 0, 0));
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawImage(0, 0, image);
+    }
+    auto *item = new QGraphicsPixmapItem(pixmap);
+    item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    item->setFlag(QGraphicsItem::ItemIsMovable, false);
+    item->setOpacity(1.0);
+    item->setPos(0, 0);
+    addItem(item);
+    m_backgroundItem = item;
+    return item;
+}
+
+void MapGraphicsScene::removeBackgroundItem()
+{
+    if (!m_backgroundItem)
+        return;
+    removeItem(m_backgroundItem);
+    delete m_backgroundItem;
+    m_backgroundItem = nullptr;
+}
+
+quint32 MapGraphicsScene::getBackgroundImageId() const
+{
+    return m_backgroundItem ? m_backgroundItem->data(BackgroundImageIdKey).toUInt() : 0;
+}
+
+bool MapGraphicsScene::loadBackgroundImageFile(const QString &path, QString *reason)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        if (reason)
+            *reason = tr("The file could not be read as an image (%1).").arg(reader.errorString());
+        return false;
+    }
+    if (!m_model) {
+        if (reason)
+            *reason = tr("There is no map to take the image.");
+        return false;
+    }
+    // The document keeps the file's own bytes, which it can do only for the formats a map file
+    // may carry. An image it refuses would be shown and mark the map modified, yet never be
+    // saved; so the document is asked first and the current background stays when it says no.
+    if (!m_model->createBackgroundImage(path, image.size(),
+                                        QRectF(0, 0, image.width(), image.height()))) {
+        if (reason) {
+            *reason = tr("The map can keep only PNG, JPEG and TIFF images (files ending in .png, "
+                         ".jpg, .jpeg, .tif or .tiff) as its background.");
+        }
+        return false;
+    }
+    const QList<MapBackgroundImage *> &records = m_model->backgroundImages();
+    MapBackgroundImage *record = records.isEmpty() ? nullptr : records.constLast();
+
+    removeBackgroundItem();
+    QGraphicsPixmapItem *item = addBackgroundItem(image);
+    if (record) {
+        item->setData(BackgroundNameKey, record->name());
+        item->setData(BackgroundImageIdKey, record->id());
+    }
+    adjustSceneRectToFixturesAndBackgroundSize();
+    Q_EMIT signalWindowModified(true);
+    return true;
+}
+
+void MapGraphicsScene::slotBackgroundImageLoaded(MapBackgroundImage *image)
+{
+    removeBackgroundItem();
+    if (!image)
+        return;
+    const QString name = image->name();
+    const QString mimeType = image->mimeType();
+    const QByteArray data = image->imageData();
+    const double scale = image->scale();
+    const double opacity = image->opacity();
+
+    if (data.isEmpty()) {
+        LOG(500) << "Empty background image";
+        return;
+    }
+    const char *format = nullptr;
+    if (mimeType == QLatin1String("image/png"))
+        format = "PNG";
+    else if (mimeType == QLatin1String("image/jpeg"))
+        format = "JPEG";
+    if (!format) {
+        LOG(1) << "Bug: Unknown mimeType for background image";
+        return;
+    }
+    const QImage decoded = QImage::fromData(QByteArray::fromBase64(data), format);
+    if (decoded.isNull()) {
+        LOG(1) << "Bug: Failed to convert QByteArray to QImage";
+        return;
+    }
+    // The record exists already: only the picture is built here. Asking the document to create
+    // a record from the name would read whatever file of that name lies in the working folder.
+    QGraphicsPixmapItem *item = addBackgroundItem(decoded);
+    item->setOpacity(opacity);
+    item->setScale(scale);
+    item->setData(BackgroundNameKey, name);
+    item->setData(BackgroundImageIdKey, image->id());
+    adjustSceneRectToFixturesAndBackgroundSize();
+    Q_EMIT signalAddedBackgroundImage();
+}
+
+void MapGraphicsScene::slotBackgroundImageCleared()
+{
+    if (m_model)
+        m_model->clearBackgroundImages();
+    if (m_backgroundItem) {
+        removeBackgroundItem();
+        Q_EMIT signalWindowModified(true);
+    }
+}
+
+void MapGraphicsScene::slotBackgroundScaleChanged(int percent)
+{
+    if (!m_backgroundItem)
+        return;
+    m_backgroundItem->setScale(percent / 100.0);
+    update();
+}
+
+void MapGraphicsScene::slotBackgroundTransparencyChanged(int percent)
+{
+    if (!m_backgroundItem)
+        return;
+    m_backgroundItem->setOpacity(percent / 100.0);
+    update();
+}
+
+// ---- Extent
+
+QRectF MapGraphicsScene::getAllMapItemsPlusBackgroundRect() const
+{
+    QRectF extent;
+    const QList<QGraphicsItem *> all = items();
+    for (const QGraphicsItem *item : all) {
+        if (!isMarkerOrPoint(item->type()))
+            continue;
+        const auto *mapItem = static_cast<const MapItem *>(item);
+        extent |= QRectF(mapItem->pos(), mapItem->rect().size());
+    }
+    // Alt leaves the floor plan out, so that zooming to fit shows the markers alone.
+    if (m_backgroundItem && !m_altFlag) {
+        const QRectF bounds = m_backgroundItem->boundingRect();
+        const qreal scale = m_backgroundItem->scale();
+        extent |= QRectF(m_backgroundItem->pos() + bounds.topLeft(),
+                         QSizeF(bounds.width() * scale, bounds.height() * scale));
+    }
+    return extent.adjusted(0, 0, 8, 8);
+}
+
+void MapGraphicsScene::adjustSceneRectToFixturesAndBackgroundSize()
+{
+    setSceneRect(getAllMapItemsPlusBackgroundRect() | MinimumSceneRect);
+}
+
+// ---- Arrangement
+
+SetZValueCommand *MapGraphicsScene::makeZValueCommand(QGraphicsItem *item, int direction)
+{
+    if (!item)
+        return nullptr;
+    const bool front = direction > 0;
+    qreal z = front ? LowestZ : HighestZ;
+    const QList<QGraphicsItem *> overlapping =
+        items(item->sceneBoundingRect(), Qt::IntersectsItemBoundingRect);
+    for (const QGraphicsItem *other : overlapping) {
+        if (other == item)
+            continue;
+        z = front ? qMax(z, other->zValue()) : qMin(z, other->zValue());
+    }
+    if (z > 1.0 && z < 65536.0)
+        return new SetZValueCommand(item, z + direction);
+    LOG(1) << "Bug: Tried to move a graphics object to an illegal z-level. Type:" << item->type();
+    return nullptr;
+}
+
+void MapGraphicsScene::moveItemToFrontOrBack(QGraphicsItem *item, int direction)
+{
+    if (SetZValueCommand *command = makeZValueCommand(item, direction))
+        pushCommand(command);
+}
+
+void MapGraphicsScene::moveSelectedToFrontOrBack(int direction, const QString &macroText)
+{
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    // Commands are made one after the other, as each may stack above the one made before.
+    // An item that cannot move leaves no step; a selection of such items leaves no empty one.
+    bool macroOpen = false;
+    for (QGraphicsItem *item : selected) {
+        SetZValueCommand *command = makeZValueCommand(item, direction);
+        if (!command)
+            continue;
+        if (!macroOpen && m_undoStack) {
+            m_undoStack->beginMacro(macroText);
+            macroOpen = true;
+        }
+        pushCommand(command);
+    }
+    if (macroOpen)
+        m_undoStack->endMacro();
+    update();
+}
+
+void MapGraphicsScene::slotActionMoveToFront()
+{
+    moveSelectedToFrontOrBack(1, tr("Move to Front"));
+}
+
+void MapGraphicsScene::slotActionMoveToBack()
+{
+    moveSelectedToFrontOrBack(-1, tr("Move to Back"));
+}
+
+void MapGraphicsScene::alignSelected(bool left, bool top)
+{
+    QList<MapItem *> aligned;
+    qreal smallestX = 16384.0;
+    qreal smallestY = 16384.0;
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        const int type = item->type();
+        if (!isMarkerOrPoint(type) && type != MapItemLine::Type)
+            continue;
+        auto *mapItem = static_cast<MapItem *>(item);
+        aligned.append(mapItem);
+        smallestX = qMin(smallestX, mapItem->x());
+        smallestY = qMin(smallestY, mapItem->y());
+    }
+
+    QList<MoveItemCommand *> commands;
+    for (MapItem *item : std::as_const(aligned)) {
+        const QPointF oldPos = item->committedPos();
+        QPointF newPos = oldPos;
+        if (left)
+            newPos.setX(smallestX);
+        if (top)
+            newPos.setY(smallestY);
+        if (qFuzzyCompare(oldPos.x() + 1.0, newPos.x() + 1.0)
+            && qFuzzyCompare(oldPos.y() + 1.0, newPos.y() + 1.0))
+            continue;
+        commands.append(new MoveItemCommand(item, newPos, oldPos));
+    }
+    if (commands.isEmpty())
+        return;
+    if (m_undoStack)
+        m_undoStack->beginMacro(tr("Move"));
+    for (MoveItemCommand *command : std::as_const(commands))
+        pushCommand(command);
+    if (m_undoStack)
+        m_undoStack->endMacro();
+}
+
+void MapGraphicsScene::slotActionAlignLeftEdges()
+{
+    alignSelected(true, false);
+    Q_EMIT selectionChanged();
+}
+
+void MapGraphicsScene::slotActionAlignTopEdges()
+{
+    alignSelected(false, true);
+    Q_EMIT selectionChanged();
+}
+
+void MapGraphicsScene::slotActionDelete()
+{
+    // Only lines can be taken out of the document and put back by the delete command; a node or
+    // gateway marker taken out of the scene this way would leave its device behind unseen.
+    QList<QGraphicsItem *> lines;
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        if (item->type() == MapItemLine::Type)
+            lines.append(item);
+        else
+            LOG(1) << "Bug: Delete Items leaves out an item of type" << item->type();
+    }
+    if (lines.isEmpty())
+        return;
+    if (m_undoStack)
+        m_undoStack->beginMacro(tr("Delete Items"));
+    for (QGraphicsItem *line : std::as_const(lines))
+        pushCommand(new DeleteItemCommand(line, m_model));
+    if (m_undoStack)
+        m_undoStack->endMacro();
+    update();
+}

@@ -1,0 +1,250 @@
+#pragma once
+
+// The types the signals and slots carry are complete here, as connecting to them needs.
+#include "model/MapBackgroundImage.h"
+#include "model/MapItemFixture.h"
+#include "model/MapItemGateway.h"
+#include "model/MapItemLine.h"
+#include "model/PMU.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QGraphicsLineItem;
+class QGraphicsPixmapItem;
+class QImage;
+class QMenu;
+class QUndoCommand;
+class QUndoStack;
+
+class MapItem;
+class MapItemCrosshair;
+class SetZValueCommand;
+class TSModel;
+
+// The one graphics scene of the map. It holds the tool the user works with, turns mouse gestures
+// into selections, moves, spacing drags, zoom rectangles and world-scale measurements, pushes
+// the undoable ones onto the main window's undo stack, and draws the grid, the crosshair and the
+// floor-plan background. Created on first use and kept until the process ends.
+class MapGraphicsScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    // Tool ids. Ids 1, 6 and 8 are set by nothing; they behave as the tools not named in each
+    // list of the handlers.
+    enum Tool {
+        ToolPan = 0,
+        ToolMove = 2,
+        ToolPlaceFixture = 3,
+        ToolFixtureSpacing = 4,
+        ToolFixtureSize = 5,
+        ToolZoomRectangle = 7,
+        ToolWorldScale = 9,
+    };
+
+    // Selections larger than this make a drag announce its start and end, so that the node table
+    // refreshes once at the release instead of once per moved row.
+    static constexpr int LargeSelection = 10;
+
+    static MapGraphicsScene *getInstance();
+
+    // The document defaults to TSModel::instance(); the main window hands it over explicitly.
+    void setModel(TSModel *model);
+    TSModel *model() const { return m_model; }
+    // Every undoable change of the scene goes onto this stack. Without one (a wiring fault, which
+    // is logged) changes are still made, but cannot be undone.
+    void setUndoStack(QUndoStack *undoStack);
+    QUndoStack *undoStack() const { return m_undoStack; }
+    // The general map menu and the menu shown over the crosshair; the main window owns both.
+    void setContextMenus(QMenu *mapMenu, QMenu *crosshairMenu);
+
+    // Tools.
+    int getTool() const { return m_tool; }
+    void setTool(int tool);
+    void pushSetTool(int tool);
+    // The tool that Space, 'Z' and Alt return to.
+    int getRememberedTool() const { return m_rememberedTool; }
+
+    // Forgets held keys and any gesture in progress (the main window calls it around modal
+    // dialogs, whose key releases the scene never sees).
+    void resetDragState();
+    // The left button is down on the map: a drag may be in progress.
+    bool isDragInProgress() const { return m_pressFlag; }
+    // Where the last context menu of the map was opened; (0, 0) when it was not over a marker,
+    // a path point or the crosshair.
+    QPointF getContextMenuPos() const { return m_contextMenuPos; }
+    // The world-scale measuring line being drawn, or null.
+    MapItemLine *getDraggingLine() const;
+
+    // Scene rectangle, border lines and indexing; called once by the main window.
+    void setSceneSize(qreal x, qreal y, qreal width, qreal height);
+
+    // Display choices; the map items read them through MapDisplayFlags.
+    void setShowGrid(bool show);
+    bool showGrid() const { return m_showGrid; }
+    void setSnapToGrid(bool snap);
+    bool snapToGrid() const { return m_snapToGrid; }
+    void setShowNames(bool show);
+    bool showNames() const { return m_showNames; }
+    void setShowSerialNumbers(bool show);
+    bool showSerialNumbers() const { return m_showSerialNumbers; }
+    void setSubtleSelected(bool subtle);
+
+    // The crosshair marks where the next node or gateway goes; it is created on first need.
+    QPointF getCrosshairPos();
+    void setCrosshairPos(const QPointF &position);
+    // Null until the crosshair has been needed.
+    MapItemCrosshair *getCrosshairItem() const { return m_crosshair; }
+    // Moves p (in place) and the crosshair by 32 pixels per step in the crosshair's direction,
+    // kept 16 pixels inside the scene rectangle.
+    void nudgeCrosshair(QPointF &p, int steps);
+
+    void ensureItemVisible(const QRectF &rect);
+
+    // Shows the image file as the floor plan when the document takes it into the map. False, with
+    // the reason in *reason when given, when the file is no image or the document refuses it; the
+    // map and its background are then unchanged.
+    bool loadBackgroundImageFile(const QString &path, QString *reason = nullptr);
+    // The floor plan's pixmap item, or null.
+    QGraphicsPixmapItem *getBackgroundItem() const { return m_backgroundItem; }
+    // The id of the document's background image that the pixmap item shows (0 without one).
+    quint32 getBackgroundImageId() const;
+
+    // The extent of the markers, path points and (unless Alt is held) the background.
+    QRectF getAllMapItemsPlusBackgroundRect() const;
+    void adjustSceneRectToFixturesAndBackgroundSize();
+
+    // Arrangement.
+    void moveItemToFrontOrBack(QGraphicsItem *item, int direction);
+    void alignSelected(bool left, bool top);
+
+public Q_SLOTS:
+    void slotSelectionChanged();
+    void slotSpecialKeyPressed(int key);
+    void slotSpecialKeyReleased(int key);
+    void slotFixturesSelected(QList<MapItemFixture *> &fixtures);
+    void slotGatewaysSelected(QList<MapItemGateway *> &gateways);
+    void slotPMUSelectedExternally(PMU *pmu);
+    void slotActionSelectAll();
+    void slotActionDeselectAll();
+
+    void slotCrosshairUp();
+    void slotCrosshairRight();
+    void slotCrosshairDown();
+    void slotCrosshairLeft();
+
+    void slotLineAdded(MapItemLine *line);
+    void slotBackgroundImageLoaded(MapBackgroundImage *image);
+    void slotBackgroundImageCleared();
+    void slotBackgroundScaleChanged(int percent);
+    void slotBackgroundTransparencyChanged(int percent);
+
+    void slotActionMoveToFront();
+    void slotActionMoveToBack();
+    void slotActionAlignLeftEdges();
+    void slotActionAlignTopEdges();
+    void slotActionDelete();
+
+Q_SIGNALS:
+    void signalMapPMUDoubleClicked(QGraphicsItem *item);
+    void signalMapGatewayDoubleClicked(QGraphicsItem *item);
+    void signalMapEmptySpotDoubleClicked(QPointF &p);
+    void signalToolChanged(int newTool);
+    // Declared for the main window's use; the scene does not emit it.
+    void signalSceneSelectionChanged(QList<QGraphicsItem *> selectedItemList);
+    void signalAddedBackgroundImage();
+    void signalContextMenuFromMap();
+    void signalWindowModified(bool modified);
+    void signalMousePressInFixtureMovingMode();
+    void signalMouseReleaseInFixtureMovingMode();
+    void signalMouseReleaseInWorldMode(double lengthInPixels);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    explicit MapGraphicsScene(QObject *parent = nullptr);
+
+    static bool isTemporaryTool(int tool);
+    // Pushes onto the undo stack; without one (a wiring fault) the change is still made.
+    void pushCommand(QUndoCommand *command);
+    // Movable and selectable flags of every map item: off in the pan and zoom tools.
+    void setItemsMovable(bool movable);
+    // Switches to a temporary tool without an undo step.
+    void switchToTemporaryTool(int tool);
+
+    // Clicking a selected fixture that lies over others selects the next one in id order.
+    bool clickThroughStackedFixtures(const QPointF &point);
+    void beginDragOfSelection();
+    void spaceSelection(const QPointF &pointer);
+    void handlePossibleItemMove();
+
+    // The measuring line.
+    void startLine(const QPointF &point);
+    void updateDraggingLine();
+    void finishMeasurement();
+    // Deletes a measuring line that has not been finished, through the document.
+    void discardUnfinishedLine();
+
+    // Null, with the reason logged, when the item cannot go further that way.
+    SetZValueCommand *makeZValueCommand(QGraphicsItem *item, int direction);
+    void moveSelectedToFrontOrBack(int direction, const QString &macroText);
+
+    MapItemCrosshair *ensureCrosshair();
+    void placeCrosshair(const QPointF &position);
+    // Removes and deletes the pixmap item, if any.
+    void removeBackgroundItem();
+    // The pixmap item for an image, added to the scene.
+    QGraphicsPixmapItem *addBackgroundItem(const QImage &image);
+
+    TSModel *m_model = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    QMenu *m_mapMenu = nullptr;
+    QMenu *m_crosshairMenu = nullptr;
+
+    int m_tool = ToolMove;
+    int m_rememberedTool = ToolMove;
+    // Which temporary keys switched the tool with their own press; only such a key's release
+    // returns to the remembered tool.
+    bool m_spaceSwitchedTool = false;
+    bool m_zSwitchedTool = false;
+
+    QPointF m_pressPos;
+    QPointF m_anchorPoint;
+    QPointF m_measuringEndPoint;
+    QPointF m_contextMenuPos;
+    // Kept by id and looked up in the document before each use: a purge or a tool change may
+    // have deleted the line.
+    quint32 m_measuringLineId = 0;
+
+    bool m_snapToGrid = false;
+    bool m_pressFlag = false;
+    bool m_selectionChangedFlag = false;
+    bool m_shiftFlag = false;
+    bool m_altFlag = false;
+    bool m_allItemsFlag = false;
+    bool m_targetFlag = false;
+    bool m_xLock = false;
+    bool m_yLock = false;
+    bool m_lineStarted = false;
+
+    // Display.
+    QPen m_gridPen;
+    QList<QGraphicsLineItem *> m_borderLines;
+    MapItemCrosshair *m_crosshair = nullptr;
+    QGraphicsPixmapItem *m_backgroundItem = nullptr;
+    bool m_showGrid = false;
+    bool m_showNames = false;
+    bool m_showSerialNumbers = false;
+};

@@ -1,0 +1,145 @@
+#include "GroupContainerModel.h"
+
+#include "Group.h"
+#include "GroupTree.h"
+#include "TSModel.h"
+
+GroupContainerModel::GroupContainerModel(TSModel *document)
+    : QAbstractTableModel(document)
+    , m_document(document)
+{
+    m_shownRowCount = rowCount();
+}
+
+int GroupContainerModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_document)
+        return 0;
+    return int(m_document->groups().size());
+}
+
+int GroupContainerModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(ColumnCount);
+}
+
+QVariant GroupContainerModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.model() != this || !m_document)
+        return {};
+    const QList<Group *> &groups = m_document->groups();
+    if (index.row() >= groups.size() || index.column() >= ColumnCount)
+        return {};
+    const Group *group = groups.at(index.row());
+    if (!group)
+        return {};
+
+    if (role == Qt::UserRole)
+        return int(group->id());
+    if (role == TreeOrderRole) {
+        numberTreeIfStale();
+        return int(group->treeOrder);
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+
+    switch (index.column()) {
+    case ColumnTree:
+        return QString();
+    case ColumnName:
+        numberTreeIfStale();
+        return QString(2 * qsizetype(group->treeDepth), QLatin1Char(' ')) + group->name();
+    case ColumnParent:
+        if (group->id() == 0)
+            return QString();
+        if (const Group *parent = m_document->getGroupByID(group->parentId()))
+            return parent->name();
+        return QStringLiteral("BUG! No parent");
+    default:
+        return {};
+    }
+}
+
+QVariant GroupContainerModel::headerData(int section, Qt::Orientation orientation,
+                                         int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ColumnTree:
+        return QStringLiteral("\U0001F335");
+    case ColumnName:
+        return tr("Name");
+    case ColumnParent:
+        return tr("Parent Group");
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GroupContainerModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void GroupContainerModel::beginReset()
+{
+    m_shownRowCount = 0;
+    m_treeOrderStale = true;
+    beginResetModel();
+}
+
+void GroupContainerModel::endReset()
+{
+    // A proxy sorted by the tree column sorts again as the reset ends; the stale mark makes it
+    // sort by the new tree, not by numbers the new groups do not have yet.
+    m_treeOrderStale = true;
+    m_shownRowCount = rowCount();
+    endResetModel();
+}
+
+int GroupContainerModel::reportableRowCount() const
+{
+    return qMin(m_shownRowCount, rowCount());
+}
+
+void GroupContainerModel::connectGroup(Group *group)
+{
+    if (group) {
+        connect(group, &Group::sigParentChanged, this, &GroupContainerModel::slotDataChanged,
+                Qt::UniqueConnection);
+    }
+}
+
+void GroupContainerModel::updateTreeOrder()
+{
+    m_treeOrderStale = true;
+    numberTreeIfStale();
+}
+
+void GroupContainerModel::numberTreeIfStale() const
+{
+    if (!m_treeOrderStale || !m_document)
+        return;
+    m_treeOrderStale = false;
+    // Both fields are 16 bits wide; only a map with repeated ids can hold more groups than that,
+    // and its extra groups share the last number.
+    constexpr qsizetype largest = 0xFFFF;
+    const QList<GroupTree::TreeEntry> entries = GroupTree(m_document->groups()).preOrder();
+    for (qsizetype order = 0; order < entries.size(); ++order) {
+        entries.at(order).group->treeOrder = quint16(qMin(order, largest));
+        entries.at(order).group->treeDepth = quint16(qMin(entries.at(order).depth, largest));
+    }
+}
+
+void GroupContainerModel::slotDataChanged()
+{
+    // Marked before the refresh, so that the refresh shows, and a proxy sorted by the tree
+    // column sorts by, the tree as it now is.
+    m_treeOrderStale = true;
+    const int rows = reportableRowCount();
+    if (rows > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, ColumnCount - 1));
+}

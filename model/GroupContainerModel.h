@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class Group;
+class TSModel;
+
+// The group table of the data view: one row per group of the document, in the document's order.
+// It keeps each group's position in the tree (Group::treeOrder, Group::treeDepth) so that the
+// table can be shown as an indented tree. The model owns nothing; the document owns the groups
+// and wraps every change of its group list in beginReset and endReset.
+class GroupContainerModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColumnTree = 0,
+        ColumnName,
+        ColumnParent,
+        ColumnCount
+    };
+
+    // Every column: the group's Group::treeOrder, as an int.
+    static constexpr int TreeOrderRole = Qt::UserRole + 1;
+
+    explicit GroupContainerModel(TSModel *document);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Public wrappers of beginResetModel and endResetModel for whoever changes the group list.
+    void beginReset();
+    void endReset();
+
+    // Refreshes the table and the tree order whenever the group changes its parent.
+    void connectGroup(Group *group);
+
+    // Numbers the groups reachable from the root in pre-order, siblings in the document's order,
+    // and records each one's depth. Groups the root does not reach keep their previous values.
+    // After a reset or a change of parent the model renumbers by itself before it next shows a
+    // number or an indentation; callers need this only to read the fields of the groups.
+    void updateTreeOrder();
+
+private Q_SLOTS:
+    void slotDataChanged();
+
+private:
+    // How many rows, from the top, may be reported as changed now.
+    int reportableRowCount() const;
+    // Renumbers the tree when it may have changed since it was last numbered.
+    void numberTreeIfStale() const;
+
+    TSModel *m_document;
+    // The rows the views were told of by the last reset. The document may append or remove
+    // rows without a reset during bulk work (and resets around it); rows the views do not know
+    // yet are not reported as changed, and nothing is reported while a reset is under way.
+    int m_shownRowCount = 0;
+    // Numbering the tree walks all groups, so it waits until a number is needed: a map file
+    // read or a run of group creations then costs one walk, not one per group.
+    mutable bool m_treeOrderStale = true;
+};

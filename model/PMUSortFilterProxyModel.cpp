@@ -1,0 +1,42 @@
+#include "PMUSortFilterProxyModel.h"
+
+#include "NaturalSortKey.h"
+#include "PMUContainerModel.h"
+
+namespace {
+// A hexadecimal cell as a number of up to 64 bits; a text that does not convert counts as 0,
+// which holds for every full-length install code, so those rows keep their relative order.
+quint64 hexValueOf(const QModelIndex &index)
+{
+    return index.data(Qt::DisplayRole).toString().toULongLong(nullptr, 16);
+}
+
+// The EUID of the row: the key the model gives, else the cell's text as above. Both give the
+// same value; the key spares formatting and parsing a text for every comparison.
+quint64 euidOf(const QModelIndex &index)
+{
+    const QVariant key = index.data(Qt::UserRole);
+    if (key.isValid())
+        return key.toULongLong();
+    return hexValueOf(index);
+}
+} // namespace
+
+PMUSortFilterProxyModel::PMUSortFilterProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+}
+
+bool PMUSortFilterProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    switch (left.column()) {
+    case PMUContainerModel::ColumnEUID:
+        return euidOf(left) < euidOf(right);
+    case PMUContainerModel::ColumnInstallCode:
+        return hexValueOf(left) < hexValueOf(right);
+    default:
+        return naturalSortKey(left.data(Qt::DisplayRole).toString())
+                   .localeAwareCompare(naturalSortKey(right.data(Qt::DisplayRole).toString()))
+            < 0;
+    }
+}

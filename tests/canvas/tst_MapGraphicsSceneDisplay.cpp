@@ -1,0 +1,626 @@
+// The display side of the map scene: scene rectangle and border, grid, crosshair, the floor-plan
+// background, the extent of the map, z-order, alignment and the selection slots.
+
+#include "tst_MapGraphicsSceneFixture.h"
+
+#include "support/TestMain.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using SceneTest::Harness;
+
+namespace {
+
+// Lets a test paint the scene's background for an exposed rectangle of its choosing: the view
+// hands its background straight to the scene's.
+class BackgroundProbe : public QGraphicsView
+{
+public:
+    using QGraphicsView::drawBackground;
+};
+
+QByteArray encodedImage(const QSize &size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+class TestMapGraphicsSceneDisplay : public QObject
+{
+    Q_OBJECT
+
+private:
+    Harness h;
+    QTemporaryDir m_files;
+
+    QString writeImage(const QString &name, const QSize &size, const char *format)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(format ? encodedImage(size, format) : QByteArray("not an image at all"));
+        return path;
+    }
+
+    // A background record as the map reader makes it, not held by the document.
+    static MapBackgroundImage *record(const QString &mimeType, const QByteArray &bytes)
+    {
+        auto *image = new MapBackgroundImage(TSModel::nextItemId());
+        image->setName(QStringLiteral("plan"));
+        image->setMimeType(mimeType);
+        image->setImageData(bytes.toBase64());
+        image->setScale(1.5);
+        image->setOpacity(0.25);
+        return image;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SceneTest::startCapturingLog();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.view));
+        QVERIFY(m_files.isValid());
+    }
+
+    void init() { h.reset(); }
+
+    void sceneSizeGivesBorderAndNoIndex()
+    {
+        QCOMPARE(h.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
+        QList<QLineF> borders;
+        const QList<QGraphicsItem *> all = h.scene->items();
+        for (QGraphicsItem *item : all) {
+            if (item->type() != QGraphicsLineItem::Type)
+                continue;
+            auto *border = static_cast<QGraphicsLineItem *>(item);
+            QCOMPARE(border->pen().color(), QColor(120, 120, 120, 255));
+            QVERIFY(!(border->flags() & QGraphicsItem::ItemIsSelectable));
+            QVERIFY(!(border->flags() & QGraphicsItem::ItemIsMovable));
+            borders.append(border->line());
+        }
+        QCOMPARE(borders.size(), 4);
+        for (const QLineF &edge : {QLineF(0, 0, 16384, 0), QLineF(0, 0, 0, 12288),
+                                   QLineF(0, 12288, 16384, 12288),
+                                   QLineF(16384, 0, 16384, 12288)})
+            QVERIFY(borders.contains(edge));
+    }
+
+    // The grid starts at the exposed area's grid line (never left of or above the origin) and
+    // runs 256 pixels past it; the exposed area itself is filled white.
+    void gridDrawing_data()
+    {
+        QTest::addColumn<bool>("showGrid");
+        QTest::addColumn<QRectF>("exposed");
+        QTest::addColumn<QList<int>>("verticalLinesAt");
+        QTest::addColumn<QList<int>>("noVerticalLineAt");
+        QTest::addColumn<QList<int>>("horizontalLinesAt");
+        QTest::addColumn<QList<int>>("noHorizontalLineAt");
+        QTest::newRow("exposed across the origin")
+            << true << QRectF(-10, 5, 100, 100) << QList<int>{0, 16, 160, 320}
+            << QList<int>{-16, 8, 336} << QList<int>{112, 208, 336} << QList<int>{-16, 120, 352};
+        QTest::newRow("inside the map") << true << QRectF(40, 40, 50, 50)
+                                        << QList<int>{32, 48, 320} << QList<int>{16, 40, 336}
+                                        << QList<int>{112, 320} << QList<int>{16, 336};
+        QTest::newRow("grid hidden") << false << QRectF(-10, 5, 100, 100) << QList<int>{}
+                                     << QList<int>{0, 16, 160} << QList<int>{}
+                                     << QList<int>{112, 208};
+    }
+
+    void gridDrawing()
+    {
+        QFETCH(bool, showGrid);
+        QFETCH(QRectF, exposed);
+        QFETCH(QList<int>, verticalLinesAt);
+        QFETCH(QList<int>, noVerticalLineAt);
+        QFETCH(QList<int>, horizontalLinesAt);
+        QFETCH(QList<int>, noHorizontalLineAt);
+        h.scene->setShowGrid(showGrid);
+        BackgroundProbe probe;
+        probe.setScene(h.scene);
+        // Scene -32 .. 416 in both axes.
+        QImage picture(448, 448, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.translate(32, 32);
+            probe.drawBackground(&painter, exposed);
+        }
+        probe.setScene(nullptr);
+        const QColor grid(230, 230, 230, 255);
+        const auto at = [&picture](int x, int y) { return picture.pixelColor(x + 32, y + 32); };
+        // Lines are looked for outside the exposed area, where nothing else is painted.
+        const int acrossY = 200;
+        const int acrossX = 200;
+        for (int x : verticalLinesAt)
+            QCOMPARE(at(x, acrossY), grid);
+        for (int x : noVerticalLineAt)
+            QCOMPARE(at(x, acrossY).alpha(), 0);
+        for (int y : horizontalLinesAt)
+            QCOMPARE(at(acrossX, y), grid);
+        for (int y : noHorizontalLineAt)
+            QCOMPARE(at(acrossX, y).alpha(), 0);
+        // Inside the exposed area, off the grid lines: white.
+        const QPoint inside = exposed.center().toPoint() + QPoint(3, 3);
+        QCOMPARE(at(inside.x(), inside.y()), QColor(255, 255, 255, 255));
+    }
+
+    // One step is 32 pixels in the crosshair's direction; the crosshair stays 16 pixels inside
+    // the scene rectangle.
+    void nudgeCrosshair_data()
+    {
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<quint32>("direction");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QPointF>("end");
+        QTest::newRow("up against the top") << QPointF(20, 20) << quint32(0) << 1
+                                            << QPointF(20, 16);
+        QTest::newRow("right two steps") << QPointF(100, 100) << quint32(1) << 2
+                                         << QPointF(164, 100);
+        QTest::newRow("down") << QPointF(100, 100) << quint32(2) << 1 << QPointF(100, 132);
+        QTest::newRow("left against the left edge") << QPointF(30, 100) << quint32(3) << 1
+                                                    << QPointF(16, 100);
+        QTest::newRow("right against the right edge")
+            << QPointF(16360, 100) << quint32(1) << 1 << QPointF(16368, 100);
+        QTest::newRow("down against the bottom") << QPointF(100, 12270) << quint32(2) << 1
+                                                 << QPointF(100, 12272);
+        QTest::newRow("a step back") << QPointF(100, 100) << quint32(0) << -1
+                                     << QPointF(100, 132);
+    }
+
+    void nudgeCrosshair()
+    {
+        QFETCH(QPointF, start);
+        QFETCH(quint32, direction);
+        QFETCH(int, steps);
+        QFETCH(QPointF, end);
+        h.scene->getCrosshairItem()->setDirection(direction);
+        QPointF p = start;
+        h.scene->nudgeCrosshair(p, steps);
+        QCOMPARE(p, end);
+        QCOMPARE(h.scene->getCrosshairPos(), end);
+    }
+
+    // A background file is shown only when the document takes it into the map; otherwise the
+    // current background stays, the map is not marked modified and the caller learns why.
+    void backgroundFromFile_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("mimeType");
+        QTest::newRow("png") << "plan.png" << QByteArray("PNG") << true << "image/png";
+        QTest::newRow("jpeg") << "plan.jpeg" << QByteArray("JPEG") << true << "image/jpeg";
+        QTest::newRow("upper-case suffix") << "PLAN.JPG" << QByteArray("JPEG") << true
+                                           << "image/jpeg";
+        QTest::newRow("bmp the map cannot keep") << "plan.bmp" << QByteArray("BMP") << false
+                                                 << "";
+        QTest::newRow("png bytes named .gif") << "plan.gif" << QByteArray("PNG") << false << "";
+        QTest::newRow("no image") << "plan.png" << QByteArray() << false << "";
+        QTest::newRow("missing file") << "" << QByteArray() << false << "";
+    }
+
+    void backgroundFromFile()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, loaded);
+        QFETCH(QString, mimeType);
+        const QString previous = writeImage(QStringLiteral("previous.png"), QSize(300, 200), "PNG");
+        QVERIFY(h.scene->loadBackgroundImageFile(previous));
+        const quint32 previousId = h.scene->getBackgroundImageId();
+        const QString path = fileName.isEmpty()
+                                 ? m_files.filePath(QStringLiteral("absent.png"))
+                                 : writeImage(fileName, QSize(2400, 1800),
+                                              format.isEmpty() ? nullptr : format.constData());
+        QSignalSpy modified(h.scene, &MapGraphicsScene::signalWindowModified);
+
+        QString reason;
+        QCOMPARE(h.scene->loadBackgroundImageFile(path, &reason), loaded);
+
+        QGraphicsPixmapItem *item = h.scene->getBackgroundItem();
+        QVERIFY(item);
+        QCOMPARE(h.document->backgroundImages().size(), 1);
+        const MapBackgroundImage *kept = h.document->backgroundImages().first();
+        if (loaded) {
+            QVERIFY(reason.isEmpty());
+            QCOMPARE(item->pixmap().size(), QSize(2400, 1800));
+            QCOMPARE(kept->mimeType(), mimeType);
+            QCOMPARE(kept->size(), QSize(2400, 1800));
+            QCOMPARE(h.scene->getBackgroundImageId(), kept->id());
+            QVERIFY(kept->id() != previousId);
+            QCOMPARE(item->zValue(), 0.0);
+            QVERIFY(!(item->flags() & QGraphicsItem::ItemIsSelectable));
+            QCOMPARE(modified.size(), 1);
+            QCOMPARE(h.scene->sceneRect(), QRectF(0, 0, 2408, 1808));
+        } else {
+            QVERIFY(!reason.isEmpty());
+            QCOMPARE(item->pixmap().size(), QSize(300, 200));
+            QCOMPARE(h.scene->getBackgroundImageId(), previousId);
+            QCOMPARE(kept->id(), previousId);
+            QCOMPARE(modified.size(), 0);
+        }
+        // Exactly one picture in the scene.
+        int pictures = 0;
+        const QList<QGraphicsItem *> all = h.scene->items();
+        for (QGraphicsItem *each : all)
+            pictures += each->type() == QGraphicsPixmapItem::Type;
+        QCOMPARE(pictures, 1);
+    }
+
+    // A background record from a map file is shown when its data is a PNG or JPEG image.
+    void backgroundFromRecord_data()
+    {
+        QTest::addColumn<QString>("mimeType");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("png") << "image/png" << encodedImage(QSize(64, 48), "PNG") << "";
+        QTest::newRow("jpeg") << "image/jpeg" << encodedImage(QSize(64, 48), "JPEG") << "";
+        QTest::newRow("tiff") << "image/tiff" << encodedImage(QSize(64, 48), "PNG")
+                              << "Bug: Unknown mimeType for background image";
+        QTest::newRow("no data") << "image/png" << QByteArray() << "Empty background image";
+        QTest::newRow("undecodable data") << "image/png" << QByteArray("garbage bytes")
+                                          << "Bug: Failed to convert QByteArray to QImage";
+    }
+
+    void backgroundFromRecord()
+    {
+        QFETCH(QString, mimeType);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, logLine);
+        QSignalSpy added(h.scene, &MapGraphicsScene::signalAddedBackgroundImage);
+        std::unique_ptr<MapBackgroundImage> image(record(mimeType, bytes));
+
+        h.scene->slotBackgroundImageLoaded(image.get());
+
+        const bool shown = logLine.isEmpty();
+        QCOMPARE(bool(h.scene->getBackgroundItem()), shown);
+        QCOMPARE(added.size(), shown ? 1 : 0);
+        if (shown) {
+            QGraphicsPixmapItem *item = h.scene->getBackgroundItem();
+            QCOMPARE(item->pixmap().size(), QSize(64, 48));
+            QCOMPARE(item->scale(), 1.5);
+            QCOMPARE(item->opacity(), 0.25);
+            QCOMPARE(item->data(0).toString(), QStringLiteral("plan"));
+            QCOMPARE(h.scene->getBackgroundImageId(), image->id());
+        } else {
+            QVERIFY2(SceneTest::logContains(logLine), qPrintable(logLine));
+        }
+        h.scene->slotBackgroundImageCleared();
+    }
+
+    // Showing a record builds the picture only: the document is not asked to read a file of the
+    // record's name, which could replace its image with whatever lies in the working folder.
+    void backgroundFromRecordReadsNoFile()
+    {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_files.path()));
+        writeImage(QStringLiteral("plan.png"), QSize(10, 10), "PNG");
+        std::unique_ptr<MapBackgroundImage> image(
+            record(QStringLiteral("image/png"), encodedImage(QSize(64, 48), "PNG")));
+        image->setName(QStringLiteral("plan.png"));
+
+        h.scene->slotBackgroundImageLoaded(image.get());
+        QDir::setCurrent(before);
+
+        QVERIFY(h.scene->getBackgroundItem());
+        QVERIFY(h.document->backgroundImages().isEmpty());
+        h.scene->slotBackgroundImageCleared();
+    }
+
+    void clearingTheBackground()
+    {
+        QSignalSpy modified(h.scene, &MapGraphicsScene::signalWindowModified);
+        h.scene->slotBackgroundImageCleared();
+        QCOMPARE(modified.size(), 0);
+
+        QVERIFY(h.scene->loadBackgroundImageFile(
+            writeImage(QStringLiteral("plan.png"), QSize(100, 100), "PNG")));
+        modified.clear();
+        // As the main window's Clear Background Image does it: through the document.
+        QVERIFY(h.document->clearBackgroundImages());
+        QVERIFY(!h.scene->getBackgroundItem());
+        QCOMPARE(h.scene->getBackgroundImageId(), quint32(0));
+        QCOMPARE(modified.size(), 1);
+        QVERIFY(h.document->backgroundImages().isEmpty());
+    }
+
+    void livePreviewOfScaleAndOpacity()
+    {
+        // Without a background the sliders change nothing.
+        h.scene->slotBackgroundScaleChanged(250);
+        h.scene->slotBackgroundTransparencyChanged(40);
+        QVERIFY(h.scene->loadBackgroundImageFile(
+            writeImage(QStringLiteral("plan.png"), QSize(100, 100), "PNG")));
+        h.scene->slotBackgroundScaleChanged(250);
+        h.scene->slotBackgroundTransparencyChanged(40);
+        QCOMPARE(h.scene->getBackgroundItem()->scale(), 2.5);
+        QCOMPARE(h.scene->getBackgroundItem()->opacity(), 0.4);
+        // A preview is no change of the map.
+        QCOMPARE(h.document->backgroundImages().first()->scale(), 1.0);
+        QCOMPARE(h.stack.count(), 0);
+    }
+
+    // The extent covers markers, path points and the scaled background (unless Alt is held),
+    // plus 8 to the right and below; the scene rectangle is at least 2048 by 1536.
+    void extentOfTheMap_data()
+    {
+        QTest::addColumn<QList<QPointF>>("markers");
+        QTest::addColumn<QSize>("background");
+        QTest::addColumn<double>("backgroundScale");
+        QTest::addColumn<bool>("altHeld");
+        QTest::addColumn<QRectF>("sceneRect");
+        QTest::newRow("empty map") << QList<QPointF>{} << QSize() << 1.0 << false
+                                   << QRectF(0, 0, 2048, 1536);
+        QTest::newRow("marker far out") << QList<QPointF>{{3000, 2000}} << QSize() << 1.0
+                                        << false << QRectF(0, 0, 3000 + 13 + 8, 2000 + 13 + 8);
+        QTest::newRow("scaled background") << QList<QPointF>{{100, 100}} << QSize(1200, 900)
+                                           << 2.0 << false << QRectF(0, 0, 2408, 1808);
+        QTest::newRow("alt leaves the background out")
+            << QList<QPointF>{{2500, 100}} << QSize(3000, 2000) << 1.0 << true
+            << QRectF(0, 0, 2500 + 13 + 8, 1536);
+    }
+
+    void extentOfTheMap()
+    {
+        QFETCH(QList<QPointF>, markers);
+        QFETCH(QSize, background);
+        QFETCH(double, backgroundScale);
+        QFETCH(bool, altHeld);
+        QFETCH(QRectF, sceneRect);
+        for (const QPointF &position : markers)
+            h.addNode(position);
+        if (background.isValid()) {
+            QVERIFY(h.scene->loadBackgroundImageFile(
+                writeImage(QStringLiteral("extent.png"), background, "PNG")));
+            h.scene->slotBackgroundScaleChanged(int(backgroundScale * 100));
+        }
+        if (altHeld)
+            h.scene->slotSpecialKeyPressed(Qt::Key_Alt);
+        h.scene->adjustSceneRectToFixturesAndBackgroundSize();
+        if (altHeld)
+            h.scene->resetDragState();
+        // Markers are measured from their position, a 13-pixel square at this size.
+        QCOMPARE(h.scene->sceneRect(), sceneRect);
+    }
+
+    // Front and back: one step above the highest (below the lowest) overlapping item, within
+    // the z range of map items; the background (z 0) and the crosshair (z 65536) bound it.
+    void zOrder_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<double>("z");
+        QTest::newRow("front over nothing") << "alone" << 1 << -1.0;
+        QTest::newRow("back over nothing") << "alone" << -1 << 32767.0;
+        QTest::newRow("front over another marker") << "overlap" << 1 << 16385.0;
+        QTest::newRow("back under another marker") << "overlap" << -1 << 16383.0;
+        QTest::newRow("back over the background") << "background" << -1 << -1.0;
+        QTest::newRow("front under the crosshair") << "crosshair" << 1 << -1.0;
+    }
+
+    void zOrder()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, direction);
+        QFETCH(double, z);
+        PMU *node = h.addNode(QPointF(500, 500));
+        if (situation == QLatin1String("overlap"))
+            h.addNode(QPointF(505, 503));
+        if (situation == QLatin1String("background"))
+            QVERIFY(h.scene->loadBackgroundImageFile(
+                writeImage(QStringLiteral("z.png"), QSize(1000, 1000), "PNG")));
+        if (situation == QLatin1String("crosshair"))
+            h.scene->setCrosshairPos(QPointF(503, 503));
+        h.select({node->marker()});
+        const qreal before = node->marker()->zValue();
+
+        if (direction > 0)
+            h.scene->slotActionMoveToFront();
+        else
+            h.scene->slotActionMoveToBack();
+
+        if (z < 0) {
+            QVERIFY(SceneTest::logContains(
+                QStringLiteral("Bug: Tried to move a graphics object to an illegal z-level.")));
+            QCOMPARE(node->marker()->zValue(), before);
+            QCOMPARE(h.stack.count(), 0);
+        } else {
+            QCOMPARE(node->marker()->zValue(), z);
+            QCOMPARE(h.stack.count(), 1);
+            QCOMPARE(h.stack.text(0), direction > 0 ? QStringLiteral("Move to Front")
+                                                    : QStringLiteral("Move to Back"));
+            h.stack.undo();
+            QCOMPARE(node->marker()->zValue(), before);
+        }
+    }
+
+    // Alignment moves the selected items (not the crosshair) to the smallest x or y among them,
+    // from their committed positions, in one "Move" step; items already there get no command.
+    void alignment_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QList<QPointF>>("positions");
+        QTest::addColumn<QList<QPointF>>("aligned");
+        QTest::addColumn<int>("commands");
+        QTest::newRow("left edges") << true << QList<QPointF>{{40, 10}, {100, 30}}
+                                    << QList<QPointF>{{40, 10}, {40, 30}} << 1;
+        QTest::newRow("top edges") << false << QList<QPointF>{{40, 10}, {100, 30}}
+                                   << QList<QPointF>{{40, 10}, {100, 10}} << 1;
+        QTest::newRow("three, two to move") << true
+                                            << QList<QPointF>{{300, 10}, {100, 30}, {200, 60}}
+                                            << QList<QPointF>{{100, 10}, {100, 30}, {100, 60}}
+                                            << 2;
+        QTest::newRow("already aligned") << true << QList<QPointF>{{40, 10}, {40, 300}}
+                                         << QList<QPointF>{{40, 10}, {40, 300}} << 0;
+    }
+
+    void alignment()
+    {
+        QFETCH(bool, left);
+        QFETCH(QList<QPointF>, positions);
+        QFETCH(QList<QPointF>, aligned);
+        QFETCH(int, commands);
+        QList<QGraphicsItem *> items;
+        for (const QPointF &position : positions)
+            items.append(h.addNode(position)->marker());
+        h.scene->setCrosshairPos(QPointF(16, 16));
+        items.append(h.scene->getCrosshairItem());
+        h.select(items);
+        QSignalSpy selection(h.scene, &QGraphicsScene::selectionChanged);
+
+        if (left)
+            h.scene->slotActionAlignLeftEdges();
+        else
+            h.scene->slotActionAlignTopEdges();
+
+        for (int i = 0; i < positions.size(); ++i)
+            QCOMPARE(items.at(i)->pos(), aligned.at(i));
+        QCOMPARE(h.scene->getCrosshairPos(), QPointF(16, 16));
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(h.stack.count(), commands ? 1 : 0);
+        if (commands) {
+            QCOMPARE(h.stack.text(0), QStringLiteral("Move"));
+            QCOMPARE(h.stack.command(0)->childCount(), commands);
+            h.stack.undo();
+            for (int i = 0; i < positions.size(); ++i)
+                QCOMPARE(items.at(i)->pos(), positions.at(i));
+        }
+    }
+
+    void alignmentCoversGatewaysAndPathPoints()
+    {
+        Gateway *gateway = h.addGateway(QPointF(300, 40));
+        MapItemPoint *point = h.addPathPoint(QPointF(120, 80));
+        PMU *node = h.addNode(QPointF(200, 20));
+        h.select({gateway->marker(), point, node->marker()});
+        h.scene->slotActionAlignTopEdges();
+        QCOMPARE(gateway->marker()->pos(), QPointF(300, 20));
+        QCOMPARE(point->pos(), QPointF(120, 20));
+        QCOMPARE(node->marker()->pos(), QPointF(200, 20));
+    }
+
+    void selectAllAndDeselectAll()
+    {
+        PMU *node = h.addNode(QPointF(100, 100));
+        Gateway *gateway = h.addGateway(QPointF(200, 100));
+        MapItemPoint *point = h.addPathPoint(QPointF(300, 100));
+        QSignalSpy selection(h.scene, &QGraphicsScene::selectionChanged);
+
+        h.scene->slotActionSelectAll();
+        QCOMPARE(selection.size(), 1);
+        QVERIFY(node->marker()->isSelected());
+        QVERIFY(gateway->marker()->isSelected());
+        QVERIFY(point->isSelected());
+        QVERIFY(!h.scene->getCrosshairItem()->isSelected());
+        QCOMPARE(h.scene->selectedItems().size(), 3);
+
+        h.scene->slotActionDeselectAll();
+        QCOMPARE(selection.size(), 2);
+        QVERIFY(h.scene->selectedItems().isEmpty());
+    }
+
+    // The tables hand their selection over without an echo back to them.
+    void selectionFromTheTables()
+    {
+        PMU *first = h.addNode(QPointF(100, 100));
+        PMU *second = h.addNode(QPointF(200, 100));
+        Gateway *gateway = h.addGateway(QPointF(300, 100));
+        h.select({first->marker(), gateway->marker()});
+        QSignalSpy selection(h.scene, &QGraphicsScene::selectionChanged);
+
+        QList<MapItemFixture *> fixtures{second->marker()};
+        h.scene->slotFixturesSelected(fixtures);
+        QCOMPARE(h.scene->selectedItems(), QList<QGraphicsItem *>{second->marker()});
+
+        QList<MapItemGateway *> gateways{gateway->marker()};
+        h.scene->slotGatewaysSelected(gateways);
+        QCOMPARE(h.scene->selectedItems(), QList<QGraphicsItem *>{gateway->marker()});
+
+        h.scene->slotPMUSelectedExternally(first);
+        QCOMPARE(h.scene->selectedItems(), QList<QGraphicsItem *>{first->marker()});
+        h.scene->slotPMUSelectedExternally(nullptr);
+        QVERIFY(h.scene->selectedItems().isEmpty());
+        QCOMPARE(selection.size(), 0);
+    }
+
+    void displayFlagsReachTheItems_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::newRow("names") << 0;
+        QTest::newRow("serial numbers") << 1;
+        QTest::newRow("subtle selection") << 2;
+        QTest::newRow("snap") << 3;
+    }
+
+    void displayFlagsReachTheItems()
+    {
+        QFETCH(int, flag);
+        for (bool on : {true, false}) {
+            bool seen = false;
+            switch (flag) {
+            case 0:
+                h.scene->setShowNames(on);
+                seen = MapDisplayFlags::showNames() && h.scene->showNames();
+                break;
+            case 1:
+                h.scene->setShowSerialNumbers(on);
+                seen = MapDisplayFlags::showSerialNumbers() && h.scene->showSerialNumbers();
+                break;
+            case 2:
+                h.scene->setSubtleSelected(on);
+                seen = MapDisplayFlags::subtleSelection();
+                break;
+            default:
+                h.scene->setSnapToGrid(on);
+                seen = MapDisplayFlags::snapToGrid() && h.scene->snapToGrid();
+                break;
+            }
+            QCOMPARE(seen, on);
+        }
+    }
+
+    // Deleting the selection through the scene takes lines only: a marker taken out of the
+    // scene that way would leave its node in the map, unseen.
+    void deletingTheSelectionTakesLinesOnly()
+    {
+        PMU *node = h.addNode(QPointF(100, 100));
+        quint32 id = 0;
+        MapItemLine *line = h.document->addLine(id);
+        line->setLine(QLineF(200, 200, 300, 250));
+        h.select({node->marker(), line});
+
+        h.scene->slotActionDelete();
+        QCOMPARE(h.stack.count(), 1);
+        QCOMPARE(h.stack.text(0), QStringLiteral("Delete Items"));
+        QVERIFY(h.document->lines().isEmpty());
+        QVERIFY(!line->scene());
+        QCOMPARE(node->marker()->scene(), h.scene);
+
+        h.stack.undo();
+        QCOMPARE(h.document->lines(), QList<MapItemLine *>{line});
+        QCOMPARE(line->scene(), h.scene);
+    }
+
+    void ensureItemVisibleScrollsTheView()
+    {
+        const QRectF far(6000, 5000, 20, 20);
+        h.scene->ensureItemVisible(far);
+        const QRectF shown = h.view.mapToScene(h.view.viewport()->rect()).boundingRect();
+        QVERIFY(shown.contains(far));
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestMapGraphicsSceneDisplay)
+#include "tst_MapGraphicsSceneDisplay.moc"

@@ -1,0 +1,533 @@
+// Mouse gestures on the map scene, sent as real mouse events to the map view's viewport: moves
+// and their undo steps, click-through over stacked fixtures, spacing drags, the zoom rectangle,
+// double clicks and context menus.
+
+#include "tst_MapGraphicsSceneFixture.h"
+
+#include "support/TestMain.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+
+using SceneTest::Harness;
+
+class TestMapGraphicsSceneMouse : public QObject
+{
+    Q_OBJECT
+
+private:
+    Harness h;
+
+    static QList<QGraphicsItem *> markersOf(const QList<PMU *> &nodes)
+    {
+        QList<QGraphicsItem *> markers;
+        for (PMU *node : nodes)
+            markers.append(node->marker());
+        return markers;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SceneTest::startCapturingLog();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.view));
+    }
+    void init() { h.reset(); }
+
+    // A drag of several markers is one "Move" step; undo returns every marker to where it was
+    // committed, and that is where the next drag starts from.
+    void dragIsOneUndoStep()
+    {
+        const QList<PMU *> nodes = {h.addNode(QPointF(200, 200)), h.addNode(QPointF(260, 200)),
+                                    h.addNode(QPointF(320, 240))};
+        h.select(markersOf(nodes));
+
+        h.drag(QPointF(200, 200), QPointF(250, 230));
+
+        QCOMPARE(h.stack.count(), 1);
+        QCOMPARE(h.stack.text(0), QStringLiteral("Move"));
+        QCOMPARE(h.stack.command(0)->childCount(), 3);
+        QCOMPARE(nodes[0]->marker()->pos(), QPointF(250, 230));
+        QCOMPARE(nodes[2]->marker()->committedPos(), QPointF(370, 270));
+
+        h.stack.undo();
+        QCOMPARE(nodes[0]->marker()->pos(), QPointF(200, 200));
+        QCOMPARE(nodes[1]->marker()->pos(), QPointF(260, 200));
+        QCOMPARE(nodes[2]->marker()->committedPos(), QPointF(320, 240));
+
+        h.stack.redo();
+        QCOMPARE(nodes[1]->marker()->pos(), QPointF(310, 230));
+    }
+
+    void clickWithoutMovePushesNothing()
+    {
+        PMU *node = h.addNode(QPointF(200, 200));
+        h.click(QPointF(200, 200));
+        QVERIFY(node->marker()->isSelected());
+        QCOMPARE(h.stack.count(), 0);
+    }
+
+    void snappedDragEndingWhereItStartedPushesNothing()
+    {
+        PMU *node = h.addNode(QPointF(208, 208));
+        h.scene->setSnapToGrid(true);
+        // The marker follows the pointer in grid steps and comes back to its own grid point.
+        h.press(QPointF(208, 208));
+        h.moveTo(QPointF(260, 240));
+        h.moveTo(QPointF(210, 206));
+        h.release(QPointF(210, 206));
+        QCOMPARE(node->marker()->pos(), QPointF(208, 208));
+        QCOMPARE(h.stack.count(), 0);
+    }
+
+    void snappedDragLandsOnTheGrid()
+    {
+        PMU *node = h.addNode(QPointF(200, 200));
+        h.scene->setSnapToGrid(true);
+        h.drag(QPointF(200, 200), QPointF(237, 251));
+        QCOMPARE(node->marker()->pos(), QPointF(240, 256));
+        QCOMPARE(node->marker()->committedPos(), QPointF(240, 256));
+        QCOMPARE(h.stack.count(), 1);
+    }
+
+    // A drag that leaves any selected item outside the scene puts every item back and leaves
+    // no undo step.
+    void dragOutOfBoundsIsReverted_data()
+    {
+        QTest::addColumn<QPointF>("delta");
+        QTest::newRow("one marker left of the origin") << QPointF(-43, 0);
+        QTest::newRow("one marker above the origin") << QPointF(0, -101);
+        QTest::newRow("past the right edge")
+            << QPointF(Harness::SceneWidth - 16 - 100 + 1, 0);
+        QTest::newRow("past the bottom edge")
+            << QPointF(0, Harness::SceneHeight - 16 - 100 + 1);
+    }
+
+    void dragOutOfBoundsIsReverted()
+    {
+        QFETCH(QPointF, delta);
+        PMU *first = h.addNode(QPointF(40, 100));
+        PMU *second = h.addNode(QPointF(100, 100));
+        h.select(markersOf({first, second}));
+        // Far ends are out of the viewport's reach, so the gesture ends there in scene terms.
+        h.press(QPointF(100, 100));
+        h.moveTo(QPointF(100, 100) + delta / 2);
+        h.moveTo(QPointF(100, 100) + delta);
+        QVERIFY(first->marker()->pos() != QPointF(40, 100));
+        h.release(QPointF(100, 100) + delta);
+
+        QCOMPARE(first->marker()->pos(), QPointF(40, 100));
+        QCOMPARE(second->marker()->pos(), QPointF(100, 100));
+        QCOMPARE(h.stack.count(), 0);
+    }
+
+    // The crosshair is placed by the scene; a drag of it is undone to where it was placed.
+    void crosshairDragIsUndoneToItsPlace_data()
+    {
+        QTest::addColumn<QString>("placement");
+        QTest::newRow("set") << "set";
+        QTest::newRow("nudged") << "nudge";
+    }
+
+    void crosshairDragIsUndoneToItsPlace()
+    {
+        QFETCH(QString, placement);
+        h.scene->setCrosshairPos(QPointF(400, 300));
+        if (placement == QLatin1String("nudge")) {
+            QPointF p(400, 300);
+            h.scene->nudgeCrosshair(p, 1);
+        }
+        const QPointF placed = h.scene->getCrosshairPos();
+        h.drag(placed, placed + QPointF(50, 20));
+        QCOMPARE(h.scene->getCrosshairPos(), placed + QPointF(50, 20));
+        QCOMPARE(h.stack.count(), 1);
+        h.stack.undo();
+        QCOMPARE(h.scene->getCrosshairPos(), placed);
+    }
+
+    void dragToTheLastAllowedPlaceIsKept()
+    {
+        PMU *node = h.addNode(QPointF(100, 100));
+        h.drag(QPointF(100, 100), QPointF(0, 100));
+        QCOMPARE(node->marker()->pos(), QPointF(0, 100));
+        QCOMPARE(h.stack.count(), 1);
+    }
+
+    // Clicking the one selected fixture of a stack walks through the stack in id order.
+    void clickThroughStackedFixtures()
+    {
+        PMU *lowest = h.addNode(QPointF(300, 300));
+        PMU *middle = h.addNode(QPointF(303, 302));
+        PMU *highest = h.addNode(QPointF(298, 301));
+        h.select({middle->marker()});
+
+        h.click(QPointF(300, 301));
+        QCOMPARE(h.scene->selectedItems(), QList<QGraphicsItem *>{highest->marker()});
+        h.click(QPointF(300, 301));
+        QCOMPARE(h.scene->selectedItems(), QList<QGraphicsItem *>{lowest->marker()});
+        h.click(QPointF(300, 301));
+        QCOMPARE(h.scene->selectedItems(), QList<QGraphicsItem *>{middle->marker()});
+        QCOMPARE(h.stack.count(), 0);
+    }
+
+    void clickOnLoneSelectedFixtureKeepsIt()
+    {
+        PMU *node = h.addNode(QPointF(300, 300));
+        h.addNode(QPointF(400, 300));
+        h.select({node->marker()});
+        h.click(QPointF(300, 300));
+        QCOMPARE(h.scene->selectedItems(), QList<QGraphicsItem *>{node->marker()});
+    }
+
+    // The node table is told about drags of more than ten items, so that it refreshes once.
+    void largeSelectionDragIsAnnounced_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("move, 10 selected") << 2 << 10 << false;
+        QTest::newRow("move, 11 selected") << 2 << 11 << true;
+        QTest::newRow("spacing, 10 selected") << 4 << 10 << false;
+        QTest::newRow("spacing, 11 selected") << 4 << 11 << true;
+    }
+
+    void largeSelectionDragIsAnnounced()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, selected);
+        QFETCH(bool, announced);
+        QList<PMU *> nodes;
+        for (int i = 0; i < selected; ++i)
+            nodes.append(h.addNode(QPointF(200 + 20 * i, 300)));
+        h.select(markersOf(nodes));
+        h.scene->setTool(tool);
+        QSignalSpy pressed(h.scene, &MapGraphicsScene::signalMousePressInFixtureMovingMode);
+        QSignalSpy released(h.scene, &MapGraphicsScene::signalMouseReleaseInFixtureMovingMode);
+
+        h.press(QPointF(200, 300));
+        QCOMPARE(pressed.size(), announced ? 1 : 0);
+        QCOMPARE(released.size(), 0);
+        h.moveTo(QPointF(230, 320));
+        h.release(QPointF(230, 320));
+        QCOMPARE(pressed.size(), announced ? 1 : 0);
+        QCOMPARE(released.size(), announced ? 1 : 0);
+    }
+
+    // A press in the placing and measuring tools starts afresh unless exactly one item is
+    // selected (the measuring line being drawn, say).
+    void pressClearsSelectionInPlacingAndMeasuring_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("placing, two selected") << 3 << 2 << true;
+        QTest::newRow("measuring, one selected") << 9 << 1 << false;
+        QTest::newRow("measuring, two selected") << 9 << 2 << true;
+        QTest::newRow("spacing, two selected") << 4 << 2 << false;
+    }
+
+    void pressClearsSelectionInPlacingAndMeasuring()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, selected);
+        QFETCH(bool, cleared);
+        const QList<PMU *> nodes = {h.addNode(QPointF(100, 100)), h.addNode(QPointF(200, 100))};
+        h.select(markersOf(nodes.mid(0, selected)));
+        h.scene->setTool(tool);
+        QSignalSpy selection(h.scene, &QGraphicsScene::selectionChanged);
+        h.press(QPointF(600, 500));
+        QCOMPARE(h.scene->selectedItems().isEmpty(), cleared);
+        if (cleared)
+            QCOMPARE(selection.size(), 1);
+        h.release(QPointF(600, 500));
+    }
+
+    void pressFlagFollowsTheButton()
+    {
+        h.press(QPointF(500, 500));
+        QVERIFY(h.scene->isDragInProgress());
+        h.release(QPointF(500, 500));
+        QVERIFY(!h.scene->isDragInProgress());
+    }
+
+    void targetKeyMovesTheCrosshair()
+    {
+        PMU *node = h.addNode(QPointF(500, 500));
+        h.scene->slotSpecialKeyPressed(Qt::Key_T);
+        h.click(QPointF(500, 500));
+        h.scene->slotSpecialKeyReleased(Qt::Key_T);
+        QCOMPARE(h.scene->getCrosshairPos(), QPointF(500, 500));
+        QVERIFY(!node->marker()->isSelected());
+        QCOMPARE(node->marker()->pos(), QPointF(500, 500));
+    }
+
+    // Spacing: every selected fixture keeps its place relative to the selection's top-left
+    // corner, scaled by 1 + pointer travel / 100 (/ 1000 with Shift) per axis.
+    void spacingDrag_data()
+    {
+        QTest::addColumn<QString>("heldKey");
+        QTest::addColumn<QPointF>("pointerTravel");
+        QTest::addColumn<QPointF>("secondFixture");
+        QTest::addColumn<QPointF>("gateway");
+        QTest::newRow("plain") << "" << QPointF(100, 50) << QPointF(300, 250)
+                               << QPointF(200, 400);
+        QTest::newRow("shift") << "Shift" << QPointF(100, 500) << QPointF(210, 250)
+                               << QPointF(200, 400);
+        QTest::newRow("x held") << "X" << QPointF(100, 50) << QPointF(300, 200)
+                                << QPointF(200, 400);
+        QTest::newRow("y held") << "Y" << QPointF(100, 50) << QPointF(200, 250)
+                                << QPointF(200, 400);
+        QTest::newRow("a held moves the gateway too")
+            << "A" << QPointF(100, 50) << QPointF(300, 250) << QPointF(300, 550);
+        QTest::newRow("shrinking") << "" << QPointF(-50, -50) << QPointF(150, 150)
+                                   << QPointF(200, 400);
+    }
+
+    void spacingDrag()
+    {
+        QFETCH(QString, heldKey);
+        QFETCH(QPointF, pointerTravel);
+        QFETCH(QPointF, secondFixture);
+        QFETCH(QPointF, gateway);
+        PMU *first = h.addNode(QPointF(100, 100));
+        PMU *second = h.addNode(QPointF(200, 200));
+        Gateway *station = h.addGateway(QPointF(200, 400));
+        h.select({first->marker(), second->marker(), station->marker()});
+        h.scene->setTool(MapGraphicsScene::ToolFixtureSpacing);
+        const QHash<QString, int> keys = {{QStringLiteral("Shift"), Qt::Key_Shift},
+                                          {QStringLiteral("X"), Qt::Key_X},
+                                          {QStringLiteral("Y"), Qt::Key_Y},
+                                          {QStringLiteral("A"), Qt::Key_A}};
+        if (!heldKey.isEmpty())
+            h.scene->slotSpecialKeyPressed(keys.value(heldKey));
+
+        const QPointF start(400, 300);
+        h.drag(start, start + pointerTravel);
+        if (!heldKey.isEmpty())
+            h.scene->slotSpecialKeyReleased(keys.value(heldKey));
+
+        QCOMPARE(first->marker()->pos(), QPointF(100, 100));
+        QCOMPARE(second->marker()->pos(), secondFixture);
+        QCOMPARE(station->marker()->pos(), gateway);
+        // Pressing in the spacing tool selects nothing new.
+        QCOMPARE(h.scene->selectedItems().size(), 3);
+        QCOMPARE(h.stack.count(), 1);
+        h.stack.undo();
+        QCOMPARE(second->marker()->pos(), QPointF(200, 200));
+        QCOMPARE(station->marker()->pos(), QPointF(200, 400));
+    }
+
+    void sizeToolMovesNothing()
+    {
+        PMU *node = h.addNode(QPointF(200, 200));
+        h.select({node->marker()});
+        h.scene->setTool(MapGraphicsScene::ToolFixtureSize);
+        h.drag(QPointF(200, 200), QPointF(260, 260));
+        QCOMPARE(node->marker()->pos(), QPointF(200, 200));
+        QCOMPARE(h.stack.count(), 0);
+    }
+
+    // 'Z' held: the dragged rectangle fills the view, aspect ratio kept.
+    void zoomRectangle()
+    {
+        h.scene->slotSpecialKeyPressed(Qt::Key_Z);
+        h.drag(QPointF(100, 100), QPointF(300, 200));
+        h.scene->slotSpecialKeyReleased(Qt::Key_Z);
+
+        const QRectF shown = h.view.mapToScene(h.view.viewport()->rect()).boundingRect();
+        QVERIFY2(shown.contains(QRectF(100, 100, 200, 100).adjusted(1, 1, -1, -1)),
+                 qPrintable(QStringLiteral("shown %1 %2 %3 %4")
+                                .arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                .arg(shown.height())));
+        const double expectedScale = qMin(h.view.viewport()->width() / 200.0,
+                                          h.view.viewport()->height() / 100.0);
+        QVERIFY(qAbs(h.view.transform().m11() - expectedScale) < 0.1);
+        QCOMPARE(h.scene->getTool(), 2);
+    }
+
+    void zoomToolClickDoesNotZoom()
+    {
+        h.scene->slotSpecialKeyPressed(Qt::Key_Z);
+        h.click(QPointF(100, 100));
+        h.scene->slotSpecialKeyReleased(Qt::Key_Z);
+        QCOMPARE(h.view.transform(), QTransform());
+    }
+
+    void panToolSelectsNothing()
+    {
+        PMU *node = h.addNode(QPointF(200, 200));
+        h.scene->slotSpecialKeyPressed(Qt::Key_Space);
+        h.drag(QPointF(200, 200), QPointF(250, 250));
+        h.scene->slotSpecialKeyReleased(Qt::Key_Space);
+        QVERIFY(!node->marker()->isSelected());
+        QCOMPARE(node->marker()->pos(), QPointF(200, 200));
+        QCOMPARE(h.stack.count(), 0);
+    }
+
+    // Double clicks tell the main window what was hit.
+    void doubleClick_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty ground") << "none" << "empty";
+        QTest::newRow("background image") << "background" << "empty";
+        QTest::newRow("fixture") << "fixture" << "node";
+        QTest::newRow("gateway") << "gateway" << "gateway";
+        QTest::newRow("path point") << "point" << "log:Double clicking point does nothing";
+        QTest::newRow("crosshair") << "crosshair" << "log:Bug: Unknown type clicked: ";
+    }
+
+    void doubleClick()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        const QPointF spot(600, 400);
+        QGraphicsItem *item = nullptr;
+        if (target == QLatin1String("background")) {
+            QImage plan(1000, 800, QImage::Format_ARGB32);
+            plan.fill(Qt::gray);
+            h.scene->addItem(new QGraphicsPixmapItem(QPixmap::fromImage(plan)));
+        } else if (target == QLatin1String("fixture")) {
+            item = h.addNode(spot)->marker();
+        } else if (target == QLatin1String("gateway")) {
+            item = h.addGateway(spot)->marker();
+        } else if (target == QLatin1String("point")) {
+            item = h.addPathPoint(spot);
+        } else if (target == QLatin1String("crosshair")) {
+            h.scene->setCrosshairPos(spot);
+        }
+        QList<QPointF> empty;
+        const QMetaObject::Connection emptyConnection =
+            connect(h.scene, &MapGraphicsScene::signalMapEmptySpotDoubleClicked,
+                    [&empty](QPointF &p) { empty.append(p); });
+        QSignalSpy node(h.scene, &MapGraphicsScene::signalMapPMUDoubleClicked);
+        QSignalSpy gateway(h.scene, &MapGraphicsScene::signalMapGatewayDoubleClicked);
+
+        h.doubleClick(spot);
+        disconnect(emptyConnection);
+
+        // A stand-in background added for this row only.
+        const QList<QGraphicsItem *> all = h.scene->items();
+        for (QGraphicsItem *each : all) {
+            if (each->type() == QGraphicsPixmapItem::Type && each != h.scene->getBackgroundItem())
+                delete each;
+        }
+        if (expected == QLatin1String("empty")) {
+            QCOMPARE(empty.size(), 1);
+            QCOMPARE(empty.first(), spot);
+        } else {
+            QCOMPARE(empty.size(), 0);
+        }
+        QCOMPARE(node.size(), expected == QLatin1String("node") ? 1 : 0);
+        QCOMPARE(gateway.size(), expected == QLatin1String("gateway") ? 1 : 0);
+        if (expected == QLatin1String("node"))
+            QCOMPARE(node.first().first().value<QGraphicsItem *>(), item);
+        if (expected == QLatin1String("gateway"))
+            QCOMPARE(gateway.first().first().value<QGraphicsItem *>(), item);
+        if (expected.startsWith(QLatin1String("log:")))
+            QVERIFY(SceneTest::logContains(expected.mid(4)));
+    }
+
+    // The context menu: which menu runs, and whether the menu's position is kept for "Move
+    // Target Here".
+    void contextMenu_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("menuShown");
+        QTest::addColumn<bool>("positionKept");
+        QTest::addColumn<bool>("selectsTarget");
+        QTest::newRow("fixture") << 2 << "fixture" << "map" << true << true;
+        QTest::newRow("gateway") << 2 << "gateway" << "map" << true << true;
+        QTest::newRow("path point") << 4 << "point" << "map" << true << true;
+        QTest::newRow("crosshair") << 2 << "crosshair" << "crosshair" << true << false;
+        QTest::newRow("empty ground") << 2 << "none" << "map" << false << false;
+        QTest::newRow("pan tool") << 0 << "fixture" << "" << false << false;
+    }
+
+    void contextMenu()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, target);
+        QFETCH(QString, menuShown);
+        QFETCH(bool, positionKept);
+        QFETCH(bool, selectsTarget);
+        const QPointF spot(640, 360);
+        QGraphicsItem *item = nullptr;
+        if (target == QLatin1String("fixture"))
+            item = h.addNode(spot)->marker();
+        else if (target == QLatin1String("gateway"))
+            item = h.addGateway(spot)->marker();
+        else if (target == QLatin1String("point"))
+            item = h.addPathPoint(spot);
+        else if (target == QLatin1String("crosshair"))
+            h.scene->setCrosshairPos(spot);
+        h.scene->setTool(tool);
+
+        QMenu mapMenu;
+        mapMenu.addAction(QStringLiteral("Edit..."));
+        QMenu crosshairMenu;
+        crosshairMenu.addAction(QStringLiteral("Aim Up"));
+        QString shown;
+        QObject::connect(&mapMenu, &QMenu::aboutToShow, [&] {
+            shown = QStringLiteral("map");
+            QTimer::singleShot(0, &mapMenu, &QMenu::close);
+        });
+        QObject::connect(&crosshairMenu, &QMenu::aboutToShow, [&] {
+            shown = QStringLiteral("crosshair");
+            QTimer::singleShot(0, &crosshairMenu, &QMenu::close);
+        });
+        h.scene->setContextMenus(&mapMenu, &crosshairMenu);
+        QSignalSpy fromMap(h.scene, &MapGraphicsScene::signalContextMenuFromMap);
+
+        h.contextMenu(spot);
+
+        QCOMPARE(shown, menuShown);
+        QCOMPARE(fromMap.size(), tool == 0 ? 0 : 1);
+        QCOMPARE(h.scene->getContextMenuPos(), positionKept ? spot : QPointF());
+        if (item)
+            QCOMPARE(item->isSelected(), selectsTarget);
+        h.scene->setContextMenus(nullptr, nullptr);
+    }
+
+    void pressForgetsTheContextMenuPosition()
+    {
+        h.addNode(QPointF(640, 360));
+        h.contextMenu(QPointF(640, 360));
+        QCOMPARE(h.scene->getContextMenuPos(), QPointF(640, 360));
+        h.press(QPointF(100, 500));
+        QCOMPARE(h.scene->getContextMenuPos(), QPointF());
+        h.release(QPointF(100, 500));
+    }
+
+    // A release reports the selection when it changed during the press, or while a path point
+    // is selected (the path display follows the points).
+    void releaseReportsSelection_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("click selects a fixture") << "select" << 2;
+        QTest::newRow("click on selected fixture") << "unchanged" << 0;
+        QTest::newRow("selected path point") << "point" << 1;
+    }
+
+    void releaseReportsSelection()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, reports);
+        PMU *node = h.addNode(QPointF(300, 300));
+        if (situation == QLatin1String("unchanged"))
+            h.select({node->marker()});
+        if (situation == QLatin1String("point"))
+            h.select({h.addPathPoint(QPointF(600, 300)), node->marker()});
+        h.scene->setTool(situation == QLatin1String("point") ? 4 : 2);
+        QSignalSpy changed(h.scene, &QGraphicsScene::selectionChanged);
+        h.click(QPointF(300, 300));
+        // Qt reports the press's own change, the release reports it again.
+        QCOMPARE(changed.size(), reports);
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestMapGraphicsSceneMouse)
+#include "tst_MapGraphicsSceneMouse.moc"

@@ -1,24 +1,89 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QString>
+#include "AutoUpdater.h"
 
-// The program's one top-level window.
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QCheckBox;
+class QDialog;
+class QGraphicsItem;
+class QMenu;
+class QPushButton;
+class QUndoStack;
+
+class DataView;
+class MapGraphicsScene;
+class MapItemFixture;
+class MapItemGateway;
+class MapItemPoint;
+class PMU;
+class TSModel;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's one top-level window: menus, toolbar and status bar around a splitter that holds
+// the map view and the tabbed tables of nodes, gateways and groups. It builds and wires the map
+// scene, the undo stack and the data view, carries the document's announcements into the scene,
+// the tables and the status bar, and enables and labels its commands by one rule set that runs
+// whenever a menu that holds them opens.
 //
-// Stand-in: this holds only what start-up and the application object call (show, the start-up
-// map choice, the modal-dialog flag, the save question, reset and load). Every member below is a
-// stand-in until the real window, with its map view, data view, menus and map file handling,
-// arrives; it shows an empty window and loads no map.
+// Commands whose work comes with later parts of the program (map files, entry dialogs, edit
+// operations, exports, preferences, the update check and some display options) exist in the menus
+// but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // Stand-in: sets the process-wide window pointer and nothing else.
+    // What the enabling rules read, taken fresh each time they run.
+    struct ActionCounts
+    {
+        int selectedNodes = 0;      // rows selected in the node table
+        int selectedGateways = 0;   // rows selected in the gateway table
+        int selectedGroups = 0;     // rows selected in the group table
+        int selectedPathPoints = 0; // path points selected on the map
+        int pathPoints = 0;         // path points of the document
+        bool contextFromMap = false; // the shared context menu was last opened on the map
+        int currentTab = 0;          // the data view's tab: 0 nodes, 1 gateways, 2 groups
+    };
+
+    // What the enabling rules decide. An empty optional leaves the action as it is.
+    struct ActionStatus
+    {
+        bool deleteEnabled = false;
+        bool createGroupEnabled = false;
+        bool moveTargetHereEnabled = false;
+        bool specifyXYEnabled = false;
+        bool centerOnSelectionEnabled = false;
+        bool editEnabled = false;
+        QString editText;
+        bool alignEnabled = false;
+        std::optional<bool> deleteLastPathPointEnabled;
+        std::optional<QString> deleteLastPathPointText;
+        std::optional<QString> addPathPointText;
+    };
+
+    // The enabling rules themselves, apart from the window, so that every state can be checked.
+    static ActionStatus actionStatusFor(const ActionCounts &counts);
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The one main window of the process, set by its constructor; null before it exists.
+    // The one main window of the process, set first thing by its constructor; null before it
+    // exists and after it is gone.
     static MainWindow *getInstance();
 
     // The ready flag: false until the start-up map choice has run. File-open events from the
@@ -26,28 +91,168 @@ public:
     static bool isReady();
     static void setReady(bool ready);
 
-    // Stand-in: the modal-dialog flag, set while a modal box or dialog of the window runs.
+    // The modal-dialog flag, set while a modal box or dialog of the window runs; the application
+    // object refuses file-open events meanwhile.
     bool isModalDialogActive() const { return m_modalDialogActive; }
     void setModalDialogActive(bool active) { m_modalDialogActive = active; }
 
-    // Stand-in: the start-up map choice; only sets the ready flag.
+    // Bulk changes of the document (loading, importing) in progress: no per-item table work.
+    bool isAccessingModel() const { return m_accessingModel; }
+
+    // 0 map only, 1 data only, 2 top and bottom, 3 side by side.
+    int viewMode() const { return m_viewMode; }
+
+    // False for the actions whose command is not built yet; those stay disabled.
+    bool isCommandBuilt(const QAction *action) const;
+
+    // Stand-in: the start-up map choice comes with map file handling; for now it only sets the
+    // ready flag and runs the enabling rules, as the real choice ends by doing.
     void checkForMapToLoad();
 
-    // Stand-in: the save question. With no map to modify there is nothing to save, so the caller
-    // may always go on. Virtual only so that tests can watch the calls the application object
-    // makes; the real window decides whether it stays so.
+    // Stand-in: the save question comes with map file handling. Until maps can be saved there is
+    // nothing to offer, so the caller may always go on. Virtual so that tests can watch the calls
+    // the application object makes.
     virtual bool maybeSave(bool merging, bool importing, bool resetOnDiscard);
 
-    // Stand-in: the map loader. Loading maps comes with the real window; this only logs the path.
+    // Stand-in: the map loader comes with map file handling; this only logs the path.
     virtual void loadMap(const QString &path, bool merge);
 
 public Q_SLOTS:
-    // Stand-in: shows the window; the first-start notices come with the real window.
+    // Shows the window, then the release notes on the first start of this version, or takes the
+    // editor's details from the settings (or asks for them once) on later starts.
     void show();
 
-    // Stand-in: empties the window for a new map; there is nothing to empty yet.
+    // Stand-in: emptying the document and the window for a new map comes with map file handling.
     virtual void resetWindow();
 
+    void setAccessingModel(bool accessing);
+
+    // The enabling rules applied to the actions; run before the Map menu, the Edit menu and the
+    // context menu open.
+    void slotUpdateActionsStatus();
+    void slotEditMenuAboutToShow();
+    void slotToolChanged(int tool);
+    void slotContextMenuFromMap();
+    void slotContextMenuFromDataView();
+
+    // The document's announcements.
+    void slotPMUAdded(qulonglong euid);
+    void slotPMURemoved(PMU *node);
+    void slotGatewayAdded(uint serialNumber);
+    void slotGatewayDeleted(uint serialNumber);
+    void slotGroupAdded(ushort id);
+    void slotGroupDeleted(ushort id);
+    void slotPathPointAdded(MapItemPoint *point);
+    void slotAddedBackgroundImage();
+
+    // A dialog changed the map.
+    void slotMapChanged();
+
+    // Map events.
+    void slotMapSelectionChanged();
+    void slotMapEmptySpotDoubleClicked(QPointF &point);
+    void slotMapPMUDoubleClicked(QGraphicsItem *item);
+    void slotMapGatewayDoubleClicked(QGraphicsItem *item);
+    void slotMouseReleaseInWorldMode(double lengthInPixels);
+
+    // Status bar and view modes. setViewMode is a stand-in until the splitter layouts are
+    // remembered (see the source).
+    void updateFixtureCounts();
+    void setViewMode(int mode);
+    void slotVisibilityChanged(bool checked);
+    void slotHideBackgroundChanged(bool checked);
+    void buttonActionViewMapOnly_triggered();
+    void buttonActionViewDataOnly_triggered();
+    void buttonActionViewTopAndBottom_triggered();
+    void buttonActionViewSideBySide_triggered();
+
+    // The update checker's results (stand-ins: the checker never reports).
+    void slotUpdateItemFound(UpdateItem &item);
+    void slotUpdateCheckFailed();
+    void slotUpdateCheckBadHash();
+
+    // Commands reached by the actions' names.
+    void on_actionMoveTool_triggered();
+    void on_actionFixtureSpacingTool_triggered();
+    void on_actionWorldScaleTool_triggered();
+    void on_actionViewMapOnly_triggered();
+    void on_actionViewDataOnly_triggered();
+    void on_actionViewTopAndBottom_triggered();
+    void on_actionViewSideBySide_triggered();
+    void on_actionZoomIn_triggered();
+    void on_actionZoomOut_triggered();
+    void on_actionFixturesTab_triggered();
+    void on_actionGatewaysTab_triggered();
+    void on_actionGroupsTab_triggered();
+    void on_actionPreviousTab_triggered();
+    void on_actionNextTab_triggered();
+    void on_actionSetBackgroundScale_triggered();
+    void on_actionSetBackgroundTransparency_triggered();
+    void on_actionClearBackgroundImage_triggered();
+    void on_actionHelp_triggered();
+    void on_actionAbout_triggered();
+    void on_actionQuit_triggered();
+    // Stand-in: the editor-details dialog comes later; a plain notice says so.
+    void on_actionRegisterVarnex_triggered();
+
+Q_SIGNALS:
+    void sigAboutToQuit();
+    void signalFixturesSelected(QList<MapItemFixture *> &fixtures);
+    void signalGatewaysSelected(QList<MapItemGateway *> &gateways);
+    void sigSpecialKeyPressed(int key);
+    void sigSpecialKeyReleased(int key);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
-    bool m_modalDialogActive = false; // stand-in
+    void createStatusBarWidgets();
+    void retranslateStatusBarWidgets();
+    void createViewButtons();
+    void connectDataView();
+    void createContextMenu();
+    void createCrosshairMenu();
+    ActionCounts currentActionCounts() const;
+    // Enables the action exactly when asked to and its command is built.
+    void setCommandEnabled(QAction *action, bool enabled);
+    // The four actions that work on the floor-plan image follow whether the scene shows one.
+    void updateBackgroundActions();
+    // Stand-in for the map-modified step: it sets the modified mark; writing the autosave file
+    // comes with map file handling.
+    void mapModified();
+    // Stand-in for the release notes dialog: a plain notice that names the version. It is modal
+    // but does not block, so that showing the window returns and the start-up map choice
+    // follows as it would after the real dialog.
+    void showReleaseNotesStandIn();
+    void checkViewButton(int mode);
+    // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
+    // it; returns what exec returned.
+    int runModal(QDialog &dialog);
+
+    Ui::MainWindow *ui = nullptr;
+    MapGraphicsScene *m_scene = nullptr;
+    TSModel *m_document = nullptr;
+    bool m_accessingModel = false;
+    int m_viewMode = 2;
+    // The layouts of side by side (1) and of top and bottom (2) that the view modes restore.
+    QByteArray m_splitterState1;
+    QByteArray m_splitterState2;
+    QPushButton *m_viewMapOnlyButton = nullptr;
+    QPushButton *m_viewDataOnlyButton = nullptr;
+    QPushButton *m_viewTopAndBottomButton = nullptr;
+    QPushButton *m_viewSideBySideButton = nullptr;
+    QCheckBox *m_hideBackgroundCheckBox = nullptr;
+    QCheckBox *m_visibilityCheckBox = nullptr;
+    QActionGroup *m_toolGroup = nullptr;
+    QActionGroup *m_viewGroup = nullptr;
+    QButtonGroup *m_viewButtonGroup = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    bool m_modalDialogActive = false;
+    AutoUpdater m_autoUpdater;
+    // Shared by the map and the tables; no parent, like the crosshair menu.
+    QMenu *m_contextMenu = nullptr;
+    bool m_contextFromMap = false;
+    bool m_editorPromptScheduled = false;
+    QMenu *m_crosshairMenu = nullptr;
+    QSet<const QAction *> m_commandsNotBuilt;
 };

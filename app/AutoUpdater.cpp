@@ -1,0 +1,8 @@
+#include "AutoUpdater.h"
+
+AutoUpdater::AutoUpdater(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AutoUpdater::~AutoUpdater() = default;

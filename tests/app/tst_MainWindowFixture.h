@@ -1,0 +1,103 @@
+#pragma once
+
+// Shared by the main-window tests: the test map, look-ups of the window's parts by object name,
+// a log catcher, and emptying the process-wide document between tests.
+
+#include "app/DataView.h"
+#include "app/MainWindow.h"
+#include "canvas/MapGraphicsScene.h"
+#include "canvas/MapGraphicsView.h"
+#include "model/LogRecord.h"
+#include "model/TSModel.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QStringList>
+#include <QTableView>
+
+#include <memory>
+
+namespace MainWindowFixture {
+
+// Six nodes in three groups below the root, two gateways, four path points and a floor plan.
+inline QString siteMap()
+{
+    return QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz");
+}
+constexpr int siteNodes = 6;
+constexpr int siteGateways = 2;
+constexpr int siteGroups = 4; // with the root group
+constexpr int sitePathPoints = 4;
+
+inline QStringList &logged()
+{
+    static QStringList lines;
+    return lines;
+}
+
+inline void catchLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged().append(message);
+}
+
+inline int countLogged(const QString &text)
+{
+    int count = 0;
+    for (const QString &line : logged())
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+inline QAction *action(const QObject *window, const QString &name)
+{
+    return window->findChild<QAction *>(name);
+}
+
+inline DataView *dataView(const QObject *window)
+{
+    return window->findChild<DataView *>(QStringLiteral("dataView"));
+}
+
+inline MapGraphicsView *mapView(const QObject *window)
+{
+    return window->findChild<MapGraphicsView *>(QStringLiteral("map_graphicsView"));
+}
+
+inline QTableView *table(const QObject *window, const QString &name)
+{
+    return window->findChild<QTableView *>(name);
+}
+
+// The window's menus without a parent (the shared context menu, the crosshair menu).
+inline QMenu *parentlessMenu(const QString &name)
+{
+    const QList<QWidget *> topLevels = QApplication::topLevelWidgets();
+    QMenu *found = nullptr;
+    for (QWidget *widget : topLevels) {
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->objectName() == name)
+            found = menu; // the newest window's menu is the last one made
+    }
+    return found;
+}
+
+// The document and the scene outlive every window: each test starts from an empty map.
+inline void emptyDocument()
+{
+    TSModel::instance()->purge();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Settings that keep the window's first-start notices away, for tests that show the window.
+inline void markStartedBefore()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("firstRun"), QStringLiteral("5.0.0-z3"));
+    settings.setValue(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
+}
+
+} // namespace MainWindowFixture

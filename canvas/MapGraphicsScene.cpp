@@ -55,6 +55,13 @@ bool isMarkerOrPoint(int type)
         || type == MapItemPoint::Type;
 }
 
+// True when an item did not move, so that it gets no move step. qFuzzyCompare cannot compare
+// with 0, hence the shift by one.
+bool samePosition(const QPointF &a, const QPointF &b)
+{
+    return qFuzzyCompare(a.x() + 1.0, b.x() + 1.0) && qFuzzyCompare(a.y() + 1.0, b.y() + 1.0);
+}
+
 // A coordinate of an exposed rectangle as a whole number the grid arithmetic cannot overflow
 // with, however far the view has been zoomed out or scrolled.
 int gridCoordinate(qreal value)
@@ -591,8 +598,7 @@ void MapGraphicsScene::handlePossibleItemMove()
             || newPos.y() > bounds.bottom() - SceneEdgeMargin)
             outOfBounds = true;
 
-        if (qFuzzyCompare(oldPos.x() + 1.0, newPos.x() + 1.0)
-            && qFuzzyCompare(oldPos.y() + 1.0, newPos.y() + 1.0))
+        if (samePosition(oldPos, newPos))
             continue;
         commands.append(new MoveItemCommand(item, newPos, oldPos));
     }
@@ -907,36 +913,32 @@ void MapGraphicsScene::nudgeCrosshair(QPointF &p, int steps)
     placeCrosshair(p);
 }
 
-void MapGraphicsScene::slotCrosshairUp()
+void MapGraphicsScene::setCrosshairDirection(quint32 direction)
 {
     if (m_crosshair) {
-        m_crosshair->setDirection(MapItemCrosshair::Up);
+        m_crosshair->setDirection(direction);
         m_crosshair->update();
     }
+}
+
+void MapGraphicsScene::slotCrosshairUp()
+{
+    setCrosshairDirection(MapItemCrosshair::Up);
 }
 
 void MapGraphicsScene::slotCrosshairRight()
 {
-    if (m_crosshair) {
-        m_crosshair->setDirection(MapItemCrosshair::Right);
-        m_crosshair->update();
-    }
+    setCrosshairDirection(MapItemCrosshair::Right);
 }
 
 void MapGraphicsScene::slotCrosshairDown()
 {
-    if (m_crosshair) {
-        m_crosshair->setDirection(MapItemCrosshair::Down);
-        m_crosshair->update();
-    }
+    setCrosshairDirection(MapItemCrosshair::Down);
 }
 
 void MapGraphicsScene::slotCrosshairLeft()
 {
-    if (m_crosshair) {
-        m_crosshair->setDirection(MapItemCrosshair::Left);
-        m_crosshair->update();
-    }
+    setCrosshairDirection(MapItemCrosshair::Left);
 }
 
 void MapGraphicsScene::ensureItemVisible(const QRectF &rect)
@@ -1204,8 +1206,7 @@ void MapGraphicsScene::alignSelected(bool left, bool top)
             newPos.setX(smallestX);
         if (top)
             newPos.setY(smallestY);
-        if (qFuzzyCompare(oldPos.x() + 1.0, newPos.x() + 1.0)
-            && qFuzzyCompare(oldPos.y() + 1.0, newPos.y() + 1.0))
+        if (samePosition(oldPos, newPos))
             continue;
         commands.append(new MoveItemCommand(item, newPos, oldPos));
     }

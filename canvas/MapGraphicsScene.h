@@ -203,6 +203,8 @@ private:
 
     MapItemCrosshair *ensureCrosshair();
     void placeCrosshair(const QPointF &position);
+    // Points an existing crosshair in a MapItemCrosshair::Direction.
+    void setCrosshairDirection(quint32 direction);
     // Removes and deletes the pixmap item, if any.
     void removeBackgroundItem();
     // The pixmap item for an image, added to the scene.

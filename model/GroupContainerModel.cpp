@@ -5,32 +5,21 @@
 #include "TSModel.h"
 
 GroupContainerModel::GroupContainerModel(TSModel *document)
-    : QAbstractTableModel(document)
-    , m_document(document)
+    : ContainerModelBase(document, ColumnCount)
 {
-    m_shownRowCount = rowCount();
+    rememberShownRows();
 }
 
-int GroupContainerModel::rowCount(const QModelIndex &parent) const
+qsizetype GroupContainerModel::itemCount() const
 {
-    if (parent.isValid() || !m_document)
-        return 0;
-    return int(m_document->groups().size());
-}
-
-int GroupContainerModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(ColumnCount);
+    return m_document->groups().size();
 }
 
 QVariant GroupContainerModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.model() != this || !m_document)
+    if (!holdsCell(index))
         return {};
-    const QList<Group *> &groups = m_document->groups();
-    if (index.row() >= groups.size() || index.column() >= ColumnCount)
-        return {};
-    const Group *group = groups.at(index.row());
+    const Group *group = m_document->groups().at(index.row());
     if (!group)
         return {};
 
@@ -77,32 +66,11 @@ QVariant GroupContainerModel::headerData(int section, Qt::Orientation orientatio
     }
 }
 
-Qt::ItemFlags GroupContainerModel::flags(const QModelIndex &index) const
+void GroupContainerModel::forgetRows()
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-}
-
-void GroupContainerModel::beginReset()
-{
-    m_shownRowCount = 0;
+    // Also as a reset ends: a proxy sorted by the tree column sorts again then, and the stale
+    // mark makes it sort by the new tree, not by numbers the new groups do not have yet.
     m_treeOrderStale = true;
-    beginResetModel();
-}
-
-void GroupContainerModel::endReset()
-{
-    // A proxy sorted by the tree column sorts again as the reset ends; the stale mark makes it
-    // sort by the new tree, not by numbers the new groups do not have yet.
-    m_treeOrderStale = true;
-    m_shownRowCount = rowCount();
-    endResetModel();
-}
-
-int GroupContainerModel::reportableRowCount() const
-{
-    return qMin(m_shownRowCount, rowCount());
 }
 
 void GroupContainerModel::connectGroup(Group *group)
@@ -139,7 +107,5 @@ void GroupContainerModel::slotDataChanged()
     // Marked before the refresh, so that the refresh shows, and a proxy sorted by the tree
     // column sorts by, the tree as it now is.
     m_treeOrderStale = true;
-    const int rows = reportableRowCount();
-    if (rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, ColumnCount - 1));
+    reportAllRowsChanged();
 }

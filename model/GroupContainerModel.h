@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "ContainerModelBase.h"
 
 class Group;
 class TSModel;
@@ -9,7 +9,7 @@ class TSModel;
 // It keeps each group's position in the tree (Group::treeOrder, Group::treeDepth) so that the
 // table can be shown as an indented tree. The model owns nothing; the document owns the groups
 // and wraps every change of its group list in beginReset and endReset.
-class GroupContainerModel : public QAbstractTableModel
+class GroupContainerModel : public ContainerModelBase
 {
     Q_OBJECT
 
@@ -26,16 +26,9 @@ public:
 
     explicit GroupContainerModel(TSModel *document);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-    // Public wrappers of beginResetModel and endResetModel for whoever changes the group list.
-    void beginReset();
-    void endReset();
 
     // Refreshes the table and the tree order whenever the group changes its parent.
     void connectGroup(Group *group);
@@ -49,17 +42,14 @@ public:
 private Q_SLOTS:
     void slotDataChanged();
 
+protected:
+    qsizetype itemCount() const override;
+    void forgetRows() override;
+
 private:
-    // How many rows, from the top, may be reported as changed now.
-    int reportableRowCount() const;
     // Renumbers the tree when it may have changed since it was last numbered.
     void numberTreeIfStale() const;
 
-    TSModel *m_document;
-    // The rows the views were told of by the last reset. The document may append or remove
-    // rows without a reset during bulk work (and resets around it); rows the views do not know
-    // yet are not reported as changed, and nothing is reported while a reset is under way.
-    int m_shownRowCount = 0;
     // Numbering the tree walks all groups, so it waits until a number is needed: a map file
     // read or a run of group creations then costs one walk, not one per group.
     mutable bool m_treeOrderStale = true;

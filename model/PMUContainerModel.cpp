@@ -5,45 +5,22 @@
 #include "PMU.h"
 #include "TSModel.h"
 
-namespace {
-QString hexText(quint64 value, int digits)
-{
-    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
-
-QString coordinateText(double value)
-{
-    return QString::asprintf("%g", value);
-}
-} // namespace
-
 PMUContainerModel::PMUContainerModel(TSModel *document)
-    : QAbstractTableModel(document)
-    , m_document(document)
+    : ContainerModelBase(document, ColumnCount)
 {
-    m_shownRowCount = rowCount();
+    rememberShownRows();
 }
 
-int PMUContainerModel::rowCount(const QModelIndex &parent) const
+qsizetype PMUContainerModel::itemCount() const
 {
-    if (parent.isValid() || !m_document)
-        return 0;
-    return int(m_document->pmus().size());
-}
-
-int PMUContainerModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(ColumnCount);
+    return m_document->pmus().size();
 }
 
 QVariant PMUContainerModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.model() != this || !m_document)
+    if (!holdsCell(index))
         return {};
-    const QList<PMU *> &nodes = m_document->pmus();
-    if (index.row() >= nodes.size() || index.column() >= ColumnCount)
-        return {};
-    const PMU *node = nodes.at(index.row());
+    const PMU *node = m_document->pmus().at(index.row());
     if (!node)
         return {};
 
@@ -122,32 +99,6 @@ QVariant PMUContainerModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
-Qt::ItemFlags PMUContainerModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-}
-
-void PMUContainerModel::beginReset()
-{
-    forgetRows();
-    m_shownRowCount = 0;
-    beginResetModel();
-}
-
-void PMUContainerModel::endReset()
-{
-    forgetRows();
-    m_shownRowCount = rowCount();
-    endResetModel();
-}
-
-int PMUContainerModel::reportableRowCount() const
-{
-    return qMin(m_shownRowCount, rowCount());
-}
-
 void PMUContainerModel::connectPMU(PMU *node)
 {
     if (node) {
@@ -160,9 +111,7 @@ void PMUContainerModel::slotXYPositionChanged(qulonglong euid)
 {
     if (movingMode)
         return;
-    const int row = rowOfEUID(euid);
-    if (row >= 0 && row < reportableRowCount())
-        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    reportRowChanged(rowOfEUID(euid));
     Q_EMIT signalPMUDataChanged(true);
 }
 
@@ -179,50 +128,17 @@ void PMUContainerModel::slotMouseReleaseInFixtureMovingMode()
     }
     // One change of the first row is enough to make the views repaint after a drag of many
     // nodes. An empty table has no cell to report.
-    if (reportableRowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(0, ColumnCount - 1));
+    reportRowChanged(0);
 }
 
 int PMUContainerModel::rowOfEUID(quint64 euid) const
 {
     if (!m_document)
         return -1;
-    const QList<PMU *> &nodes = m_document->pmus();
-    const auto build = [&] {
-        m_rowByEUID.clear();
-        m_rowByEUID.reserve(nodes.size());
-        for (qsizetype row = 0; row < nodes.size(); ++row) {
-            if (nodes.at(row) && !m_rowByEUID.contains(nodes.at(row)->m_euid))
-                m_rowByEUID.insert(nodes.at(row)->m_euid, int(row));
-        }
-        m_rowsIndexed = true;
-        m_indexedRowCount = nodes.size();
-    };
-    const auto lookUp = [&]() -> int {
-        const auto found = m_rowByEUID.constFind(euid);
-        if (found == m_rowByEUID.cend())
-            return -1;
-        const int row = found.value();
-        const bool current = row < nodes.size() && nodes.at(row) && nodes.at(row)->m_euid == euid;
-        return current ? row : -1;
-    };
-
-    // The list can change without a reset while the main window does bulk work, and an EUID can
-    // be edited in place, so an index that does not confirm the hit is rebuilt once.
-    const bool stale = !m_rowsIndexed || m_indexedRowCount != nodes.size();
-    if (stale)
-        build();
-    int row = lookUp();
-    if (row < 0 && !stale) {
-        build();
-        row = lookUp();
-    }
-    return row;
+    return m_rowByEUID.rowOf(euid, m_document->pmus(), [](const PMU *node) { return node->m_euid; });
 }
 
 void PMUContainerModel::forgetRows()
 {
     m_rowByEUID.clear();
-    m_rowsIndexed = false;
-    m_indexedRowCount = 0;
 }

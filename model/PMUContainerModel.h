@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QHash>
+#include "ContainerModelBase.h"
+#include "RowByKey.h"
 
 class PMU;
 class TSModel;
@@ -9,7 +9,7 @@ class TSModel;
 // The node table of the data view: one row per node of the document, in the document's order.
 // The model owns nothing; the document owns the nodes and wraps every change of its node list in
 // beginReset and endReset.
-class PMUContainerModel : public QAbstractTableModel
+class PMUContainerModel : public ContainerModelBase
 {
     Q_OBJECT
 
@@ -31,16 +31,9 @@ public:
 
     explicit PMUContainerModel(TSModel *document);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-    // Public wrappers of beginResetModel and endResetModel for whoever changes the node list.
-    void beginReset();
-    void endReset();
 
     // Refreshes the node's row whenever its marker moves.
     void connectPMU(PMU *node);
@@ -58,22 +51,13 @@ public Q_SLOTS:
     void slotMousePressInFixtureMovingMode();
     void slotMouseReleaseInFixtureMovingMode();
 
+protected:
+    qsizetype itemCount() const override;
+    void forgetRows() override;
+
 private:
     // The first row whose node has the EUID, or -1.
     int rowOfEUID(quint64 euid) const;
-    void forgetRows();
 
-    // How many rows, from the top, may be reported as changed now.
-    int reportableRowCount() const;
-
-    TSModel *m_document;
-    // The rows the views were told of by the last reset. The document may append or remove
-    // rows without a reset during bulk work (and resets around it); rows the views do not know
-    // yet are not reported as changed, and nothing is reported while a reset is under way.
-    int m_shownRowCount = 0;
-    // From EUID to the first row holding it; built on demand and dropped at every reset. A hit is
-    // checked against the node in that row before it is used.
-    mutable QHash<quint64, int> m_rowByEUID;
-    mutable bool m_rowsIndexed = false;
-    mutable qsizetype m_indexedRowCount = 0;
+    mutable RowByKey<quint64> m_rowByEUID;
 };

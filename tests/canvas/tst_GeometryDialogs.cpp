@@ -4,6 +4,7 @@
 #include "canvas/SpecifyXYDialog.h"
 #include "model/TSModel.h"
 
+#include "support/LocaleChild.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -68,36 +68,6 @@ QList<int> emittedValues(const QSignalSpy &spy)
 QLineEdit *lineEdit(QDialog &dialog, const char *name)
 {
     return dialog.findChild<QLineEdit *>(QLatin1String(name));
-}
-
-// QLocale::system() is fixed when the process starts, so a test that needs a decimal-comma
-// locale runs again as a child process in one.
-const char *const localeChildVariable = "VARNEXZ_DECIMAL_COMMA_CHILD";
-
-bool runInDecimalCommaChild()
-{
-    if (qEnvironmentVariableIsSet(localeChildVariable))
-        return false;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QString::fromLatin1(localeChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(QTest::currentTestFunction())});
-    if (!child.waitForFinished(60000))
-        qWarning("the decimal-comma child did not finish");
-    const QByteArray output = child.readAll();
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        qWarning("%s", output.constData());
-    [&] {
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        // The child must have run the test, not skipped or missed it.
-        QVERIFY2(output.contains("PASS   : GeometryDialogsTest::"), output.constData());
-    }();
-    return true;
 }
 
 } // namespace
@@ -490,7 +460,7 @@ void GeometryDialogsTest::getXY()
 
 void GeometryDialogsTest::getXYReadsTheSystemLocale()
 {
-    if (runInDecimalCommaChild())
+    if (LocaleChild::runInDecimalComma(this))
         return;
 
     QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));

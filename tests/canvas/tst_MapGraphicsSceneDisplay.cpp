@@ -1,7 +1,7 @@
 // The display side of the map scene: scene rectangle and border, grid, crosshair, the floor-plan
 // background, the extent of the map, z-order, alignment and the selection slots.
 
-#include "tst_MapGraphicsSceneFixture.h"
+#include "support/SceneHarness.h"
 
 #include "support/TestMain.h"
 
@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
-using SceneTest::Harness;
 
 namespace {
 
@@ -40,7 +38,7 @@ class TestMapGraphicsSceneDisplay : public QObject
     Q_OBJECT
 
 private:
-    Harness h;
+    SceneHarness h;
     QTemporaryDir m_files;
 
     QString writeImage(const QString &name, const QSize &size, const char *format)
@@ -68,8 +66,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SceneTest::startCapturingLog();
-        QVERIFY(QTest::qWaitForWindowExposed(&h.view));
+        QVERIFY(h.start());
         QVERIFY(m_files.isValid());
     }
 
@@ -295,7 +292,7 @@ private Q_SLOTS:
             QCOMPARE(item->data(0).toString(), QStringLiteral("plan"));
             QCOMPARE(h.scene->getBackgroundImageId(), image->id());
         } else {
-            QVERIFY2(SceneTest::logContains(logLine), qPrintable(logLine));
+            QVERIFY2(LogCapture::contains(logLine), qPrintable(logLine));
         }
         h.scene->slotBackgroundImageCleared();
     }
@@ -432,7 +429,7 @@ private Q_SLOTS:
             h.scene->slotActionMoveToBack();
 
         if (z < 0) {
-            QVERIFY(SceneTest::logContains(
+            QVERIFY(LogCapture::contains(
                 QStringLiteral("Bug: Tried to move a graphics object to an illegal z-level.")));
             QCOMPARE(node->marker()->zValue(), before);
             QCOMPARE(h.stack.count(), 0);

@@ -2,20 +2,18 @@
 // length and then removed from the document; what becomes of an unfinished line when the tool
 // changes or the map is purged.
 
-#include "tst_MapGraphicsSceneFixture.h"
+#include "support/SceneHarness.h"
 
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
-
-using SceneTest::Harness;
 
 class TestMapGraphicsSceneMeasuring : public QObject
 {
     Q_OBJECT
 
 private:
-    Harness h;
+    SceneHarness h;
 
     QList<double> lengths(const QSignalSpy &spy) const
     {
@@ -35,8 +33,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SceneTest::startCapturingLog();
-        QVERIFY(QTest::qWaitForWindowExposed(&h.view));
+        QVERIFY(h.start());
     }
 
     void init()

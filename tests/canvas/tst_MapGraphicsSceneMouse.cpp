@@ -2,7 +2,7 @@
 // and their undo steps, click-through over stacked fixtures, spacing drags, the zoom rectangle,
 // double clicks and context menus.
 
-#include "tst_MapGraphicsSceneFixture.h"
+#include "support/SceneHarness.h"
 
 #include "support/TestMain.h"
 
@@ -10,14 +10,12 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-using SceneTest::Harness;
-
 class TestMapGraphicsSceneMouse : public QObject
 {
     Q_OBJECT
 
 private:
-    Harness h;
+    SceneHarness h;
 
     static QList<QGraphicsItem *> markersOf(const QList<PMU *> &nodes)
     {
@@ -30,8 +28,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SceneTest::startCapturingLog();
-        QVERIFY(QTest::qWaitForWindowExposed(&h.view));
+        QVERIFY(h.start());
     }
     void init() { h.reset(); }
 
@@ -99,9 +96,9 @@ private Q_SLOTS:
         QTest::newRow("one marker left of the origin") << QPointF(-43, 0);
         QTest::newRow("one marker above the origin") << QPointF(0, -101);
         QTest::newRow("past the right edge")
-            << QPointF(Harness::SceneWidth - 16 - 100 + 1, 0);
+            << QPointF(SceneHarness::SceneWidth - 16 - 100 + 1, 0);
         QTest::newRow("past the bottom edge")
-            << QPointF(0, Harness::SceneHeight - 16 - 100 + 1);
+            << QPointF(0, SceneHarness::SceneHeight - 16 - 100 + 1);
     }
 
     void dragOutOfBoundsIsReverted()
@@ -426,7 +423,7 @@ private Q_SLOTS:
         if (expected == QLatin1String("gateway"))
             QCOMPARE(gateway.first().first().value<QGraphicsItem *>(), item);
         if (expected.startsWith(QLatin1String("log:")))
-            QVERIFY(SceneTest::logContains(expected.mid(4)));
+            QVERIFY(LogCapture::contains(expected.mid(4)));
     }
 
     // The context menu: which menu runs, and whether the menu's position is kept for "Move

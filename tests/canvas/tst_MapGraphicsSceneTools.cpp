@@ -1,12 +1,10 @@
 // The map scene's tool state: tool changes, held keys and the temporary pan and zoom tools.
 
-#include "tst_MapGraphicsSceneFixture.h"
+#include "support/SceneHarness.h"
 
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
-
-using SceneTest::Harness;
 
 namespace {
 
@@ -31,7 +29,7 @@ class TestMapGraphicsSceneTools : public QObject
     Q_OBJECT
 
 private:
-    Harness h;
+    SceneHarness h;
 
     // "+Space -Space": '+' presses, '-' releases; returns the tool after each step.
     QList<int> play(const QString &script)
@@ -56,8 +54,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SceneTest::startCapturingLog();
-        QVERIFY(QTest::qWaitForWindowExposed(&h.view));
+        QVERIFY(h.start());
     }
     void init() { h.reset(); }
 

@@ -3,7 +3,7 @@
 // that is gone; undo and redo must then leave it alone and still restore everything else. Run
 // under the sanitizer build, these tests also show that no step touches freed memory.
 
-#include "tst_MapGraphicsSceneFixture.h"
+#include "support/SceneHarness.h"
 
 #include "canvas/SetBackgroundOpacityCommand.h"
 #include "canvas/SetBackgroundScaleCommand.h"
@@ -12,14 +12,12 @@
 
 #include <QTemporaryDir>
 
-using SceneTest::Harness;
-
 class TestMapGraphicsSceneUndoSafety : public QObject
 {
     Q_OBJECT
 
 private:
-    Harness h;
+    SceneHarness h;
     QTemporaryDir m_files;
 
     QString writePng(const QString &name, const QSize &size)
@@ -33,8 +31,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        SceneTest::startCapturingLog();
-        QVERIFY(QTest::qWaitForWindowExposed(&h.view));
+        QVERIFY(h.start());
         QVERIFY(m_files.isValid());
     }
 

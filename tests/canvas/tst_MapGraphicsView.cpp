@@ -4,6 +4,7 @@
 #include "model/PMU.h"
 #include "model/TSModel.h"
 
+#include "support/SceneDevices.h"
 #include "support/TestMain.h"
 
 #include <QKeyEvent>
@@ -102,18 +103,7 @@ private:
         return QPoint(viewport()->contentsRect().right() - 10, middle().y());
     }
 
-    PMU *addNode(const QPointF &position)
-    {
-        auto *node = new PMU;
-        node->m_euid = ++m_nextEuid;
-        if (!document()->addPMU(node)) {
-            delete node;
-            return nullptr;
-        }
-        scene()->addItem(node->marker());
-        node->marker()->setPos(position);
-        return node;
-    }
+    PMU *addNode(const QPointF &position) { return SceneDevices::addNode(++m_nextEuid, position); }
 
 private Q_SLOTS:
     void initTestCase()

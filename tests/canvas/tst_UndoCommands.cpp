@@ -20,6 +20,7 @@
 #include "model/PMU.h"
 #include "model/TSModel.h"
 
+#include "support/SceneDevices.h"
 #include "support/TestMain.h"
 
 #include <QDomDocument>
@@ -74,33 +75,11 @@ private:
     quint64 m_nextEuid = 0x1000;
     quint32 m_nextSerialNumber = 0x2000;
 
-    PMU *addNode(const QPointF &position)
-    {
-        auto *node = new PMU;
-        node->m_euid = ++m_nextEuid;
-        if (!document()->addPMU(node)) {
-            delete node;
-            return nullptr;
-        }
-        // The main window puts every new marker into the scene.
-        scene()->addItem(node->marker());
-        node->marker()->setPos(position);
-        node->marker()->setCommittedPos(position);
-        return node;
-    }
+    PMU *addNode(const QPointF &position) { return SceneDevices::addNode(++m_nextEuid, position); }
 
     Gateway *addGateway(const QPointF &position)
     {
-        auto *gateway = new Gateway;
-        gateway->m_serialNumber = ++m_nextSerialNumber;
-        if (!document()->addGateway(gateway)) {
-            delete gateway;
-            return nullptr;
-        }
-        scene()->addItem(gateway->marker());
-        gateway->marker()->setPos(position);
-        gateway->marker()->setCommittedPos(position);
-        return gateway;
+        return SceneDevices::addGateway(++m_nextSerialNumber, position);
     }
 
     MapItemLine *addLine(const QPointF &from, const QPointF &to)

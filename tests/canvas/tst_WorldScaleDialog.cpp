@@ -2,6 +2,7 @@
 #include "model/TSModel.h"
 #include "model/WorldScale.h"
 
+#include "support/LocaleChild.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -9,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -70,34 +70,6 @@ const QString illegalValue = QStringLiteral("Illegal Value");
 const QString replaceScale = QStringLiteral("Replace Scale");
 const QString noYValue = QStringLiteral("No Y Value");
 const QString noXValue = QStringLiteral("No X Value");
-
-// QLocale::system() is fixed when the process starts, so a test that needs a decimal-comma
-// locale runs again as a child process in one.
-const char *const localeChildVariable = "VARNEXZ_DECIMAL_COMMA_CHILD";
-
-bool runInDecimalCommaChild()
-{
-    if (qEnvironmentVariableIsSet(localeChildVariable))
-        return false;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QString::fromLatin1(localeChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(QTest::currentTestFunction())});
-    if (!child.waitForFinished(60000))
-        qWarning("the decimal-comma child did not finish");
-    const QByteArray output = child.readAll();
-    [&] {
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, output.constData());
-        // The child must have run the test, not skipped or missed it.
-        QVERIFY2(output.contains("PASS   : WorldScaleDialogTest::"), output.constData());
-    }();
-    return true;
-}
 
 } // namespace
 
@@ -525,7 +497,7 @@ void WorldScaleDialogTest::cancelChangesNothing()
 
 void WorldScaleDialogTest::typedLengthReadsTheSystemLocale()
 {
-    if (runInDecimalCommaChild())
+    if (LocaleChild::runInDecimalComma(this))
         return;
 
     QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));

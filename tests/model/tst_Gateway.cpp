@@ -5,6 +5,7 @@
 #include "model/MapItemGateway.h"
 #include "model/PMU.h"
 #include "support/DomCompare.h"
+#include "support/ItemXml.h"
 #include "support/TestMain.h"
 
 #include <QDomDocument>
@@ -18,31 +19,6 @@
 
 namespace {
 constexpr int highestGridPoint = INT_MAX / 16 * 16;
-
-QDomElement written(KSItem &item, const QString &tag)
-{
-    QDomDocument document;
-    QDomElement element = document.createElement(tag);
-    document.appendChild(element);
-    item.toDomElement(element, 14);
-    return element;
-}
-
-QDomElement fixtureRoot(const QString &name)
-{
-    QFile file(QStringLiteral(VARNEXZ_FIXTURES "/items/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QDomElement();
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return QDomElement();
-    return document.documentElement();
-}
-
-TSModel::TSOpenStatus read(Gateway &gateway, const QString &xml)
-{
-    return gateway.fromDomElement(DomCompare::parse(xml), TSModel::instance(), 14, false);
-}
 
 // Reads one map element into the open map, merging, as the map reader does.
 TSModel::TSOpenStatus mergeElement(const QString &xml)
@@ -121,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, xml);
         QFETCH(int, status);
         Gateway gateway;
-        QCOMPARE(int(read(gateway, xml)), status);
+        QCOMPARE(int(ItemXml::read(gateway, xml)), status);
     }
 
     void writtenForms_data()
@@ -147,16 +123,16 @@ private Q_SLOTS:
         QFETCH(QString, output);
 
         Gateway gateway;
-        QCOMPARE(read(gateway, input), TSModel::OpenSuccess);
+        QCOMPARE(ItemXml::read(gateway, input), TSModel::OpenSuccess);
         QString difference;
-        QVERIFY2(DomCompare::equal(written(gateway, QStringLiteral("Gateway")), DomCompare::parse(output),
+        QVERIFY2(DomCompare::equal(ItemXml::written(gateway, QStringLiteral("Gateway")), DomCompare::parse(output),
                                    &difference),
                  qPrintable(difference));
     }
 
     void roundTrip()
     {
-        const QDomElement root = fixtureRoot(QStringLiteral("gateway_roundtrip.xml"));
+        const QDomElement root = ItemXml::fixtureRoot(QStringLiteral("gateway_roundtrip.xml"));
         QVERIFY(!root.isNull());
         int count = 0;
         for (QDomElement element = root.firstChildElement(QStringLiteral("Gateway")); !element.isNull();
@@ -164,7 +140,7 @@ private Q_SLOTS:
             auto gateway = std::make_unique<Gateway>();
             QCOMPARE(gateway->fromDomElement(element, TSModel::instance(), 14, false), TSModel::OpenSuccess);
             QString difference;
-            QVERIFY2(DomCompare::equal(written(*gateway, QStringLiteral("Gateway")), element, &difference),
+            QVERIFY2(DomCompare::equal(ItemXml::written(*gateway, QStringLiteral("Gateway")), element, &difference),
                      qPrintable(QStringLiteral("gateway %1: %2").arg(count).arg(difference)));
             QVERIFY(TSModel::instance()->addGateway(gateway.release()));
             ++count;
@@ -192,7 +168,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
                                              ": \"Failed to disambiguateName\" \"Hall #2147483647\" $"));
         Gateway gateway;
-        QCOMPARE(read(gateway, QStringLiteral("<Gateway sn=\"1\" name=\"Hall #2147483647\"/>")),
+        QCOMPARE(ItemXml::read(gateway, QStringLiteral("<Gateway sn=\"1\" name=\"Hall #2147483647\"/>")),
                  TSModel::OpenItemsSkipped);
     }
 
@@ -296,7 +272,7 @@ private Q_SLOTS:
         QFETCH(bool, snap);
         QFETCH(QPointF, expected);
 
-        const QDomElement root = fixtureRoot(QStringLiteral("gateways_far_away.xml"));
+        const QDomElement root = ItemXml::fixtureRoot(QStringLiteral("gateways_far_away.xml"));
         QDomElement element = root.firstChildElement(QStringLiteral("Gateway"));
         while (!element.isNull() && element.attribute(QStringLiteral("sn")).toUInt(nullptr, 16) != serialNumber)
             element = element.nextSiblingElement(QStringLiteral("Gateway"));

@@ -7,6 +7,7 @@
 #include "model/MapItemPoint.h"
 #include "model/PMU.h"
 #include "support/DomCompare.h"
+#include "support/ItemXml.h"
 #include "support/TestMain.h"
 
 #include <QDomDocument>
@@ -93,14 +94,6 @@ int paintedPixels(const QImage &image)
     return count;
 }
 
-QDomElement written(KSItem &item, const QString &tag)
-{
-    QDomDocument document;
-    QDomElement element = document.createElement(tag);
-    document.appendChild(element);
-    item.toDomElement(element, 14);
-    return element;
-}
 } // namespace
 
 class TestMapItems : public QObject
@@ -583,12 +576,12 @@ private Q_SLOTS:
         QFETCH(QString, output);
 
         MapItemLine line(9);
-        QCOMPARE(int(line.fromDomElement(DomCompare::parse(input), TSModel::instance(), 14, false)), status);
+        QCOMPARE(int(ItemXml::read(line, input)), status);
         if (status != 0)
             return;
         QCOMPARE(line.pos(), QPointF(0, 0));
         QString difference;
-        QVERIFY2(DomCompare::equal(written(line, QStringLiteral("MapItemLine")), DomCompare::parse(output),
+        QVERIFY2(DomCompare::equal(ItemXml::written(line, QStringLiteral("MapItemLine")), DomCompare::parse(output),
                                    &difference),
                  qPrintable(difference));
     }
@@ -599,7 +592,7 @@ private Q_SLOTS:
         MapItemLine line(9);
         line.setLine(QLineF(30, 20, 10, 50));
         line.moveBy(100, 0);
-        QVERIFY(DomCompare::equal(written(line, QStringLiteral("MapItemLine")),
+        QVERIFY(DomCompare::equal(ItemXml::written(line, QStringLiteral("MapItemLine")),
                                   DomCompare::parse(QStringLiteral(
                                       "<MapItemLine x1=\"130\" y1=\"20\" x2=\"110\" y2=\"50\"/>"))));
     }

@@ -1,20 +1,10 @@
 #include "model/LogRecord.h"
 #include "model/NetworkZ.h"
 #include "support/DomCompare.h"
+#include "support/ItemXml.h"
 #include "support/TestMain.h"
 
 #include <QDomDocument>
-
-namespace {
-QDomElement written(KSItem &item, const QString &tag)
-{
-    QDomDocument document;
-    QDomElement element = document.createElement(tag);
-    document.appendChild(element);
-    item.toDomElement(element, 14);
-    return element;
-}
-} // namespace
 
 class TestNetworkZ : public QObject
 {
@@ -122,11 +112,11 @@ private Q_SLOTS:
         QFETCH(QString, output);
 
         NetworkZ network;
-        QCOMPARE(int(network.fromDomElement(DomCompare::parse(input), nullptr, 14, false)), status);
+        QCOMPARE(int(ItemXml::read(network, input, nullptr)), status);
         if (status != 0)
             return;
         QString difference;
-        QVERIFY2(DomCompare::equal(written(network, QStringLiteral("NetworkZ")), DomCompare::parse(output),
+        QVERIFY2(DomCompare::equal(ItemXml::written(network, QStringLiteral("NetworkZ")), DomCompare::parse(output),
                                    &difference),
                  qPrintable(difference));
     }
@@ -134,7 +124,7 @@ private Q_SLOTS:
     void unsetRecordWritesAnEmptyName()
     {
         NetworkZ network;
-        QVERIFY(DomCompare::equal(written(network, QStringLiteral("NetworkZ")),
+        QVERIFY(DomCompare::equal(ItemXml::written(network, QStringLiteral("NetworkZ")),
                                   DomCompare::parse(QStringLiteral("<NetworkZ networkid=\"\" description=\"\"/>"))));
     }
 };

@@ -3,6 +3,7 @@
 #include "model/MapItemFixture.h"
 #include "model/PMU.h"
 #include "support/DomCompare.h"
+#include "support/ItemXml.h"
 #include "support/TestMain.h"
 
 #include <QDomDocument>
@@ -16,31 +17,6 @@
 namespace {
 const QString validCode = QStringLiteral("83FED3407A939723A5C639B26916D505");
 const QString validFullCode = validCode + QStringLiteral("C3B5");
-
-QDomElement written(KSItem &item, const QString &tag)
-{
-    QDomDocument document;
-    QDomElement element = document.createElement(tag);
-    document.appendChild(element);
-    item.toDomElement(element, 14);
-    return element;
-}
-
-QDomElement fixtureRoot(const QString &name)
-{
-    QFile file(QStringLiteral(VARNEXZ_FIXTURES "/items/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QDomElement();
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return QDomElement();
-    return document.documentElement();
-}
-
-TSModel::TSOpenStatus read(PMU &node, const QString &xml)
-{
-    return node.fromDomElement(DomCompare::parse(xml), TSModel::instance(), 14, false);
-}
 
 void resetDisplayFlags()
 {
@@ -89,7 +65,7 @@ private Q_SLOTS:
         node.m_euid = 0x00124B0001A2B3C4ULL;
         node.m_installCode = QStringLiteral("0");
         QCOMPARE(node.getEUIDString(), QStringLiteral("00124B0001A2B3C4"));
-        QCOMPARE(written(node, QStringLiteral("PMU")).attribute(QStringLiteral("euid")),
+        QCOMPARE(ItemXml::written(node, QStringLiteral("PMU")).attribute(QStringLiteral("euid")),
                  QStringLiteral("124B0001A2B3C4"));
     }
 
@@ -138,7 +114,7 @@ private Q_SLOTS:
         QFETCH(QString, attributes);
         QFETCH(int, status);
         PMU node;
-        QCOMPARE(int(read(node, "<PMU " + attributes + "/>")), status);
+        QCOMPARE(int(ItemXml::read(node, "<PMU " + attributes + "/>")), status);
     }
 
     // A node whose EUID the document already has is skipped, except EUID 0.
@@ -162,12 +138,12 @@ private Q_SLOTS:
         QFETCH(int, status);
 
         auto first = std::make_unique<PMU>();
-        QCOMPARE(read(*first, "<PMU euid=\"" + existing + "\" install_code=\"0\" gateway=\"0\"/>"),
+        QCOMPARE(ItemXml::read(*first, "<PMU euid=\"" + existing + "\" install_code=\"0\" gateway=\"0\"/>"),
                  TSModel::OpenSuccess);
         QVERIFY(TSModel::instance()->addPMU(first.release()));
 
         PMU second;
-        QCOMPARE(int(read(second, "<PMU euid=\"" + euid + "\" install_code=\"0\" gateway=\"0\"/>")),
+        QCOMPARE(int(ItemXml::read(second, "<PMU euid=\"" + euid + "\" install_code=\"0\" gateway=\"0\"/>")),
                  status);
     }
 
@@ -202,7 +178,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(": " + QRegularExpression::escape(line) + "$"));
         PMU node;
-        QVERIFY(read(node, xml) != TSModel::OpenSuccess);
+        QVERIFY(ItemXml::read(node, xml) != TSModel::OpenSuccess);
     }
 
     // What a file holds in other forms is written in the one form the writer uses.
@@ -243,9 +219,9 @@ private Q_SLOTS:
         QFETCH(QString, output);
 
         PMU node;
-        QCOMPARE(read(node, input), TSModel::OpenSuccess);
+        QCOMPARE(ItemXml::read(node, input), TSModel::OpenSuccess);
         QString difference;
-        QVERIFY2(DomCompare::equal(written(node, QStringLiteral("PMU")), DomCompare::parse(output),
+        QVERIFY2(DomCompare::equal(ItemXml::written(node, QStringLiteral("PMU")), DomCompare::parse(output),
                                    &difference),
                  qPrintable(difference));
     }
@@ -255,7 +231,7 @@ private Q_SLOTS:
     void roundTrip()
     {
         MapDisplayFlags::setSnapToGrid(true);
-        const QDomElement root = fixtureRoot(QStringLiteral("pmu_roundtrip.xml"));
+        const QDomElement root = ItemXml::fixtureRoot(QStringLiteral("pmu_roundtrip.xml"));
         QVERIFY(!root.isNull());
         int count = 0;
         for (QDomElement element = root.firstChildElement(QStringLiteral("PMU")); !element.isNull();
@@ -263,7 +239,7 @@ private Q_SLOTS:
             PMU node;
             QCOMPARE(node.fromDomElement(element, TSModel::instance(), 14, false), TSModel::OpenSuccess);
             QString difference;
-            QVERIFY2(DomCompare::equal(written(node, QStringLiteral("PMU")), element, &difference),
+            QVERIFY2(DomCompare::equal(ItemXml::written(node, QStringLiteral("PMU")), element, &difference),
                      qPrintable(QStringLiteral("node %1: %2").arg(count).arg(difference)));
             ++count;
         }
@@ -274,7 +250,7 @@ private Q_SLOTS:
     {
         PMU node;
         node.m_euid = 0x42;
-        const QDomElement element = written(node, QStringLiteral("PMU"));
+        const QDomElement element = ItemXml::written(node, QStringLiteral("PMU"));
         QCOMPARE(element.attribute(QStringLiteral("install_code")), QStringLiteral("0"));
         PMU readBack;
         QCOMPARE(readBack.fromDomElement(element, TSModel::instance(), 14, false), TSModel::OpenSuccess);
@@ -284,7 +260,7 @@ private Q_SLOTS:
     void readerValues()
     {
         PMU node;
-        QCOMPARE(read(node, "<PMU euid=\"0a\" install_code=\"" + validFullCode.toLower()
+        QCOMPARE(ItemXml::read(node, "<PMU euid=\"0a\" install_code=\"" + validFullCode.toLower()
                                 + "\" name=\"Lamp\" description=\"d\" gateway=\"0000abcd\" group_id=\"1f\""
                                   " device_type=\"Fixture\" device_attributes=\"a=1\"/>"),
                  TSModel::OpenSuccess);
@@ -298,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(node.m_deviceAttributes, QStringLiteral("a=1"));
 
         PMU generic;
-        QCOMPARE(read(generic, QStringLiteral("<PMU euid=\"1\" install_code=\"0\" gateway=\"0\"/>")),
+        QCOMPARE(ItemXml::read(generic, QStringLiteral("<PMU euid=\"1\" install_code=\"0\" gateway=\"0\"/>")),
                  TSModel::OpenSuccess);
         QCOMPARE(generic.m_installCode, QStringLiteral("0"));
     }
@@ -322,7 +298,7 @@ private Q_SLOTS:
         QFETCH(quint64, euid);
         QFETCH(QPointF, expected);
 
-        const QDomElement root = fixtureRoot(QStringLiteral("nodes_far_away.xml"));
+        const QDomElement root = ItemXml::fixtureRoot(QStringLiteral("nodes_far_away.xml"));
         QDomElement element = root.firstChildElement(QStringLiteral("PMU"));
         while (!element.isNull() && element.attribute(QStringLiteral("euid")).toULongLong(nullptr, 16) != euid)
             element = element.nextSiblingElement(QStringLiteral("PMU"));

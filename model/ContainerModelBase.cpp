@@ -1,0 +1,83 @@
+#include "ContainerModelBase.h"
+
+#include "TSModel.h"
+
+ContainerModelBase::ContainerModelBase(TSModel *document, int columnCount)
+    : QAbstractTableModel(document)
+    , m_document(document)
+    , m_columnCount(columnCount)
+{
+}
+
+int ContainerModelBase::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_document)
+        return 0;
+    return int(itemCount());
+}
+
+int ContainerModelBase::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
+}
+
+Qt::ItemFlags ContainerModelBase::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void ContainerModelBase::beginReset()
+{
+    forgetRows();
+    m_shownRowCount = 0;
+    beginResetModel();
+}
+
+void ContainerModelBase::endReset()
+{
+    forgetRows();
+    rememberShownRows();
+    endResetModel();
+}
+
+QString ContainerModelBase::hexText(quint64 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QString ContainerModelBase::coordinateText(double value)
+{
+    return QString::asprintf("%g", value);
+}
+
+void ContainerModelBase::rememberShownRows()
+{
+    m_shownRowCount = rowCount();
+}
+
+bool ContainerModelBase::holdsCell(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this || !m_document)
+        return false;
+    return index.row() < itemCount() && index.column() < m_columnCount;
+}
+
+int ContainerModelBase::reportableRowCount() const
+{
+    return qMin(m_shownRowCount, rowCount());
+}
+
+void ContainerModelBase::reportRowChanged(int row)
+{
+    if (row >= 0 && row < reportableRowCount())
+        Q_EMIT dataChanged(index(row, 0), index(row, m_columnCount - 1));
+}
+
+void ContainerModelBase::reportAllRowsChanged()
+{
+    const int rows = reportableRowCount();
+    if (rows > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, m_columnCount - 1));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class TSModel;
+
+// What the gateway, node and group tables of the data view have in common: one row per item of
+// one of the document's lists, in the document's order, and a record of which of those rows the
+// views know. The model owns nothing; the document owns the items and wraps every change of the
+// list in beginReset and endReset.
+class ContainerModelBase : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Public wrappers of beginResetModel and endResetModel for whoever changes the list.
+    void beginReset();
+    void endReset();
+
+protected:
+    ContainerModelBase(TSModel *document, int columnCount);
+
+    // The length of the document's list this table shows; the document is never null here.
+    virtual qsizetype itemCount() const = 0;
+    // Drops whatever the table derived from its rows; called as a reset begins and as it ends.
+    virtual void forgetRows() {}
+
+    // Call once the table can count its rows: the rows there are now are the ones the views know.
+    void rememberShownRows();
+    // True when the index names a cell of this table whose row the document holds.
+    bool holdsCell(const QModelIndex &index) const;
+    // Tells the views the row changed, unless it is a row they do not know.
+    void reportRowChanged(int row);
+    // Tells the views every row they know changed.
+    void reportAllRowsChanged();
+
+    // Cell texts the tables share: a key in upper-case hexadecimal of a fixed width, and a
+    // coordinate in its shortest form.
+    static QString hexText(quint64 value, int digits);
+    static QString coordinateText(double value);
+
+    TSModel *m_document;
+
+private:
+    // How many rows, from the top, may be reported as changed now.
+    int reportableRowCount() const;
+
+    const int m_columnCount;
+    // The rows the views were told of by the last reset. The document may append or remove
+    // rows without a reset during bulk work (and resets around it); rows the views do not know
+    // yet are not reported as changed, and nothing is reported while a reset is under way.
+    int m_shownRowCount = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPointF>
+
+class Gateway;
+class PMU;
+
+// Puts devices on the process-wide map as the main window does: into the document, with the
+// marker in the scene at the position, and that position taken as where the marker rests (the
+// start of its next move). Null, with nothing left behind, when the document refuses the key.
+class SceneDevices
+{
+public:
+    static PMU *addNode(quint64 euid, const QPointF &position);
+    static Gateway *addGateway(quint32 serialNumber, const QPointF &position);
+};

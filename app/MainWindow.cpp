@@ -28,7 +28,18 @@
 #include "model/PMUSortFilterProxyModel.h"
 #include "model/TSModel.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -58,6 +69,15 @@ const char *const applicationBuild = "dev 6f096e0a";
 const char *const helpPageAddress = "https://help.orbisel.com/varnexz/admin-guide";
 
 constexpr int undoLimit = 300;
+constexpr int maxRecentMaps = 15;
+
+// Non-native file dialogs where no window system offers its own (tests, offscreen runs).
+QFileDialog::Options fileDialogOptions()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen")
+               ? QFileDialog::DontUseNativeDialog
+               : QFileDialog::Options();
+}
 constexpr qreal sceneWidth = 16384;
 constexpr qreal sceneHeight = 12288;
 
@@ -66,7 +86,6 @@ constexpr qreal sceneHeight = 12288;
 // command pretends to work. Remove a name once its command is built.
 const char *const commandsNotBuiltYet[] = {
     // Map files, recent maps and the start-up choice.
-    "actionNew", "actionOpen", "actionClearMenu", "actionMerge", "actionSave", "actionSaveAs",
     // CSV import; exports, the import template and image files.
     "actionImport", "actionExport", "actionExportForDatabase", "actionSaveMapImage",
     "actionSaveImportTemplateFile", "actionAddBackgroundImage", "actionExportBackgroundImage",
@@ -215,8 +234,7 @@ MainWindow::MainWindow(QWidget *parent)
         m_commandsNotBuilt.insert(action);
         action->setEnabled(false);
     }
-    // Stand-in for the title step of map file handling: the window starts on an untitled map.
-    setWindowTitle(tr("VarnexZ (%1[*])").arg(tr("New Map")));
+    setMapTitle(QString());
 
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -304,8 +322,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionCrosshairRight, &QAction::triggered, m_scene,
             &MapGraphicsScene::slotCrosshairRight);
 
-    // Stand-in: reading the window settings (checks, folders, splitter layouts) comes with the
-    // window settings; until then every start looks as the form built it.
+
+    readSettings();
 
     m_document = TSModel::instance();
     connect(m_document, &TSModel::signalPMUAdded, this, &MainWindow::slotPMUAdded);
@@ -367,8 +385,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     connectDataView();
     createContextMenu();
-    // Stand-in: the Open Recent menu lists the recent maps once they are kept; until then it
-    // holds only Clear Menu.
+    m_recentMaps = QSettings().value(QStringLiteral("recentMaps")).toStringList();
+    buildRecentMapsMenu();
     createCrosshairMenu();
     m_scene->setContextMenus(m_contextMenu, m_crosshairMenu);
     ui->dataView->setContextMenu(m_contextMenu);
@@ -558,25 +576,663 @@ bool MainWindow::isCommandBuilt(const QAction *action) const
 
 void MainWindow::checkForMapToLoad()
 {
+    m_choosingMap = true;
+    QSettings settings;
+    const bool crashed = settings.value(QStringLiteral("crashedLoadingMap"), false).toBool();
+    const bool checkForAutosave = settings.value(QStringLiteral("checkForAutosave"), true).toBool();
+    const QString untitledAutoSave = autoSaveFileName(QString());
+    bool chosen = false;
+
+    if (crashed) {
+        LOG(1) << "VarnexZ appears to have crashed loading the last map it tried.";
+        // The untitled autosave file is not used now, and the first edit of a new map would
+        // overwrite it: it is kept aside so that the changes in it are not lost.
+        if (QFileInfo::exists(untitledAutoSave)) {
+            const QString keptAs = keepAside(untitledAutoSave);
+            QMessageBox box(QMessageBox::Warning, tr("Auto-Save File Kept"),
+                            keptAs.isEmpty()
+                                ? tr("The Auto-Save file \"%1\" could not be kept aside; the next change of a new map will overwrite it.").arg(untitledAutoSave)
+                                : tr("The last start stopped while loading a map.  The Auto-Save file of the unsaved map was kept as \"%1\".").arg(keptAs),
+                            QMessageBox::Ok, this);
+            m_modalDialogActive = true;
+            m_scene->resetDragState();
+            box.exec();
+            m_scene->resetDragState();
+            m_modalDialogActive = false;
+        }
+    } else if (checkForAutosave && QFileInfo::exists(untitledAutoSave)) {
+        LOG(100) << "Loading autoSaveFile:" << untitledAutoSave;
+        loadMap(QString(), false);
+        chosen = true;
+    }
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!chosen && arguments.size() > 1) {
+        if (maybeSave(false, false, true)) {
+            resetWindow();
+            loadMap(QFileInfo(arguments.at(1)).absoluteFilePath(), false);
+        }
+        chosen = true;
+    }
+
+    if (!chosen) {
+        const bool openLastMap = settings.value(QStringLiteral("openLastMap"), true).toBool();
+        if (!crashed && openLastMap && !m_mapPath.isEmpty() && QFileInfo::exists(m_mapPath)) {
+            // The window is fresh: nothing to reset.
+            loadMap(m_mapPath, false);
+        } else {
+            on_actionNew_triggered();
+        }
+    }
+
     setReady(true);
     slotUpdateActionsStatus();
+    m_choosingMap = false;
+    if (m_editorPromptDeferred) {
+        m_editorPromptDeferred = false;
+        QTimer::singleShot(0, this, &MainWindow::showEditorPrompt);
+    }
 }
 
-bool MainWindow::maybeSave(bool merging, bool importing, bool resetOnDiscard)
+void MainWindow::showEditorPrompt()
 {
-    Q_UNUSED(merging);
-    Q_UNUSED(importing);
-    Q_UNUSED(resetOnDiscard);
-    return true;
+    // Boxes of the start-up choice run their own event loops; the prompt waits until it is over.
+    if (m_choosingMap) {
+        m_editorPromptDeferred = true;
+        return;
+    }
+    on_actionRegisterVarnex_triggered();
+}
+
+QString MainWindow::autoSaveFileName(QString mapPath)
+{
+    const QString suffix = QStringLiteral(".mapzautosave");
+    if (mapPath.isEmpty()) {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+               + QStringLiteral("/KS Varnex Map~") + suffix;
+    }
+    if (mapPath.endsWith(QLatin1String(".mapz")))
+        mapPath.chop(5);
+    else if (mapPath.endsWith(suffix))
+        mapPath.chop(suffix.size());
+    return mapPath + QLatin1Char('~') + suffix;
+}
+
+void MainWindow::mapPathFromAutoSaveName(QString &path)
+{
+    if (!path.endsWith(QLatin1String("~.mapzautosave")))
+        return;
+    path.chop(14);
+    while (path.endsWith(QLatin1Char('~')))
+        path.chop(1);
+    path += QStringLiteral(".mapz");
+}
+
+void MainWindow::removeAutoSaveFile(const QString &mapPath)
+{
+    const QString name = autoSaveFileName(mapPath);
+    if (QFileInfo::exists(name) && !QFile::remove(name))
+        LOG(1) << "Cannot remove the Auto-Save file" << name;
+}
+
+QString MainWindow::keepAside(const QString &file)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd-hh.mm.ss"));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString candidate = file + QStringLiteral(".kept-") + stamp;
+        if (attempt > 0)
+            candidate += QStringLiteral("-%1").arg(attempt);
+        if (QFileInfo::exists(candidate))
+            continue;
+        if (QFile::rename(file, candidate))
+            return candidate;
+        break;
+    }
+    LOG(1) << "Cannot keep the file aside:" << file;
+    return QString();
+}
+
+void MainWindow::setCrashedLoadingMap(bool crashed)
+{
+    // Written through at once: a crash in the reader must find the marker on the disk.
+    QSettings settings;
+    settings.setValue(QStringLiteral("crashedLoadingMap"), crashed);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        LOG(1) << "Cannot write the settings; the crash-on-load marker may be lost.";
 }
 
 void MainWindow::loadMap(const QString &path, bool merge)
 {
-    LOG(1) << "Map loading is not available yet; not loaded:" << path << "merge:" << merge;
+    QSettings settings;
+    const QString autoSave = autoSaveFileName(path);
+    QString loadFile = path;
+    bool usingAutoSave = false;
+    if (settings.value(QStringLiteral("checkForAutosave"), true).toBool() && QFileInfo::exists(autoSave)) {
+        QMessageBox box(QMessageBox::Warning, tr("Using Auto-Save File"),
+                        tr("Unsaved changes to the map were found.  These changes will be included in the map."),
+                        QMessageBox::Ok, this);
+        box.exec();
+        loadFile = autoSave;
+        usingAutoSave = true;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setAccessingModel(true);
+    m_document->clearBackgroundImages();
+    for (QAction *action : {ui->actionSetBackgroundScale, ui->actionSetBackgroundTransparency,
+                            ui->actionClearBackgroundImage, ui->actionExportBackgroundImage})
+        action->setEnabled(false);
+    m_undoStack->clear();
+
+    setCrashedLoadingMap(true);
+    TSModel::TSOpenStatus status = m_document->open(loadFile, merge);
+    setCrashedLoadingMap(false);
+
+    // An autosave file that cannot be read must not keep the user from the map itself, nor be
+    // overwritten by the next change: it is kept aside and the map file is read instead.
+    if (usingAutoSave && (status == TSModel::OpenCannotRead || status == TSModel::OpenNotMapFile)) {
+        setAccessingModel(false);
+        QApplication::restoreOverrideCursor();
+        const QString keptAs = keepAside(autoSave);
+        const QString instead = path.isEmpty() ? tr("A new map is opened instead.")
+                                               : tr("The map file is loaded instead.");
+        QMessageBox box(QMessageBox::Warning, tr("ERROR"),
+                        keptAs.isEmpty()
+                            ? tr("The Auto-Save file \"%1\" cannot be read.  %2").arg(autoSave, instead)
+                            : tr("The Auto-Save file \"%1\" cannot be read.  It was kept as \"%2\".  %3").arg(autoSave, keptAs, instead),
+                        QMessageBox::Ok, this);
+        box.exec();
+        if (path.isEmpty()) {
+            if (!merge)
+                setMapTitle(QString());
+            updateFixtureCounts();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setAccessingModel(true);
+        loadFile = path;
+        usingAutoSave = false;
+        setCrashedLoadingMap(true);
+        status = m_document->open(loadFile, merge);
+        setCrashedLoadingMap(false);
+    }
+
+    setAccessingModel(false);
+    QApplication::restoreOverrideCursor();
+
+    QString text;
+    bool stop = false;
+    switch (status) {
+    case TSModel::OpenCannotRead:
+        text = tr("Cannot read file \"%1\"").arg(loadFile);
+        stop = true;
+        break;
+    case TSModel::OpenNotMapFile:
+        text = tr("\"%1\" is not a valid Map file").arg(loadFile);
+        stop = true;
+        break;
+    case TSModel::OpenFutureVersion:
+        text = tr("\"%1\" was created with a future version of Varnex or Tessaron").arg(loadFile);
+        stop = true;
+        break;
+    case TSModel::OpenErrors:
+        text = tr("There were errors in \"%1\"").arg(loadFile);
+        stop = true;
+        break;
+    case TSModel::OpenUnknownContent:
+        text = tr("There was unknown content in \"%1\"").arg(loadFile);
+        break;
+    default:
+        break;
+    }
+    if (stop && !merge)
+        setMapTitle(QString());
+    if (!text.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, tr("ERROR"), text, QMessageBox::Ok, this);
+        box.exec();
+    }
+    if (stop) {
+        updateFixtureCounts();
+        return;
+    }
+
+    if (!merge) {
+        setMapTitle(path);
+        if (!path.isEmpty())
+            addToRecentMaps(path);
+    }
+    if (usingAutoSave)
+        setWindowModified(true);
+
+    ui->dataView->clearFilter();
+    ui->dataView->resetAllRowHeights();
+    ui->dataView->resortTables();
+
+    if (!merge)
+        restoreViewport(path);
+    updateFixtureCounts();
+}
+
+void MainWindow::restoreViewport(const QString &mapPath)
+{
+    MapGraphicsView *view = ui->map_graphicsView;
+    MapViewports::Record record;
+    const bool stored = !mapPath.isEmpty() && m_viewports.contains(mapPath);
+    if (stored)
+        record = m_viewports.value(mapPath);
+    const double zoom = MapViewports::usableZoom(record.z);
+    view->setTransform(QTransform::fromScale(zoom, zoom));
+    if (stored)
+        m_scene->setCrosshairPos(QPointF(record.targetX, record.targetY));
+    const auto applyScroll = [view, h = record.h, v = record.v] {
+        view->horizontalScrollBar()->setValue(h);
+        view->verticalScrollBar()->setValue(v);
+    };
+    applyScroll();
+    // Before the window has its final size the scroll ranges are too small and clamp the values;
+    // they are set again once pending layout and resize events have run.
+    QTimer::singleShot(0, view, [this, applyScroll, mapPath] {
+        if (m_mapPath == mapPath)
+            applyScroll();
+    });
+}
+
+bool MainWindow::maybeSave(bool merging, bool importing, bool resetOnDiscard)
+{
+    m_pendingDiscard.reset();
+    if (!isWindowModified())
+        return true;
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(tr("The map has been modified.\nDo you want to save your changes?"));
+    if (merging)
+        box.setInformativeText(tr("It would be safer to save the map before merging."));
+    else if (importing)
+        box.setInformativeText(tr("It would be safer to save the map before importing."));
+    else
+        box.setInformativeText(tr("Your changes will be lost if you don't save them."));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    QAbstractButton *discard = box.button(QMessageBox::Discard);
+    discard->setText(tr("Don't Save"));
+    discard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+
+    m_modalDialogActive = true;
+    m_scene->resetDragState();
+    const int answer = box.exec();
+    m_scene->resetDragState();
+    m_modalDialogActive = false;
+
+    switch (answer) {
+    case QMessageBox::Save:
+        LOG(100) << "========== UI: Save ==========";
+        if (m_mapPath.isEmpty())
+            return on_actionSaveAs_triggered();
+        return saveMap(m_mapPath);
+    case QMessageBox::Discard:
+        if (resetOnDiscard) {
+            removeAutoSaveFile(m_mapPath);
+            resetWindow();
+        } else {
+            // Removed only once the caller really gives the map up (a file was chosen, the
+            // window closes); a cancelled dialog keeps the changes and their autosave file.
+            m_pendingDiscard = m_mapPath;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::discardPendingAutoSave()
+{
+    if (!m_pendingDiscard)
+        return;
+    removeAutoSaveFile(*m_pendingDiscard);
+    m_pendingDiscard.reset();
 }
 
 void MainWindow::resetWindow()
 {
+    rememberViewport();
+    setMapTitle(QString());
+    setAccessingModel(true);
+    m_document->purge();
+    setAccessingModel(false);
+    updateFixtureCounts();
+    m_scene->setCrosshairPos(QPointF(16, 16));
+    ui->dataView->clearFilter();
+    setWindowModified(false);
+    m_undoStack->clear();
+    m_scene->setSceneSize(0, 0, sceneWidth, sceneHeight);
+    setCommandEnabled(ui->actionNew, true);
+    setCommandEnabled(ui->actionOpen, true);
+    setCommandEnabled(ui->actionSave, true);
+    setCommandEnabled(ui->actionSaveAs, true);
+    setCommandEnabled(ui->actionClearBackgroundImage, false);
+    setCommandEnabled(ui->actionExportBackgroundImage, false);
+    setCommandEnabled(ui->actionDelete, false);
+}
+
+void MainWindow::on_actionNew_triggered()
+{
+    LOG(100) << "========== UI: New Map ==========";
+    if (maybeSave(false, false, true))
+        resetWindow();
+}
+
+void MainWindow::on_actionOpen_triggered()
+{
+    if (!maybeSave(false, false, false))
+        return;
+    QString name = QFileDialog::getOpenFileName(this, QString(), m_currentDir, QString(), nullptr,
+                                                fileDialogOptions());
+    mapPathFromAutoSaveName(name);
+    if (name.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    discardPendingAutoSave();
+    resetWindow();
+    loadMap(name, false);
+}
+
+void MainWindow::on_actionMerge_triggered()
+{
+    if (!maybeSave(true, false, false))
+        return;
+    QString name = QFileDialog::getOpenFileName(this, tr("Merge"), m_currentDir,
+                                                tr("Map Files (*.mapz);;All Files (*.* *)"),
+                                                nullptr, fileDialogOptions());
+    mapPathFromAutoSaveName(name);
+    if (name.isEmpty())
+        return;
+    if (name == m_mapPath) {
+        QMessageBox box(QMessageBox::Warning, tr("Same File"),
+                        tr("You cannot merge a map with itself.  Please pick another map file to merge."),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    QCoreApplication::processEvents();
+    LOG(100) << "========== UI: Merge ==========";
+    loadMap(name, true);
+    mapModified();
+}
+
+bool MainWindow::on_actionSave_triggered()
+{
+    LOG(100) << "========== UI: Save ==========";
+    if (m_mapPath.isEmpty())
+        return on_actionSaveAs_triggered();
+    return saveMap(m_mapPath);
+}
+
+bool MainWindow::on_actionSaveAs_triggered()
+{
+    LOG(100) << "========== UI: Save As ==========";
+    const QString remembered = m_mapPath;
+    QString suggested = m_mapPath.isEmpty() ? m_currentDir + QStringLiteral("/Untitled") : m_mapPath;
+    QString answer;
+    for (;;) {
+        m_currentDir = suggested;
+        answer = QFileDialog::getSaveFileName(this, QString(), m_currentDir, QString(), nullptr,
+                                              fileDialogOptions());
+        const int separator = m_currentDir.lastIndexOf(QLatin1Char('/'));
+        m_currentDir = separator >= 0 ? m_currentDir.left(separator) : QString();
+        mapPathFromAutoSaveName(answer);
+        if (answer.isEmpty()) {
+            m_mapPath = remembered;
+            return false;
+        }
+        if (answer.endsWith(QLatin1String(".mapz")))
+            break;
+        answer += QStringLiteral(".mapz");
+        if (!QFileInfo::exists(answer) || confirmOverwrite(QFileInfo(answer)))
+            break;
+    }
+    const int status = writeMap(answer);
+    // The previous name's autosave file goes only once the map is safely in its new file.
+    if (status == TSModel::SaveSuccess) {
+        if (answer != remembered)
+            removeAutoSaveFile(remembered);
+    } else {
+        m_mapPath = remembered;
+    }
+    return status != TSModel::SaveCannotOpen;
+}
+
+bool MainWindow::saveMap(const QString &path)
+{
+    return writeMap(path) != TSModel::SaveCannotOpen;
+}
+
+int MainWindow::writeMap(const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSettings settings;
+    MapEditor editor;
+    editor.Name = settings.value(QStringLiteral("editor_name"), MapConstants::unknownText).toString();
+    editor.Email = settings.value(QStringLiteral("editor_email"), MapConstants::unknownText).toString();
+    editor.Phone = settings.value(QStringLiteral("editor_phone"), MapConstants::unknownText).toString();
+    m_document->setMapEditor(editor);
+    const TSModel::TSSaveStatus status = m_document->save(path);
+    QApplication::restoreOverrideCursor();
+
+    addToRecentMaps(path);
+    if (status == TSModel::SaveCannotOpen) {
+        QMessageBox box(QMessageBox::Warning, tr("Application"), tr("Cannot write file %1").arg(path),
+                        QMessageBox::Ok, this);
+        box.exec();
+    } else if (status == TSModel::SaveItemFailed) {
+        QMessageBox box(QMessageBox::Warning, tr("Application"), tr("Export threw away some map data"),
+                        QMessageBox::Ok, this);
+        box.exec();
+    } else {
+        removeAutoSaveFile(path);
+        setMapTitle(path);
+    }
+    return status;
+}
+
+void MainWindow::setMapTitle(const QString &path)
+{
+    m_mapPath = path;
+    m_mapPathShown = !path.isEmpty();
+    QString shown = tr("New Map");
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        shown = info.fileName();
+        const QString folder = info.absoluteDir().canonicalPath();
+        if (!folder.isEmpty())
+            m_currentDir = folder;
+    }
+    setWindowTitle(tr("VarnexZ (%1[*])").arg(shown));
+    setWindowModified(false);
+}
+
+void MainWindow::mapModified()
+{
+    setWindowModified(true);
+    if (m_accessingModel)
+        return;
+    const QString name = autoSaveFileName(m_mapPath);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TSModel::TSSaveStatus status = m_document->save(name);
+    QApplication::restoreOverrideCursor();
+    if (status == TSModel::SaveCannotOpen) {
+        QMessageBox box(QMessageBox::Warning, tr("Error"),
+                        tr("Cannot write Auto-Save file \"%1\".").arg(name), QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+bool MainWindow::confirmOverwrite(const QFileInfo &file)
+{
+    QMessageBox box(this);
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(QMessageBox::Question);
+    box.setText(QLatin1Char('"') + file.fileName() + QLatin1Char('"')
+                + tr(" already exists. Do you want to replace it?"));
+    box.setInformativeText(tr("A file or folder with the same name already exists in the folder ")
+                           + file.absoluteDir().dirName()
+                           + tr(". Replacing it will overwrite its current contents."));
+    QPushButton *replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
+    replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!maybeSave(false, false, false)) {
+        event->ignore();
+        return;
+    }
+    discardPendingAutoSave();
+    rememberViewport();
+    writeSettings();
+    Q_EMIT sigAboutToQuit();
+    event->accept();
+}
+
+// ---- Recent maps, viewports and window settings
+
+void MainWindow::addToRecentMaps(const QString &path)
+{
+    m_recentMaps.removeAll(path);
+    m_recentMaps.prepend(path);
+    while (m_recentMaps.size() > maxRecentMaps)
+        m_recentMaps.removeLast();
+    buildRecentMapsMenu();
+}
+
+void MainWindow::buildRecentMapsMenu()
+{
+    QMenu *menu = ui->menuOpen_Recent;
+    for (QAction *action : menu->actions()) {
+        if (action == ui->actionClearMenu)
+            continue;
+        menu->removeAction(action);
+        if (action->parent() == menu)
+            action->deleteLater();
+    }
+    setCommandEnabled(ui->actionClearMenu, false);
+    if (m_recentMaps.isEmpty())
+        return;
+    for (auto it = m_recentMaps.begin(); it != m_recentMaps.end();) {
+        if (!QFileInfo::exists(*it)) {
+            LOG(200) << "Didn't find:" << *it;
+            it = m_recentMaps.erase(it);
+            continue;
+        }
+        auto *action = new QAction(QFileInfo(*it).fileName(), menu);
+        action->setData(*it);
+        connect(action, &QAction::triggered, this, &MainWindow::slotRecentMapsItemSelected);
+        menu->insertAction(ui->actionClearMenu, action);
+        ++it;
+    }
+    menu->insertSeparator(ui->actionClearMenu);
+    setCommandEnabled(ui->actionClearMenu, true);
+}
+
+void MainWindow::on_actionClearMenu_triggered()
+{
+    m_recentMaps.clear();
+    buildRecentMapsMenu();
+}
+
+void MainWindow::slotRecentMapsItemSelected()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action || !maybeSave(false, false, false))
+        return;
+    QString path = action->data().toString();
+    mapPathFromAutoSaveName(path);
+    if (path.isEmpty())
+        return;
+    discardPendingAutoSave();
+    resetWindow();
+    loadMap(path, false);
+}
+
+void MainWindow::rememberViewport()
+{
+    // Only a map that is on show has a viewport; at start the remembered path names no map yet.
+    if (m_currentDir.isEmpty() || m_mapPath.isEmpty() || !m_mapPathShown)
+        return;
+    MapGraphicsView *view = ui->map_graphicsView;
+    if (!view || view->scene() != m_scene)
+        return;
+    MapViewports::Record record;
+    record.h = view->horizontalScrollBar()->value();
+    record.v = view->verticalScrollBar()->value();
+    record.z = view->transform().m11();
+    const QPointF target = m_scene->getCrosshairPos();
+    record.targetX = target.x();
+    record.targetY = target.y();
+    record.timestamp = QDateTime::currentDateTime();
+    m_viewports.store(m_mapPath, record);
+}
+
+void MainWindow::readSettings()
+{
+    QSettings settings;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    m_currentDir = settings.value(QStringLiteral("dir"), documents).toString();
+    m_mapPath = settings.value(QStringLiteral("openMap")).toString();
+    m_mapPathShown = false;
+    m_importDir = settings.value(QStringLiteral("importDir"), documents).toString();
+    m_imageDir = settings.value(QStringLiteral("imageDir"), documents).toString();
+    restoreGeometry(settings.value(QStringLiteral("windowGeometry")).toByteArray());
+    restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
+    setUnifiedTitleAndToolBarOnMac(true);
+    const int style = settings.value(QStringLiteral("toolbarStyle"), 3).toInt();
+    ui->toolBar->setToolButtonStyle(static_cast<Qt::ToolButtonStyle>(style));
+    ui->actionIconOnly->setChecked(style == 0);
+    ui->actionTextOnly->setChecked(style == 1);
+    ui->actionIconAndText->setChecked(style == 3);
+    if (settings.contains(QStringLiteral("splitterState1")))
+        m_splitterState1 = settings.value(QStringLiteral("splitterState1")).toByteArray();
+    if (settings.contains(QStringLiteral("splitterState2")))
+        m_splitterState2 = settings.value(QStringLiteral("splitterState2")).toByteArray();
+    const bool snap = settings.value(QStringLiteral("snapToGrid"), true).toBool();
+    ui->actionSnapToGrid->setChecked(snap);
+    m_scene->setSnapToGrid(snap);
+    const bool grid = settings.value(QStringLiteral("showGrid"), true).toBool();
+    ui->actionShowGrid->setChecked(grid);
+    m_scene->setShowGrid(grid);
+    const bool serials = settings.value(QStringLiteral("showSerialNumbers"), true).toBool();
+    ui->actionShowFixtureSerialNumbers->setChecked(serials);
+    m_scene->setShowSerialNumbers(serials);
+    const bool names = settings.value(QStringLiteral("showNames"), false).toBool();
+    ui->actionShowFixtureNames->setChecked(names);
+    m_scene->setShowNames(names);
+    m_viewports.read(settings);
+}
+
+void MainWindow::writeSettings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("dir"), m_currentDir);
+    settings.setValue(QStringLiteral("openMap"), m_mapPath);
+    settings.setValue(QStringLiteral("recentMaps"), m_recentMaps);
+    settings.setValue(QStringLiteral("importDir"), m_importDir);
+    settings.setValue(QStringLiteral("imageDir"), m_imageDir);
+    setUnifiedTitleAndToolBarOnMac(false);
+    settings.setValue(QStringLiteral("windowGeometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState(0));
+    settings.setValue(QStringLiteral("viewMode"), m_viewMode);
+    settings.setValue(QStringLiteral("splitterState1"), m_splitterState1);
+    settings.setValue(QStringLiteral("splitterState2"), m_splitterState2);
+    settings.setValue(QStringLiteral("toolbarStyle"), static_cast<int>(ui->toolBar->toolButtonStyle()));
+    settings.setValue(QStringLiteral("snapToGrid"), ui->actionSnapToGrid->isChecked());
+    settings.setValue(QStringLiteral("showGrid"), ui->actionShowGrid->isChecked());
+    settings.setValue(QStringLiteral("showSerialNumbers"), ui->actionShowFixtureSerialNumbers->isChecked());
+    settings.setValue(QStringLiteral("showNames"), ui->actionShowFixtureNames->isChecked());
+    m_viewports.write(settings);
 }
 
 // ---- First start
@@ -605,7 +1261,7 @@ void MainWindow::show()
     }
     // Once the event loop runs, so after the start-up map choice.
     m_editorPromptScheduled = true;
-    QTimer::singleShot(0, this, &MainWindow::on_actionRegisterVarnex_triggered);
+    QTimer::singleShot(0, this, &MainWindow::showEditorPrompt);
 }
 
 void MainWindow::showReleaseNotesStandIn()
@@ -641,7 +1297,9 @@ void MainWindow::changeEvent(QEvent *event)
         return;
     ui->retranslateUi(this);
     retranslateStatusBarWidgets();
-    setWindowTitle(tr("VarnexZ (%1[*])").arg(tr("New Map")));
+    const bool modified = isWindowModified();
+    setMapTitle(m_mapPath);
+    setWindowModified(modified);
     // The rules label some actions by the selection; the form's texts must not stay.
     slotUpdateActionsStatus();
 }
@@ -1033,11 +1691,6 @@ void MainWindow::updateFixtureCounts()
 }
 
 // ---- Document and map events
-
-void MainWindow::mapModified()
-{
-    setWindowModified(true);
-}
 
 void MainWindow::slotPMUAdded(qulonglong euid)
 {

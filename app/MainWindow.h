@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutoUpdater.h"
+#include "MapViewports.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +17,9 @@ class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
+class QCloseEvent;
 class QDialog;
+class QFileInfo;
 class QGraphicsItem;
 class QMenu;
 class QPushButton;
@@ -40,7 +43,7 @@ class MainWindow;
 // the tables and the status bar, and enables and labels its commands by one rule set that runs
 // whenever a menu that holds them opens.
 //
-// Commands whose work comes with later parts of the program (map files, entry dialogs, edit
+// Commands whose work comes with later parts of the program (entry dialogs, edit
 // operations, exports, preferences, the update check and some display options) exist in the menus
 // but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
@@ -105,25 +108,58 @@ public:
     // False for the actions whose command is not built yet; those stay disabled.
     bool isCommandBuilt(const QAction *action) const;
 
-    // Stand-in: the start-up map choice comes with map file handling; for now it only sets the
-    // ready flag and runs the enabling rules, as the real choice ends by doing.
+    // The start-up map choice, made once after the window is shown: the untitled map's autosave
+    // file, a map named on the command line, the last map, or a new map. Sets the ready flag.
     void checkForMapToLoad();
 
-    // Stand-in: the save question comes with map file handling. Until maps can be saved there is
-    // nothing to offer, so the caller may always go on. Virtual so that tests can watch the calls
-    // the application object makes.
+    // Asks whether to save a modified map. True when the caller may go on (not modified, saved,
+    // or the changes are to be discarded); false when cancelled or the save failed. Virtual so
+    // that tests can watch the calls the application object makes.
     virtual bool maybeSave(bool merging, bool importing, bool resetOnDiscard);
 
-    // Stand-in: the map loader comes with map file handling; this only logs the path.
+    // Reads a map file (or its autosave file) into the document; without merge the caller has
+    // reset the window first.
     virtual void loadMap(const QString &path, bool merge);
+
+    // The autosave file of a map path; the untitled map's lives in the documents folder.
+    static QString autoSaveFileName(QString mapPath);
+    // A chosen autosave file name becomes the name of its map; other names stay as they are.
+    static void mapPathFromAutoSaveName(QString &path);
+    void removeAutoSaveFile(const QString &mapPath);
+
+    bool saveMap(const QString &path);
+    void setMapTitle(const QString &path);
+    // The map-modified step: marks the window modified and writes the whole map to the autosave
+    // file, unless a bulk change is in progress.
+    void mapModified();
+    bool confirmOverwrite(const QFileInfo &file);
+
+    QString mapPath() const { return m_mapPath; }
+    QString currentDirectory() const { return m_currentDir; }
+    const QStringList &recentMaps() const { return m_recentMaps; }
+    const MapViewports &viewports() const { return m_viewports; }
+    void addToRecentMaps(const QString &path);
+    void buildRecentMapsMenu();
+    void rememberViewport();
+    void readSettings();
+    void writeSettings();
 
 public Q_SLOTS:
     // Shows the window, then the release notes on the first start of this version, or takes the
     // editor's details from the settings (or asks for them once) on later starts.
     void show();
 
-    // Stand-in: emptying the document and the window for a new map comes with map file handling.
+    // Empties the document and the window for a new map.
     virtual void resetWindow();
+
+    // The File menu.
+    void on_actionNew_triggered();
+    void on_actionOpen_triggered();
+    void on_actionMerge_triggered();
+    bool on_actionSave_triggered();
+    bool on_actionSaveAs_triggered();
+    void on_actionClearMenu_triggered();
+    void slotRecentMapsItemSelected();
 
     void setAccessingModel(bool accessing);
 
@@ -204,6 +240,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createStatusBarWidgets();
@@ -217,9 +254,15 @@ private:
     void setCommandEnabled(QAction *action, bool enabled);
     // The four actions that work on the floor-plan image follow whether the scene shows one.
     void updateBackgroundActions();
-    // Stand-in for the map-modified step: it sets the modified mark; writing the autosave file
-    // comes with map file handling.
-    void mapModified();
+    void setCrashedLoadingMap(bool crashed);
+    // Stamps the editor record and writes the map; the document's save status.
+    int writeMap(const QString &path);
+    // Moves a file out of the way under a free name beside it; the new name, or empty.
+    static QString keepAside(const QString &file);
+    // Removes the autosave file that "Don't Save" gave up, once the map is really discarded.
+    void discardPendingAutoSave();
+    void restoreViewport(const QString &mapPath);
+    void showEditorPrompt();
     // Stand-in for the release notes dialog: a plain notice that names the version. It is modal
     // but does not block, so that showing the window returns and the start-up map choice
     // follows as it would after the real dialog.
@@ -255,4 +298,17 @@ private:
     bool m_editorPromptScheduled = false;
     QMenu *m_crosshairMenu = nullptr;
     QSet<const QAction *> m_commandsNotBuilt;
+
+    QString m_mapPath;
+    QString m_currentDir;
+    QString m_importDir;
+    QString m_imageDir;
+    // The map path names the map on show (a load or save took it), so its viewport is real.
+    bool m_mapPathShown = false;
+    // The autosave file given up by "Don't Save", removed when the caller discards the map.
+    std::optional<QString> m_pendingDiscard;
+    QStringList m_recentMaps;
+    MapViewports m_viewports;
+    bool m_choosingMap = false;
+    bool m_editorPromptDeferred = false;
 };

@@ -63,8 +63,7 @@ QStringList split(const char *entries)
 
 // The commands that are not built yet: disabled whatever state the map and the selection are in.
 const QStringList commandsNotBuilt = split(
-    "actionNew actionOpen actionClearMenu actionMerge actionSave actionSaveAs actionImport "
-    "actionExport actionExportForDatabase actionSaveMapImage actionSaveImportTemplateFile "
+    "actionImport actionExport actionExportForDatabase actionSaveMapImage actionSaveImportTemplateFile "
     "actionAddBackgroundImage actionExportBackgroundImage actionEdit actionDelete "
     "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
     "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionCreateGroup "
@@ -76,11 +75,21 @@ const QStringList commandsNotBuilt = split(
 
 // Built commands that need nothing selected and no floor plan: enabled in a fresh window.
 const QStringList commandsAlwaysAvailable = split(
+    "actionNew actionOpen actionMerge actionSave actionSaveAs "
     "actionQuit actionSelectAll actionDeselectAll actionMoveTool actionFixtureSpacingTool "
     "actionWorldScaleTool actionViewMapOnly actionViewDataOnly actionViewTopAndBottom "
     "actionViewSideBySide actionFixturesTab actionGatewaysTab actionGroupsTab actionPreviousTab "
     "actionNextTab actionZoomIn actionZoomOut actionZoom100 actionZoomToFit actionHelp "
     "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft");
+// The start-up choice with its map steps left out: these tests look at the rules the choice runs
+// at its end, on the map and selection the test set up, not at the map it would pick.
+class ChoiceWithoutLoadingWindow : public MainWindow
+{
+public:
+    bool maybeSave(bool, bool, bool) override { return true; }
+    void loadMap(const QString &, bool) override {}
+    void resetWindow() override {}
+};
 } // namespace
 
 class TestMainWindowActions : public QObject
@@ -91,6 +100,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
 
     void makeWindow() { m_window = std::make_unique<MainWindow>(); }
+    void makeWindowWithoutLoading() { m_window = std::make_unique<ChoiceWithoutLoadingWindow>(); }
     QAction *act(const QString &name) const { return action(m_window.get(), name); }
     MapGraphicsScene *scene() const { return MapGraphicsScene::getInstance(); }
     TSModel *document() const { return TSModel::instance(); }
@@ -362,7 +372,11 @@ private Q_SLOTS:
         const QStringList checkedAtStart{QStringLiteral("actionShowPath"),
                                          QStringLiteral("actionShowGrid"),
                                          QStringLiteral("actionMoveTool"),
-                                         QStringLiteral("actionViewTopAndBottom")};
+                                         QStringLiteral("actionViewTopAndBottom"),
+                                         // From the window settings' defaults.
+                                         QStringLiteral("actionIconAndText"),
+                                         QStringLiteral("actionSnapToGrid"),
+                                         QStringLiteral("actionShowFixtureSerialNumbers")};
         const QList<QAction *> all = m_window->findChildren<QAction *>();
         for (const QAction *each : all) {
             if (each->isCheckable())
@@ -495,7 +509,7 @@ private Q_SLOTS:
     // would enable them; the built ones that need no selection are available at once.
     void commandsNotBuiltStayDisabled()
     {
-        makeWindow();
+        makeWindowWithoutLoading();
         for (const QString &name : commandsAlwaysAvailable)
             QVERIFY2(act(name) && act(name)->isEnabled(), qPrintable(name));
 
@@ -745,7 +759,7 @@ private Q_SLOTS:
     void rulesRunBeforeMenusOpen()
     {
         QFETCH(QString, menu);
-        makeWindow();
+        makeWindowWithoutLoading();
         QCOMPARE(document()->open(siteMap(), false), TSModel::OpenSuccess);
         dataView(m_window.get())->selectPMUs({});
         QList<quint64> two{document()->pmus().at(0)->m_euid, document()->pmus().at(1)->m_euid};

@@ -1185,9 +1185,18 @@ TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge)
     {
         QXmlStreamReader check(text);
         check.setNamespaceProcessing(false);
+        // The stream reader lets a document type declaration through anywhere; XML allows one,
+        // before the root element, and so does QDomDocument, which parseMapDocument is given.
+        bool seenDocumentType = false;
         while (!check.atEnd()) {
-            if (check.readNext() == QXmlStreamReader::StartElement && rootTagFound.isNull())
+            const QXmlStreamReader::TokenType token = check.readNext();
+            if (token == QXmlStreamReader::StartElement && rootTagFound.isNull())
                 rootTagFound = check.qualifiedName().toString();
+            if (token == QXmlStreamReader::DTD) {
+                if (seenDocumentType || !rootTagFound.isNull())
+                    check.raiseError(QStringLiteral("Misplaced document type declaration"));
+                seenDocumentType = true;
+            }
         }
         if (check.hasError()) {
             LOG(100) << "doc.setContent failed" << check.errorString() << check.lineNumber()

@@ -87,6 +87,9 @@ DataView::DataView(QWidget *parent)
     for (QTableView *table : tables) {
         table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         table->horizontalHeader()->setSectionsMovable(true);
+        // Until the user picks a column (or a stored header state says otherwise), the tables
+        // read A to Z by their first column; a header's own default would be Z to A.
+        table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     }
 
     connect(ui->pmuTableView, &QWidget::customContextMenuRequested, this,

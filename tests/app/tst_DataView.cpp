@@ -971,6 +971,19 @@ private slots:
 
     // ---- Sorting again
 
+    // A first start, with no stored header state: every table reads A to Z by its first column.
+    void firstStartSortsAscendingByFirstColumn()
+    {
+        auto view = makeView();
+        view->resortTables();
+        for (const QString &name : {pmuTable, gatewayTable, groupTable}) {
+            QTableView *tableView = table(*view, name);
+            QCOMPARE(tableView->horizontalHeader()->sortIndicatorSection(), 0);
+            QCOMPARE(tableView->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        }
+        QCOMPARE(columnTexts(table(*view, pmuTable), 0).first(), QStringLiteral("Corridor with a much longer name"));
+    }
+
     void resortTablesSortsByTheShownIndicator()
     {
         auto view = makeView();

@@ -1,51 +1,28 @@
 // A start of the real program killed while it reads a map, and the start after it, as separate
 // processes sharing one temporary home folder.
 
+#include "support/DrivenRun.h"
+#include "support/ProgramHome.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
 
 class TestCrashedLoad : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    ProgramHome m_home;
 
-    QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
-    QString settingsFile() const
-    {
-        return m_home.filePath(QStringLiteral(".config/Orbisel Software/VarnexZ.conf"));
-    }
-    bool markerOnDisk() const
-    {
-        QSettings settings(settingsFile(), QSettings::IniFormat);
-        return settings.value(QStringLiteral("crashedLoadingMap"), false).toBool();
-    }
-    void prepareProcess(QProcess &process) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
-        process.setProcessEnvironment(env);
-        process.setProgram(QStringLiteral(VARNEXZ_BINARY_DIR "/VarnexZ"));
-    }
+    bool markerOnDisk() const { return m_home.setting(QStringLiteral("crashedLoadingMap")).toBool(); }
+
     // A map big enough that reading it takes a while.
     QString writeBigMap(int nodes) const
     {
-        const QString path = m_home.filePath(QStringLiteral("big.mapz"));
+        const QString path = m_home.home() + QStringLiteral("/big.mapz");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return QString();
@@ -69,75 +46,54 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QVERIFY(QFileInfo::exists(QStringLiteral(VARNEXZ_BINARY_DIR "/VarnexZ")));
-        QVERIFY(QDir().mkpath(documents()));
-        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("run"))));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QSettings settings(settingsFile(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("firstRun"), QStringLiteral("5.0.0-z3"));
-        settings.setValue(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
-        settings.sync();
+        m_home.setSetting(QStringLiteral("firstRun"), QStringLiteral("5.0.0-z3"));
+        m_home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
     }
 
+    // The start after a crash opens a new map, logs the crash and keeps the untitled map's
+    // autosave file aside (saying where), and it ends through the close handler.
     void killedLoadIsFoundAtNextStart()
     {
         const QString bigMap = writeBigMap(60000);
         QVERIFY(!bigMap.isEmpty());
-        const QString untitledAutoSave = documents() + QStringLiteral("/KS Varnex Map~.mapzautosave");
-        QVERIFY(QFile::copy(QStringLiteral(VARNEXZ_FIXTURES "/filehandling/one-gateway.mapz"), untitledAutoSave));
-        // The autosave file would be used by a start without a crash; move it aside for the
-        // first start, which must read the big map, and back for the second.
-        const QString parked = m_home.filePath(QStringLiteral("parked.mapzautosave"));
-        QVERIFY(QFile::rename(untitledAutoSave, parked));
+        const QString untitledAutoSave = m_home.documents() + QStringLiteral("/KS Varnex Map~.mapzautosave");
+        // The autosave file would be used by a start without a crash; it is put in place only
+        // for the second start, which must find the crash.
+        const QString parked = m_home.home() + QStringLiteral("/parked.mapzautosave");
+        QVERIFY(QFile::copy(QStringLiteral(VARNEXZ_FIXTURES "/filehandling/one-gateway.mapz"), parked));
 
-        QProcess first;
-        prepareProcess(first);
-        first.setArguments({bigMap});
-        first.start();
-        QVERIFY(first.waitForStarted());
-        QElapsedTimer timer;
-        timer.start();
-        while (!markerOnDisk() && first.state() == QProcess::Running && timer.elapsed() < 60000)
-            QTest::qWait(2);
-        QVERIFY2(markerOnDisk(), "the marker never reached the disk while the map was read");
-        ::kill(pid_t(first.processId()), SIGKILL);
-        QVERIFY(first.waitForFinished(10000));
-        QCOMPARE(first.exitStatus(), QProcess::CrashExit);
-        QVERIFY(markerOnDisk());
+        {
+            DrivenRun first(m_home, {bigMap}, {});
+            QElapsedTimer timer;
+            timer.start();
+            while (!markerOnDisk() && timer.elapsed() < DrivenRun::defaultTimeoutMs)
+                QTest::qWait(2);
+            QVERIFY2(markerOnDisk(), qPrintable(first.failure()));
+            QVERIFY2(first.killHard(), qPrintable(first.failure()));
+            QVERIFY(markerOnDisk());
+        }
 
         QVERIFY(QFile::rename(parked, untitledAutoSave));
-        QProcess second;
-        prepareProcess(second);
-        second.start();
-        QVERIFY(second.waitForStarted());
-        // The second start keeps the autosave file aside and tells the user in a box, which
-        // nothing answers here: the files it leaves are what this looks at.
-        const QDir docs(documents());
-        QStringList kept;
-        QString logText;
-        timer.restart();
-        while (timer.elapsed() < 60000) {
-            kept = docs.entryList({QStringLiteral("KS Varnex Map~.mapzautosave.kept-*")});
-            logText.clear();
-            const QDir logs(documents() + QStringLiteral("/VarnexZ Logs"));
-            for (const QString &name : logs.entryList({QStringLiteral("VarnexZ_*.txt")}, QDir::Files, QDir::Name)) {
-                QFile log(logs.filePath(name));
-                if (log.open(QIODevice::ReadOnly))
-                    logText += QString::fromUtf8(log.readAll());
-            }
-            if (!kept.isEmpty() && logText.contains(QStringLiteral("appears to have crashed loading")))
-                break;
-            QTest::qWait(20);
-        }
-        ::kill(pid_t(second.processId()), SIGKILL);
-        second.waitForFinished(10000);
+        DrivenRun second(m_home, {},
+                         {QStringLiteral("answer Auto-Save File Kept | OK"), QStringLiteral("ready"),
+                          QStringLiteral("report title"), QStringLiteral("close")});
+        QVERIFY2(second.waitForNormalExit(), qPrintable(second.failure()));
+        QVERIFY2(second.problems().isEmpty(), qPrintable(second.failure()));
+
+        const QStringList kept = QDir(m_home.documents()).entryList({QStringLiteral("KS Varnex Map~.mapzautosave.kept-*")});
         QCOMPARE(kept.size(), 1);
         QVERIFY(!QFileInfo::exists(untitledAutoSave));
-        QVERIFY(logText.contains(QStringLiteral("VarnexZ appears to have crashed loading the last map it tried.")));
-        QFile keptFile(docs.filePath(kept.value(0)));
+        const QStringList boxes = second.reported(QStringLiteral("box Auto-Save File Kept | "));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(kept.first()), qPrintable(boxes.first()));
+        QCOMPARE(second.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (New Map[*]) | 0")});
+        QCOMPARE(second.reported(QStringLiteral("closed ")), QStringList{QStringLiteral("1")});
+        QVERIFY(m_home.allLogText().contains(QStringLiteral("VarnexZ appears to have crashed loading the last map it tried.")));
+        QFile keptFile(m_home.documents() + QLatin1Char('/') + kept.first());
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         QVERIFY(keptFile.readAll().contains("Store Room"));
+        // Nothing was loaded, so the marker stays for the next start.
+        QVERIFY(markerOnDisk());
     }
 };
 

@@ -115,20 +115,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        TestEnvironment::clearSettings();
-        logged().clear();
-        currentLogLevel = 700;
-        qInstallMessageHandler(catchLog);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        emptyDocument();
-        qInstallMessageHandler(nullptr);
-        MainWindow::setReady(false);
-    }
+    void init() { beginWindowTest(); }
+    void cleanup() { endWindowTest(m_window); }
 
     // Every action with its text, shortcut, icon, tool tip and icon text.
     void actions_data()

@@ -92,6 +92,26 @@ inline void emptyDocument()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The start of each window test: empty settings, an empty log catcher listening at the
+// default level.
+inline void beginWindowTest()
+{
+    TestEnvironment::clearSettings();
+    logged().clear();
+    currentLogLevel = 700;
+    qInstallMessageHandler(catchLog);
+}
+
+// The end of each window test: the window goes, the document is emptied, the log is Qt's
+// again and the next window starts not ready.
+inline void endWindowTest(std::unique_ptr<MainWindow> &window)
+{
+    window.reset();
+    emptyDocument();
+    qInstallMessageHandler(nullptr);
+    MainWindow::setReady(false);
+}
+
 // Settings that keep the window's first-start notices away, for tests that show the window.
 inline void markStartedBefore()
 {

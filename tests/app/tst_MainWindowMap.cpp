@@ -78,19 +78,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        TestEnvironment::clearSettings();
-        logged().clear();
-        currentLogLevel = 700;
-        qInstallMessageHandler(catchLog);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        emptyDocument();
-        qInstallMessageHandler(nullptr);
-    }
+    void init() { beginWindowTest(); }
+    void cleanup() { endWindowTest(m_window); }
 
     // A map read into the document shows every node, gateway and path point on the map and
     // every node, gateway and group in its table, with map and tables side by side.

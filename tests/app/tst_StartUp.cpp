@@ -1,6 +1,7 @@
 // Starts the real program in a home of its own and checks what start-up leaves behind: the log
 // folder and file, the rotation of old logs, the settings it writes and the catalogue copies.
 
+#include "support/ProgramHome.h"
 #include "support/TestMain.h"
 
 #include <QDateTime>
@@ -18,79 +19,6 @@ const int startUpTimeoutMs = 60000; // generous: the sanitizer build starts slow
 
 const QString timePattern = QStringLiteral("(0[0-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]\\.[0-9]{3} (AM|PM) ");
 const QString mainSignature = QStringLiteral("int main\\(int, char\\*\\*\\)");
-
-// A user account the program has never seen: a home with (or without) a documents folder and a
-// private runtime folder. The child's settings and data live in their usual places under it.
-class ProgramHome
-{
-public:
-    explicit ProgramHome(bool withDocuments = true)
-    {
-        QDir().mkpath(home());
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                             | QFileDevice::ExeOwner);
-        if (withDocuments)
-            QDir().mkpath(home() + QStringLiteral("/Documents"));
-    }
-
-    bool isValid() const { return m_root.isValid(); }
-    QString home() const { return m_root.path() + QStringLiteral("/home"); }
-    QString runtime() const { return m_root.path() + QStringLiteral("/runtime"); }
-    QString logFolder() const { return home() + QStringLiteral("/Documents/VarnexZ Logs"); }
-    QString dataFolder() const { return home() + QStringLiteral("/.local/share/VarnexZ"); }
-    QString settingsPath() const
-    {
-        return home() + QStringLiteral("/.config/Orbisel Software/VarnexZ.conf");
-    }
-
-    void setSetting(const QString &key, const QVariant &value) const
-    {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        settings.setValue(key, value);
-    }
-    QVariant setting(const QString &key) const
-    {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        return settings.value(key);
-    }
-
-    // Every file in the log folder, sorted by name.
-    QStringList files() const { return QDir(logFolder()).entryList(QDir::Files, QDir::Name); }
-    QStringList logs() const
-    {
-        return files().filter(QStringLiteral("VarnexZ_"), Qt::CaseSensitive);
-    }
-
-    void addFile(const QString &name, const QByteArray &content = QByteArrayLiteral("old\n")) const
-    {
-        QDir().mkpath(logFolder());
-        QFile file(logFolder() + QLatin1Char('/') + name);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content);
-    }
-
-    QByteArray read(const QString &logName) const
-    {
-        QFile file(logFolder() + QLatin1Char('/') + logName);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                 "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR"})
-            environment.remove(QString::fromLatin1(name));
-        return environment;
-    }
-
-private:
-    QTemporaryDir m_root{QDir::tempPath() + QStringLiteral("/varnexz-start-XXXXXX")};
-};
 
 // One run of the program. It is killed when the test is done with it: the program has no way to
 // quit other than its window, and killing it is what a crash looks like anyway.

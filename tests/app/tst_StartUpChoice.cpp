@@ -57,22 +57,16 @@ private:
 private Q_SLOTS:
     void init()
     {
-        TestEnvironment::clearSettings();
+        beginWindowTest();
         markStartedBefore();
         QFile::remove(untitledAutoSave());
-        logged().clear();
-        currentLogLevel = 700;
-        qInstallMessageHandler(catchLog);
         m_dir = std::make_unique<QTemporaryDir>();
         MainWindow::setReady(false);
     }
     void cleanup()
     {
-        m_window.reset();
-        emptyDocument();
-        qInstallMessageHandler(nullptr);
+        endWindowTest(m_window);
         m_dir.reset();
-        MainWindow::setReady(false);
     }
 
     // ---- The start-up choice

@@ -1,0 +1,274 @@
+#include "ProgramDriver.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+const int tickMs = 25;
+// Ticks in a row with no modal box before "ready" holds. Before the main event loop runs, the
+// timer fires only inside the start-up choice's boxes; a few quiet ticks in a row happen only
+// once the main loop is running and the choice is over.
+const int quietTicksForReady = 4;
+
+QString withoutMnemonic(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+} // namespace
+
+ProgramDriver::ProgramDriver(const QStringList &steps, const QString &reportPath, QObject *parent)
+    : QObject(parent)
+    , m_report(reportPath)
+{
+    // Rules are in force from the start: the start-up choice may ask before any step runs.
+    for (const QString &line : steps) {
+        const QString step = line.trimmed();
+        const QStringList parts = step.section(QLatin1Char(' '), 1).split(QStringLiteral(" | "));
+        if (step.startsWith(QLatin1String("answer ")) && parts.size() == 2)
+            m_boxRules.append({parts.at(0), parts.at(1)});
+        else if (step.startsWith(QLatin1String("fill ")) && parts.size() == 3)
+            m_fillRules.append({parts.at(0), parts.at(1), parts.at(2)});
+        else
+            m_steps.append(step);
+    }
+    if (!reportPath.isEmpty() && !m_report.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        qWarning("The driver cannot write its report to %s", qPrintable(reportPath));
+    m_timer.setInterval(tickMs);
+    connect(&m_timer, &QTimer::timeout, this, &ProgramDriver::tick);
+    m_timer.start();
+}
+
+void ProgramDriver::report(const QString &line)
+{
+    if (!m_report.isOpen())
+        return;
+    m_report.write(line.toUtf8() + '\n');
+    m_report.flush();
+}
+
+QMainWindow *ProgramDriver::mainWindow() const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<QMainWindow *>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+QGraphicsView *ProgramDriver::mapView() const
+{
+    QMainWindow *window = mainWindow();
+    return window ? window->findChild<QGraphicsView *>(QStringLiteral("map_graphicsView")) : nullptr;
+}
+
+QMenu *ProgramDriver::recentMenu() const
+{
+    QMainWindow *window = mainWindow();
+    return window ? window->findChild<QMenu *>(QStringLiteral("menuOpen_Recent")) : nullptr;
+}
+
+void ProgramDriver::tick()
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        m_quietTicks = 0;
+        answerModal(modal);
+        return;
+    }
+    // A step that opened a box is still running below this tick.
+    if (m_inStep || m_next >= m_steps.size())
+        return;
+    ++m_quietTicks;
+    // The step runs apart from this tick: a step that opens a box waits in the box's event
+    // loop, and a timer whose slot is still running never fires again, so the box would go
+    // unanswered.
+    m_inStep = true;
+    QTimer::singleShot(0, this, [this] {
+        const bool done = runStep(m_steps.at(m_next));
+        m_inStep = false;
+        if (done && ++m_next == m_steps.size())
+            report(QStringLiteral("steps done"));
+    });
+}
+
+bool ProgramDriver::alreadyAnswered(QWidget *modal)
+{
+    m_answered.removeAll(QPointer<QWidget>());
+    for (const QPointer<QWidget> &answered : std::as_const(m_answered)) {
+        if (answered == modal)
+            return true;
+    }
+    m_answered.append(modal);
+    return false;
+}
+
+void ProgramDriver::answerModal(QWidget *modal)
+{
+    // The answer is given from the event loop, so that this tick is over before the box's
+    // own code runs on (and perhaps opens the next box).
+    if (alreadyAnswered(modal))
+        return;
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        answerBox(box);
+    else if (auto *dialog = qobject_cast<QDialog *>(modal))
+        answerDialog(dialog);
+    else
+        report(QStringLiteral("unexpected modal %1").arg(modal->metaObject()->className()));
+}
+
+void ProgramDriver::answerBox(QMessageBox *box)
+{
+    QString text = box->text();
+    if (!box->informativeText().isEmpty())
+        text += QLatin1Char(' ') + box->informativeText();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString title = box->windowTitle();
+    for (const BoxRule &rule : std::as_const(m_boxRules)) {
+        if (title != rule.pattern && !text.contains(rule.pattern))
+            continue;
+        for (QAbstractButton *button : box->buttons()) {
+            if (withoutMnemonic(button->text()) == rule.button) {
+                report(QStringLiteral("box %1 | %2 | %3").arg(title, text, rule.button));
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+                return;
+            }
+        }
+    }
+    report(QStringLiteral("unexpected box %1 | %2").arg(title, text));
+    QTimer::singleShot(0, box, &QDialog::reject);
+}
+
+void ProgramDriver::answerDialog(QDialog *dialog)
+{
+    for (const FillRule &rule : std::as_const(m_fillRules)) {
+        if (dialog->objectName() != rule.dialog)
+            continue;
+        auto *field = dialog->findChild<QLineEdit *>(rule.field);
+        if (!field) {
+            report(QStringLiteral("error no field %1 in %2").arg(rule.field, rule.dialog));
+            break;
+        }
+        field->setText(rule.text);
+        report(QStringLiteral("dialog %1").arg(rule.dialog));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QAbstractButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (ok)
+            QTimer::singleShot(0, ok, &QAbstractButton::click);
+        else
+            QTimer::singleShot(0, dialog, &QDialog::accept);
+        return;
+    }
+    report(QStringLiteral("unexpected dialog %1 | %2").arg(dialog->objectName(), dialog->windowTitle()));
+    QTimer::singleShot(0, dialog, &QDialog::reject);
+}
+
+void ProgramDriver::sendMouse(QGraphicsView *view, int type, const QPointF &point, Qt::MouseButtons buttons)
+{
+    QWidget *viewport = view->viewport();
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(QEvent::Type(type), point, viewport->mapToGlobal(point), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+bool ProgramDriver::runStep(const QString &step)
+{
+    const int space = step.indexOf(QLatin1Char(' '));
+    const QString command = space < 0 ? step : step.left(space);
+    const QString rest = space < 0 ? QString() : step.mid(space + 1);
+    const QStringList numbers = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QMainWindow *window = mainWindow();
+
+    if (command == QLatin1String("ready"))
+        return m_quietTicks >= quietTicksForReady && window && window->isVisible();
+    if (!window) {
+        report(QStringLiteral("error no window for %1").arg(step));
+        return true;
+    }
+
+    if (command == QLatin1String("trigger")) {
+        auto *action = window->findChild<QAction *>(rest);
+        if (!action)
+            report(QStringLiteral("error no action %1").arg(rest));
+        else if (!action->isEnabled())
+            report(QStringLiteral("error disabled %1").arg(rest));
+        else
+            action->trigger();
+        return true;
+    }
+    if (command == QLatin1String("drag") && numbers.size() == 4) {
+        QGraphicsView *view = mapView();
+        if (!view) {
+            report(QStringLiteral("error no map view"));
+            return true;
+        }
+        const QPointF from(numbers.at(0).toDouble(), numbers.at(1).toDouble());
+        const QPointF to(numbers.at(2).toDouble(), numbers.at(3).toDouble());
+        sendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            sendMouse(view, QEvent::MouseMove, from + (to - from) * (i / 8.0), Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        return true;
+    }
+    if (command == QLatin1String("scroll") && numbers.size() == 2) {
+        if (QGraphicsView *view = mapView()) {
+            view->horizontalScrollBar()->setValue(numbers.at(0).toInt());
+            view->verticalScrollBar()->setValue(numbers.at(1).toInt());
+        }
+        return true;
+    }
+    if (command == QLatin1String("open-recent")) {
+        QMenu *menu = recentMenu();
+        const QList<QAction *> actions = menu ? menu->actions() : QList<QAction *>();
+        for (QAction *action : actions) {
+            if (!action->data().toString().isEmpty() && action->text() == rest) {
+                action->trigger();
+                return true;
+            }
+        }
+        report(QStringLiteral("error no recent map %1").arg(rest));
+        return true;
+    }
+    if (command == QLatin1String("report")) {
+        if (rest == QLatin1String("title")) {
+            report(QStringLiteral("title %1 | %2").arg(window->windowTitle()).arg(int(window->isWindowModified())));
+        } else if (rest == QLatin1String("viewport")) {
+            QGraphicsView *view = mapView();
+            if (view) {
+                report(QStringLiteral("viewport %1 %2 %3")
+                           .arg(QString::number(view->transform().m11(), 'g', 17))
+                           .arg(view->horizontalScrollBar()->value())
+                           .arg(view->verticalScrollBar()->value()));
+            }
+        } else if (rest == QLatin1String("recent")) {
+            QStringList names;
+            if (QMenu *menu = recentMenu()) {
+                for (QAction *action : menu->actions()) {
+                    if (!action->data().toString().isEmpty())
+                        names.append(action->text());
+                }
+            }
+            report(QStringLiteral("recent %1").arg(names.join(QStringLiteral(" | "))));
+        } else {
+            report(QStringLiteral("error unknown report %1").arg(rest));
+        }
+        return true;
+    }
+    if (command == QLatin1String("close")) {
+        window->close();
+        report(QStringLiteral("closed %1").arg(int(!window->isVisible())));
+        return true;
+    }
+    report(QStringLiteral("error unknown step %1").arg(step));
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+class QDialog;
+class QGraphicsView;
+class QMainWindow;
+class QMenu;
+class QMessageBox;
+class QWidget;
+
+// Plays a list of user steps into the program's main window, one step per timer tick, and
+// answers the modal boxes and dialogs that come up by standing rules. Everything it sees is
+// written to the report file, one line each, flushed at once: the process may be killed at
+// any moment.
+//
+// Rules, in force from the start wherever they stand in the list (parts are separated by " | "):
+//   answer <title or part of the text> | <button text>      for message boxes
+//   fill <dialog object name> | <line edit object name> | <text>   for dialogs, then OK
+// Steps, played in order:
+//   ready              waits until the start-up choice is over and the window is idle
+//   trigger <action object name>
+//   drag <x1> <y1> <x2> <y2>    a left-button drag on the map, in scene coordinates
+//   scroll <h> <v>     moves the map's scroll bars
+//   open-recent <file name>
+//   report title | viewport | recent
+//   close              closes the window through its close handler
+// Report lines: "box <title> | <text> | <button>", "dialog <name>", "title <title> | <0|1>",
+// "viewport <zoom> <h> <v>", "recent <name> | <name> ...", "closed <0|1>", "error ...",
+// "unexpected ...", and "steps done" after the last step.
+class ProgramDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProgramDriver(const QStringList &steps, const QString &reportPath, QObject *parent = nullptr);
+
+private:
+    struct BoxRule
+    {
+        QString pattern;
+        QString button;
+    };
+    struct FillRule
+    {
+        QString dialog;
+        QString field;
+        QString text;
+    };
+
+    void tick();
+    bool runStep(const QString &step);
+    void answerModal(QWidget *modal);
+    void answerBox(QMessageBox *box);
+    void answerDialog(QDialog *dialog);
+    bool alreadyAnswered(QWidget *modal);
+    void report(const QString &line);
+
+    QMainWindow *mainWindow() const;
+    QGraphicsView *mapView() const;
+    QMenu *recentMenu() const;
+    void sendMouse(QGraphicsView *view, int type, const QPointF &scenePoint, Qt::MouseButtons buttons);
+
+    QStringList m_steps;
+    int m_next = 0;
+    QFile m_report;
+    QTimer m_timer;
+    QList<BoxRule> m_boxRules;
+    QList<FillRule> m_fillRules;
+    QList<QPointer<QWidget>> m_answered;
+    int m_quietTicks = 0;
+    bool m_inStep = false;
+};

@@ -6,6 +6,8 @@
 //          that an open built on the DOM cannot go below;
 //   open   TSModel::open of the same file into an emptied document;
 //   save   TSModel::save of what was opened;
+//   autosave  one map-modified step of the main window (an edit's autosave) with the map
+//          loaded in it: the whole map written to its autosave file;
 //   RSS    the resident memory once the first (untimed) open of the size has returned and the
 //          deferred deletions have run;
 //   live   the same after handing freed heap back to the system;
@@ -21,6 +23,7 @@
 // Goals: open within 3 times the parse, that ratio flat from the smallest to the biggest map, and
 // under 300 MB resident with 100,000 nodes open.
 
+#include "app/MainWindow.h"
 #include "model/InstallCode.h"
 #include "model/LogRecord.h"
 #include "model/PMU.h"
@@ -36,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -287,6 +291,7 @@ struct Figures
     double parseMs = 0;
     double openMs = 0;
     double saveMs = 0;
+    double autoSaveMs = 0;
     double residentMB = 0;
     double liveMB = 0;
     double heapMB = 0;
@@ -369,6 +374,24 @@ bool measure(const QString &folder, const MapShape &shape, int repeat, Figures &
     figures.parseMs = median(parseTimes);
     figures.openMs = median(openTimes);
     figures.saveMs = median(saveTimes);
+
+    // The window is made only now: while it exists, every open also fills its scene and tables.
+    {
+        emptyDocument();
+        MainWindow window;
+        window.loadMap(mapPath, false);
+        QList<double> autoSaveTimes;
+        for (int run = 0; run < repeat; ++run)
+            autoSaveTimes << milliseconds([&] { window.mapModified(); });
+        const QString autoSave = MainWindow::autoSaveFileName(mapPath);
+        if (QFileInfo(autoSave).size() < QFileInfo(mapPath).size() / 2) {
+            fprintf(stderr, "the autosave of the %d-node map was not written\n", shape.nodes);
+            return false;
+        }
+        QFile::remove(autoSave);
+        figures.autoSaveMs = median(autoSaveTimes);
+    }
+    emptyDocument();
     return true;
 }
 
@@ -383,6 +406,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The main window reads settings; none of the user's are touched.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VarnexZ Bench"));
     currentLogLevel = 0;
 
     int repeat = 3;
@@ -416,8 +442,8 @@ int main(int argc, char *argv[])
     const QString folder = keptFolder.isEmpty() ? temporaryFolder.path() : keptFolder;
 
     printf("Map file benchmark: median of %d runs, times in ms, memory in MB\n", repeat);
-    printf("%8s %5s %6s %8s %9s %9s %9s %11s %8s %8s %8s\n", "nodes", "gw", "groups", "file MB",
-           "parse", "open", "save", "open/parse", "RSS", "live", "heap");
+    printf("%8s %5s %6s %8s %9s %9s %9s %9s %11s %8s %8s %8s\n", "nodes", "gw", "groups",
+           "file MB", "parse", "open", "save", "autosave", "open/parse", "RSS", "live", "heap");
     fflush(stdout);
     QList<Figures> results;
     for (int size : std::as_const(sizes)) {
@@ -425,9 +451,9 @@ int main(int argc, char *argv[])
         if (!measure(folder, shapeFor(size), repeat, figures))
             return 1;
         results << figures;
-        printf("%8d %5d %6d %8.1f %9.1f %9.1f %9.1f %11.2f %8.1f %8.1f %8.1f\n",
+        printf("%8d %5d %6d %8.1f %9.1f %9.1f %9.1f %9.1f %11.2f %8.1f %8.1f %8.1f\n",
                figures.shape.nodes, figures.shape.gateways, figures.shape.groups, figures.fileMB,
-               figures.parseMs, figures.openMs, figures.saveMs, figures.ratio(),
+               figures.parseMs, figures.openMs, figures.saveMs, figures.autoSaveMs, figures.ratio(),
                figures.residentMB, figures.liveMB, figures.heapMB);
         fflush(stdout);
     }

@@ -375,23 +375,29 @@ bool measure(const QString &folder, const MapShape &shape, int repeat, Figures &
     figures.openMs = median(openTimes);
     figures.saveMs = median(saveTimes);
 
-    // The window is made only now: while it exists, every open also fills its scene and tables.
-    {
-        emptyDocument();
-        MainWindow window;
-        window.loadMap(mapPath, false);
-        QList<double> autoSaveTimes;
-        for (int run = 0; run < repeat; ++run)
-            autoSaveTimes << milliseconds([&] { window.mapModified(); });
-        const QString autoSave = MainWindow::autoSaveFileName(mapPath);
-        if (QFileInfo(autoSave).size() < QFileInfo(mapPath).size() / 2) {
-            fprintf(stderr, "the autosave of the %d-node map was not written\n", shape.nodes);
-            return false;
-        }
-        QFile::remove(autoSave);
-        figures.autoSaveMs = median(autoSaveTimes);
-    }
+    return true;
+}
+
+// Made after all the other figures: the scene outlives the window and keeps listening to the
+// document, so every later open would also fill it.
+bool measureAutoSave(const QString &folder, int repeat, Figures &figures)
+{
+    const QString mapPath =
+        QDir(folder).filePath(QStringLiteral("map-%1.mapz").arg(figures.shape.nodes));
     emptyDocument();
+    MainWindow window;
+    window.loadMap(mapPath, false);
+    QList<double> autoSaveTimes;
+    for (int run = 0; run < repeat; ++run)
+        autoSaveTimes << milliseconds([&] { window.mapModified(); });
+    const QString autoSave = MainWindow::autoSaveFileName(mapPath);
+    const bool written = QFileInfo(autoSave).size() >= QFileInfo(mapPath).size() / 2;
+    QFile::remove(autoSave);
+    if (!written) {
+        fprintf(stderr, "the autosave of the %d-node map was not written\n", figures.shape.nodes);
+        return false;
+    }
+    figures.autoSaveMs = median(autoSaveTimes);
     return true;
 }
 
@@ -442,8 +448,8 @@ int main(int argc, char *argv[])
     const QString folder = keptFolder.isEmpty() ? temporaryFolder.path() : keptFolder;
 
     printf("Map file benchmark: median of %d runs, times in ms, memory in MB\n", repeat);
-    printf("%8s %5s %6s %8s %9s %9s %9s %9s %11s %8s %8s %8s\n", "nodes", "gw", "groups",
-           "file MB", "parse", "open", "save", "autosave", "open/parse", "RSS", "live", "heap");
+    printf("%8s %5s %6s %8s %9s %9s %9s %11s %8s %8s %8s\n", "nodes", "gw", "groups", "file MB",
+           "parse", "open", "save", "open/parse", "RSS", "live", "heap");
     fflush(stdout);
     QList<Figures> results;
     for (int size : std::as_const(sizes)) {
@@ -451,10 +457,17 @@ int main(int argc, char *argv[])
         if (!measure(folder, shapeFor(size), repeat, figures))
             return 1;
         results << figures;
-        printf("%8d %5d %6d %8.1f %9.1f %9.1f %9.1f %9.1f %11.2f %8.1f %8.1f %8.1f\n",
+        printf("%8d %5d %6d %8.1f %9.1f %9.1f %9.1f %11.2f %8.1f %8.1f %8.1f\n",
                figures.shape.nodes, figures.shape.gateways, figures.shape.groups, figures.fileMB,
-               figures.parseMs, figures.openMs, figures.saveMs, figures.autoSaveMs, figures.ratio(),
+               figures.parseMs, figures.openMs, figures.saveMs, figures.ratio(),
                figures.residentMB, figures.liveMB, figures.heapMB);
+        fflush(stdout);
+    }
+    printf("\nAutosave of one edit, the map loaded in the main window:\n");
+    for (Figures &figures : results) {
+        if (!measureAutoSave(folder, repeat, figures))
+            return 1;
+        printf("%8d nodes: %9.1f ms\n", figures.shape.nodes, figures.autoSaveMs);
         fflush(stdout);
     }
     emptyDocument();

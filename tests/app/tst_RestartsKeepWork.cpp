@@ -94,7 +94,8 @@ private Q_SLOTS:
 
     // Three maps opened in turn, each left at its own zoom and scroll position: a start without
     // a map reopens the last one exactly where it was, the recent maps are newest first without
-    // the file deleted in between, and the first map still has its own viewport.
+    // the file deleted in between, and the first map (named by a relative path, which is kept
+    // as the absolute one) still has its own viewport.
     void mapsReopenWhereTheyWereLeft()
     {
         ProgramHome home;
@@ -119,7 +120,9 @@ private Q_SLOTS:
                 steps << QStringLiteral("trigger actionZoomIn");
             steps << QStringLiteral("scroll %1 %2").arg(visit.h).arg(visit.v) << QStringLiteral("report viewport")
                   << QStringLiteral("close");
-            DrivenRun run(home, {map}, steps, m_display.name());
+            // The first map is named as a user in the home folder would type it.
+            const QString argument = &visit == &visits.first() ? QStringLiteral("Documents/") + visit.name : map;
+            DrivenRun run(home, {argument}, steps, m_display.name());
             QVERIFY2(run.waitForNormalExit(), qPrintable(run.failure()));
             QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
             const QStringList viewports = run.reported(QStringLiteral("viewport "));

@@ -224,6 +224,8 @@ bool ProgramDriver::runStep(const QString &step)
         if (QGraphicsView *view = mapView()) {
             view->horizontalScrollBar()->setValue(numbers.at(0).toInt());
             view->verticalScrollBar()->setValue(numbers.at(1).toInt());
+        } else {
+            report(QStringLiteral("error no map view"));
         }
         return true;
     }
@@ -243,12 +245,13 @@ bool ProgramDriver::runStep(const QString &step)
         if (rest == QLatin1String("title")) {
             report(QStringLiteral("title %1 | %2").arg(window->windowTitle()).arg(int(window->isWindowModified())));
         } else if (rest == QLatin1String("viewport")) {
-            QGraphicsView *view = mapView();
-            if (view) {
+            if (QGraphicsView *view = mapView()) {
                 report(QStringLiteral("viewport %1 %2 %3")
                            .arg(QString::number(view->transform().m11(), 'g', 17))
                            .arg(view->horizontalScrollBar()->value())
                            .arg(view->verticalScrollBar()->value()));
+            } else {
+                report(QStringLiteral("error no map view"));
             }
         } else if (rest == QLatin1String("recent")) {
             QStringList names;

@@ -57,6 +57,16 @@ bool NetworkZ::isValidNetworkName(const QString &name)
     return parse(name, letter, number);
 }
 
+bool NetworkZ::isSameNetwork(const QString &first, const QString &second)
+{
+    unsigned firstLetter = 0;
+    unsigned firstNumber = 0;
+    unsigned secondLetter = 0;
+    unsigned secondNumber = 0;
+    return parse(first, firstLetter, firstNumber) && parse(second, secondLetter, secondNumber)
+           && firstLetter == secondLetter && firstNumber == secondNumber;
+}
+
 TSModel::TSOpenStatus NetworkZ::fromDomElementWorker(TSModel *, int, bool)
 {
     unsigned letter = 0;

@@ -28,6 +28,10 @@ public:
     // the name is not valid.
     static bool parseNetworkName(const QString &name, unsigned *letter, unsigned *number);
     static bool isValidNetworkName(const QString &name);
+    // Whether two names denote the same network: both valid and equal as (letter, number), so
+    // 'ZA1' and 'ZA01' are one network. Stored spellings stay as they were written; every check
+    // that a network is taken compares through this.
+    static bool isSameNetwork(const QString &first, const QString &second);
 
 protected:
     bool toDomElementWorker(QDomElement element, int version) override;

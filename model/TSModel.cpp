@@ -14,6 +14,7 @@
 #include "MapItemFixture.h"
 #include "MapItemLine.h"
 #include "MapItemPoint.h"
+#include "NetworkZ.h"
 #include "PMU.h"
 #include "PMUContainerModel.h"
 #include "PMUSortFilterProxyModel.h"
@@ -588,6 +589,17 @@ Gateway *TSModel::getGatewayBySN(quint32 serialNumber) const
         gateway = m_gatewayIndex.first(serialNumber);
     }
     return gateway;
+}
+
+Gateway *TSModel::getGatewayByNetwork(const QString &network, const Gateway *excluded) const
+{
+    if (!NetworkZ::isValidNetworkName(network))
+        return nullptr;
+    for (Gateway *gateway : m_gateways) {
+        if (gateway != excluded && NetworkZ::isSameNetwork(gateway->network(), network))
+            return gateway;
+    }
+    return nullptr;
 }
 
 QString TSModel::nextGatewayName() const

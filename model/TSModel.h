@@ -124,6 +124,9 @@ public:
     void rekeyGateway(Gateway *gateway, quint32 oldSerialNumber);
 
     Gateway *getGatewayBySN(quint32 serialNumber) const;
+    // The first gateway other than the excluded one that serves the network, compared as a
+    // parsed (letter, number) pair (NetworkZ::isSameNetwork); null for none or an invalid name.
+    Gateway *getGatewayByNetwork(const QString &network, const Gateway *excluded = nullptr) const;
     // "GW " and one more than the largest number of the gateway names "GW <digits>".
     QString nextGatewayName() const;
 

@@ -75,6 +75,33 @@ private Q_SLOTS:
         QCOMPARE(parsedNumber, valid ? number : 99u);
     }
 
+    // One network under two spellings is one network; names that do not parse match nothing,
+    // not even themselves.
+    void isSameNetwork_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+
+        QTest::newRow("equal") << "ZA01" << "ZA01" << true;
+        QTest::newRow("short spelling") << "ZA1" << "ZA01" << true;
+        QTest::newRow("long spelling") << "ZH016" << "ZH16" << true;
+        QTest::newRow("other number") << "ZA01" << "ZA02" << false;
+        QTest::newRow("other letter") << "ZA01" << "ZB01" << false;
+        QTest::newRow("both empty") << "" << "" << false;
+        QTest::newRow("both invalid, equal text") << "ZI01" << "ZI01" << false;
+        QTest::newRow("one invalid") << "ZA01" << "ZA17" << false;
+    }
+
+    void isSameNetwork()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        QCOMPARE(NetworkZ::isSameNetwork(first, second), same);
+        QCOMPARE(NetworkZ::isSameNetwork(second, first), same);
+    }
+
     void parseNetworkNameNeedsBothResults()
     {
         unsigned value = 99;

@@ -336,6 +336,25 @@ private Q_SLOTS:
 
     // ---- Default names
 
+    // A network is found whatever spelling its gateway stored, and the asking gateway itself is
+    // passed over.
+    void getGatewayByNetworkComparesParsedNames()
+    {
+        Gateway *stored = newGateway(0x11);
+        stored->setNetwork(QStringLiteral("ZA1"));
+        QVERIFY(document()->addGateway(stored));
+        Gateway *other = newGateway(0x22);
+        other->setNetwork(QStringLiteral("ZC10"));
+        QVERIFY(document()->addGateway(other));
+
+        QCOMPARE(document()->getGatewayByNetwork(QStringLiteral("ZA01")), stored);
+        QCOMPARE(document()->getGatewayByNetwork(QStringLiteral("ZC010")), other);
+        QCOMPARE(document()->getGatewayByNetwork(QStringLiteral("ZA01"), stored), nullptr);
+        QCOMPARE(document()->getGatewayByNetwork(QStringLiteral("ZA02")), nullptr);
+        QCOMPARE(document()->getGatewayByNetwork(QString()), nullptr);
+        QCOMPARE(stored->network(), QStringLiteral("ZA1"));
+    }
+
     void nextDefaultNames_data()
     {
         QTest::addColumn<QStringList>("names");

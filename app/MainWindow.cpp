@@ -64,7 +64,7 @@ namespace {
 MainWindow *theMainWindow = nullptr;
 bool mainWindowReady = false;
 
-const QString applicationVersion = QStringLiteral("5.0.0-z3");
+const QString applicationVersion = QStringLiteral(VARNEXZ_VERSION);
 const char *const applicationBuild = "dev 6f096e0a";
 const char *const helpPageAddress = "https://help.orbisel.com/varnexz/admin-guide";
 

@@ -135,7 +135,7 @@ bool writeMap(const QString &path, const MapShape &shape)
     text += QStringLiteral("<!DOCTYPE OBOB>\n<OBOB version=\"14\" timestamp=\"%1Z-00:00\">\n")
                 .arg(now);
     text += QStringLiteral(" <Creator>\n  <Application>VarnexZ</Application>\n"
-                           "  <AppVersion>1.0.0</AppVersion>\n  <Library>KSLib</Library>\n"
+                           "  <AppVersion>" VARNEXZ_VERSION "</AppVersion>\n  <Library>KSLib</Library>\n"
                            "  <LibVersion>dev 423649a</LibVersion>\n  <User>planner</User>\n"
                            " </Creator>\n");
     text += QStringLiteral(" <Editor>\n  <Name>Dana Whitfield</Name>\n"

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        m_home.setSetting(QStringLiteral("firstRun"), QStringLiteral("5.0.0-z3"));
+        m_home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
         m_home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
     }
 

@@ -345,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(stack->count(), 0);
         QCOMPARE(scene()->model(), document());
         QCOMPARE(document()->creatorInfo().Application, QStringLiteral("VarnexZ"));
-        QCOMPARE(document()->creatorInfo().AppVersion, QStringLiteral("5.0.0-z3"));
+        QCOMPARE(document()->creatorInfo().AppVersion, QStringLiteral(VARNEXZ_VERSION));
         QCOMPARE(document()->creatorInfo().Library, QStringLiteral("KSLib"));
 
         // The Select tool is chosen, and choosing it left nothing to undo.
@@ -903,7 +903,7 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen().first().title, QStringLiteral("About Varnex"));
-        QVERIFY2(text.contains(QLatin1String("5.0.0-z3")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String(VARNEXZ_VERSION)), qPrintable(text));
         QVERIFY(modalWhileOpen);
         QVERIFY(!m_window->isModalDialogActive());
     }
@@ -1050,11 +1050,11 @@ private Q_SLOTS:
             << QVariant(QStringLiteral("4.9.1")) << QVariant(QStringLiteral("Ada")) << QVariant()
             << QStringLiteral("releaseNotesStandIn") << QString();
         QTest::newRow("started before, editor known")
-            << QVariant(QStringLiteral("5.0.0-z3")) << QVariant(QStringLiteral("Ada"))
+            << QVariant(QStringLiteral(VARNEXZ_VERSION)) << QVariant(QStringLiteral("Ada"))
             << QVariant(QStringLiteral("ada@example.com")) << QString()
             << QStringLiteral("Ada|ada@example.com|Unknown");
         QTest::newRow("started before, no editor")
-            << QVariant(QStringLiteral("5.0.0-z3")) << QVariant() << QVariant()
+            << QVariant(QStringLiteral(VARNEXZ_VERSION)) << QVariant() << QVariant()
             << QStringLiteral("editorDetailsStandIn") << QString();
     }
     void firstStart()
@@ -1103,7 +1103,7 @@ private Q_SLOTS:
         }
 
         QSettings settings;
-        QCOMPARE(settings.value(QStringLiteral("firstRun")).toString(), QStringLiteral("5.0.0-z3"));
+        QCOMPARE(settings.value(QStringLiteral("firstRun")).toString(), QStringLiteral(VARNEXZ_VERSION));
         if (notice == QLatin1String("releaseNotesStandIn"))
             QCOMPARE(settings.value(QStringLiteral("showdriverwarning")).toBool(), true);
         else

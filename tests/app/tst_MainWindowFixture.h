@@ -116,7 +116,7 @@ inline void endWindowTest(std::unique_ptr<MainWindow> &window)
 inline void markStartedBefore()
 {
     QSettings settings;
-    settings.setValue(QStringLiteral("firstRun"), QStringLiteral("5.0.0-z3"));
+    settings.setValue(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
     settings.setValue(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
 }
 

@@ -37,7 +37,7 @@ private:
     static void seedSettings(const ProgramHome &home)
     {
         // A user who has started the program before: no first-start boxes.
-        home.setSetting(QStringLiteral("firstRun"), QStringLiteral("5.0.0-z3"));
+        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
         home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
     }
 

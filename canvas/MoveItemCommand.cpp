@@ -45,6 +45,8 @@ void MoveItemCommand::place(const QPointF &position)
         LOG(100) << "MoveItemCommand: the item is gone, nothing moved. Item id:" << m_itemId;
         return;
     }
-    item->setPos(position);
+    // The stored positions passed the position filter when they were made; filtering them again
+    // would snap an item that sat off the grid somewhere else than where it was.
+    item->placeExactly(position);
     item->setCommittedPos(position);
 }

@@ -1351,8 +1351,7 @@ void TSModel::readGroup(const QDomElement &element, int version, bool merge, boo
 
 bool TSModel::readPath(const QDomElement &element, bool &error)
 {
-    const QStringList parts = element.attribute(QStringLiteral("points")).split(QLatin1Char(','));
-    const auto number = [](const QString &text, double &value) {
+    const auto number = [](QStringView text, double &value) {
         bool ok = false;
         const float read = text.toFloat(&ok);
         // Qt reads "nan" and "inf" as numbers; neither is a place on the map.
@@ -1362,13 +1361,49 @@ bool TSModel::readPath(const QDomElement &element, bool &error)
         return true;
     };
 
-    const qsizetype pairs = parts.size() / 2;
-    for (qsizetype i = 0; i < pairs; ++i) {
+    // The values are taken one pair at a time from the attribute, never split into a list: a
+    // stray path of millions of values would cost gigabytes as separate strings.
+    const QString points = element.attribute(QStringLiteral("points"));
+    const QStringView text(points);
+    qsizetype start = 0;
+    const auto nextValue = [&text, &start](QStringView &value) {
+        if (start > text.size())
+            return false;
+        qsizetype end = text.indexOf(QLatin1Char(','), start);
+        if (end < 0)
+            end = text.size();
+        value = text.mid(start, end - start);
+        start = end + 1;
+        return true;
+    };
+
+    QStringView first;
+    QStringView second;
+    while (nextValue(first)) {
+        if (!nextValue(second)) {
+            // A last value without a partner is no point. When it is a number, the points before
+            // it are kept and the rest of the file is read, but the map is reported as damaged;
+            // when it is not, it ends the reading as any bad value does.
+            double unpaired = 0;
+            if (!number(first, unpaired)) {
+                LOG(100) << "Bad path value" << first.toString();
+                return false;
+            }
+            LOG(100) << "Path value without a partner:" << first.toString();
+            error = true;
+            break;
+        }
         double x = 0;
         double y = 0;
-        if (!number(parts.at(2 * i), x) || !number(parts.at(2 * i + 1), y)) {
-            LOG(100) << "Bad path point" << parts.at(2 * i) << parts.at(2 * i + 1);
+        if (!number(first, x) || !number(second, y)) {
+            LOG(100) << "Bad path point" << first.toString() << second.toString();
             return false;
+        }
+        if (m_pathPoints.size() >= maxPathPoints) {
+            // Each point is a scene item; a path this long is damage, not a route.
+            LOG(100) << "More than" << int(maxPathPoints) << "path points; the rest are left out";
+            error = true;
+            break;
         }
         auto *point = new MapItemPoint(nextItemId());
         point->setPos(x, y);
@@ -1376,18 +1411,6 @@ bool TSModel::readPath(const QDomElement &element, bool &error)
         m_pathPoints.append(point);
         point->setIndex(quint32(m_pathPoints.size()));
         Q_EMIT signalPathPointAdded(point);
-    }
-    // A last value without a partner is no point. When it is a number, the points before it
-    // are kept and the rest of the file is read, but the map is reported as damaged; when it is
-    // not, it ends the reading as any bad value does.
-    if (parts.size() % 2 != 0) {
-        double unpaired = 0;
-        if (!number(parts.last(), unpaired)) {
-            LOG(100) << "Bad path value" << parts.last();
-            return false;
-        }
-        LOG(100) << "Path value without a partner:" << parts.last();
-        error = true;
     }
     return true;
 }
@@ -1501,10 +1524,11 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
     text = QString();
 
     // The new map goes to a file of its own beside the old one, which it replaces only once it
-    // is complete: a full disk or a crash while saving must not cost the map. Only where the
-    // folder takes no new file is the map file written in place.
+    // is complete: a full disk or a crash while saving must not cost the map. Where the folder
+    // takes no new file the save fails and the old file stays as it is; writing it in place
+    // would leave a cut-off map after a kill or on a full disk.
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         LOG(100) << "file.open failed" << path << file.errorString();
         return SaveCannotOpen;

@@ -74,6 +74,9 @@ public:
     // The newest map file version this program writes and fully understands.
     static constexpr int currentFileVersion = 14;
 
+    // The most path points a map holds; a file's points beyond it are left out (status 4).
+    static constexpr qsizetype maxPathPoints = 10000;
+
     static TSModel *instance();
 
     // One process-wide counter numbers every marker, line, path point and new background image;
@@ -237,7 +240,8 @@ public:
     // could not be written and was left out.
     TSSaveStatus getModelAsXMLDocument(QString &text, int version);
     // Writes the map file. The previous file stays whole until the new one is complete; 1 when
-    // the file cannot be written, else the result of building the text.
+    // the file cannot be written (also where its folder takes no new file: the map is never
+    // written in place), else the result of building the text.
     TSSaveStatus save(const QString &path);
 
 Q_SIGNALS:

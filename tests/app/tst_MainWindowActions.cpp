@@ -4,6 +4,7 @@
 
 #include "tst_MainWindowFixture.h"
 
+#include "support/ImageCompare.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -18,6 +19,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -31,6 +33,9 @@
 using namespace MainWindowFixture;
 
 namespace {
+// Steps per channel (of 255) that an icon may differ from its image file after scaling.
+constexpr int iconTolerance = 3;
+
 // Receives the URLs the desktop services would hand to a browser.
 class UrlCatcher : public QObject
 {
@@ -244,13 +249,43 @@ private Q_SLOTS:
         } else {
             const QImage expected(icon);
             QVERIFY2(!expected.isNull(), qPrintable(icon));
-            QCOMPARE(found->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
-                     expected.convertToFormat(QImage::Format_ARGB32));
+            QString difference;
+            QVERIFY2(ImageCompare::alike(found->icon().pixmap(expected.size()).toImage(), expected,
+                                         iconTolerance, &difference),
+                     qPrintable(icon + QStringLiteral(": ") + difference));
         }
         if (!toolTip.isEmpty())
             QCOMPARE(found->toolTip(), toolTip);
         if (!iconText.isEmpty())
             QCOMPARE(found->iconText(), iconText);
+    }
+
+    // The icon check above allows a few steps per channel, which the way a processor rounds
+    // semi-transparent pixels may cost; any two different icons of the program differ by far
+    // more, so a wrong icon still fails it.
+    void iconCheckTellsEveryTwoIconsApart()
+    {
+        const QStringList names = QDir(QStringLiteral(":/Icons")).entryList(QDir::Files);
+        QVERIFY(names.size() >= 10);
+        for (const QString &first : names) {
+            const QImage firstImage(QStringLiteral(":/Icons/") + first);
+            QVERIFY2(!firstImage.isNull(), qPrintable(first));
+            QVERIFY(ImageCompare::alike(firstImage, firstImage, iconTolerance, nullptr));
+            for (const QString &second : names) {
+                if (first == second)
+                    continue;
+                const QImage secondImage(QStringLiteral(":/Icons/") + second);
+                if (secondImage.size() != firstImage.size())
+                    continue;
+                const ImageCompare::Result result =
+                    ImageCompare::compare(firstImage, secondImage, iconTolerance);
+                QVERIFY2(result.differingPixels > 0,
+                         qPrintable(first + QStringLiteral(" passes for ") + second));
+            }
+        }
+        // A missing icon is a null image, which is never alike a real one.
+        QVERIFY(!ImageCompare::alike(QImage(), QImage(QStringLiteral(":/Icons/New.png")),
+                                     iconTolerance, nullptr));
     }
 
     // Menus, submenus, the toolbar and the two parentless menus, entry by entry.

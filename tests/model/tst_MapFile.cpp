@@ -468,6 +468,34 @@ private Q_SLOTS:
         QCOMPARE(document()->pmuContainerModel()->rowCount(), 1);
     }
 
+    // A path of 20,000 points (a stray or damaged one) is cut at the bound: the map opens with
+    // the first points, the rest of the file is read, and the status says the map is damaged.
+    // Merging more points adds none beyond the bound.
+    void pathPointsAreBounded()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("long-path.mapz"));
+        QByteArray points;
+        points.reserve(20000 * 12);
+        for (int i = 0; i < 20000; ++i)
+            points += QByteArray::number(i % 5000) + ',' + QByteArray::number(i / 5000) + ',';
+        points.chop(1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE OBOB>\n<OBOB version=\"14\">\n <Path points=\"" + points
+                   + "\"/>\n <PMU euid=\"1\" install_code=\"0\" gateway=\"0\" name=\"After\"/>\n</OBOB>\n");
+        file.close();
+
+        QCOMPARE(document()->open(path, false), TSModel::OpenErrors);
+        QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
+        QCOMPARE(document()->pathPoints().last()->pos(), QPointF(4999, 1));
+        QCOMPARE(document()->pathPoints().last()->index(), quint32(TSModel::maxPathPoints));
+        QCOMPARE(document()->pmus().size(), qsizetype(1));
+
+        QCOMPARE(document()->open(path, true), TSModel::OpenErrors);
+        QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
+    }
+
     void versions_data()
     {
         QTest::addColumn<QString>("file");

@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "DataView.h"
+#include "MapChangeWatcher.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
 #include "canvas/AdjustBackgroundTransparencyDialog.h"
@@ -268,6 +269,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionRedo, &QAction::triggered, m_undoStack, &QUndoStack::redo);
     connect(m_undoStack, &QUndoStack::canUndoChanged, ui->actionUndo, &QAction::setEnabled);
     connect(m_undoStack, &QUndoStack::canRedoChanged, ui->actionRedo, &QAction::setEnabled);
+    // A finished drag, alignment or spacing step, and every undo and redo, reach the autosave
+    // file once; the position reports of the table models during a drag only mark the window.
+    auto *changeWatcher = new MapChangeWatcher(m_undoStack, this);
+    connect(changeWatcher, &MapChangeWatcher::sigMapChanged, this, &MainWindow::mapModified);
 
     m_scene = MapGraphicsScene::getInstance();
     m_scene->setSceneSize(0, 0, sceneWidth, sceneHeight);
@@ -390,6 +395,17 @@ MainWindow::MainWindow(QWidget *parent)
     createCrosshairMenu();
     m_scene->setContextMenus(m_contextMenu, m_crosshairMenu);
     ui->dataView->setContextMenu(m_contextMenu);
+    // The data view's buttons run the same commands as these actions, and wait for them alike.
+    const std::pair<const char *, QAction *> buttonCommands[] = {
+        {"pmuAdd_pushButton", ui->actionAdd},
+        {"gatewayAdd_pushButton", ui->actionAddGateways},
+        {"groupAdd_pushButton", ui->actionCreateGroup},
+        {"pmuEdit_pushButton", ui->actionEdit},
+        {"gatewayEdit_pushButton", ui->actionEdit},
+        {"groupEdit_pushButton", ui->actionEdit},
+    };
+    for (const auto &[button, command] : buttonCommands)
+        ui->dataView->setButtonAvailable(QLatin1String(button), isCommandBuilt(command));
 
     connect(m_scene, &MapGraphicsScene::signalContextMenuFromMap, this,
             &MainWindow::slotContextMenuFromMap);
@@ -702,7 +718,7 @@ void MainWindow::setCrashedLoadingMap(bool crashed)
         LOG(1) << "Cannot write the settings; the crash-on-load marker may be lost.";
 }
 
-void MainWindow::loadMap(const QString &path, bool merge)
+bool MainWindow::loadMap(const QString &path, bool merge)
 {
     QSettings settings;
     const QString autoSave = autoSaveFileName(path);
@@ -719,19 +735,26 @@ void MainWindow::loadMap(const QString &path, bool merge)
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setAccessingModel(true);
-    m_document->clearBackgroundImages();
-    for (QAction *action : {ui->actionSetBackgroundScale, ui->actionSetBackgroundTransparency,
-                            ui->actionClearBackgroundImage, ui->actionExportBackgroundImage})
-        action->setEnabled(false);
-    m_undoStack->clear();
-
-    setCrashedLoadingMap(true);
-    TSModel::TSOpenStatus status = m_document->open(loadFile, merge);
-    setCrashedLoadingMap(false);
+    if (!merge) {
+        m_document->clearBackgroundImages();
+        for (QAction *action : {ui->actionSetBackgroundScale, ui->actionSetBackgroundTransparency,
+                                ui->actionClearBackgroundImage, ui->actionExportBackgroundImage})
+            action->setEnabled(false);
+        m_undoStack->clear();
+    }
+    // A merge lets the open map's floor plan go only once the other file is accepted: a refused
+    // merge must leave the map, its floor plan, its undo history and its autosave file alone.
+    TSModel::TSOpenStatus status = readMapFile(loadFile, merge);
 
     // An autosave file that cannot be read must not keep the user from the map itself, nor be
-    // overwritten by the next change: it is kept aside and the map file is read instead.
-    if (usingAutoSave && (status == TSModel::OpenCannotRead || status == TSModel::OpenNotMapFile)) {
+    // overwritten by the next change: it is kept aside and the map file is read instead. One
+    // that was read in part is given up the same way when the map is replaced, which reads the
+    // map file from the start; a merge cannot take back what it has merged.
+    const bool autoSaveRefused = status == TSModel::OpenCannotRead
+                                 || status == TSModel::OpenNotMapFile
+                                 || status == TSModel::OpenFutureVersion
+                                 || (status == TSModel::OpenErrors && !merge);
+    if (usingAutoSave && autoSaveRefused) {
         setAccessingModel(false);
         QApplication::restoreOverrideCursor();
         const QString keptAs = keepAside(autoSave);
@@ -744,23 +767,34 @@ void MainWindow::loadMap(const QString &path, bool merge)
                         QMessageBox::Ok, this);
         box.exec();
         if (path.isEmpty()) {
-            if (!merge)
+            if (!merge) {
+                // Whatever the autosave file brought before it failed goes with it.
+                setAccessingModel(true);
+                m_document->purge();
+                setAccessingModel(false);
                 setMapTitle(QString());
+            }
             updateFixtureCounts();
-            return;
+            return !merge || status == TSModel::OpenErrors;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setAccessingModel(true);
         loadFile = path;
         usingAutoSave = false;
-        setCrashedLoadingMap(true);
-        status = m_document->open(loadFile, merge);
-        setCrashedLoadingMap(false);
+        status = readMapFile(loadFile, merge);
     }
 
     setAccessingModel(false);
     QApplication::restoreOverrideCursor();
 
+    const bool mergeRefused = merge
+                              && (status == TSModel::OpenCannotRead
+                                  || status == TSModel::OpenNotMapFile
+                                  || status == TSModel::OpenFutureVersion);
+    if (merge && !mergeRefused)
+        m_undoStack->clear();
+
+    QString title = tr("ERROR");
     QString text;
     bool stop = false;
     switch (status) {
@@ -783,24 +817,34 @@ void MainWindow::loadMap(const QString &path, bool merge)
     case TSModel::OpenUnknownContent:
         text = tr("There was unknown content in \"%1\"").arg(loadFile);
         break;
+    case TSModel::OpenItemsSkipped:
+        // The next save writes what was read, so the user must hear of what was not.
+        if (!merge) {
+            title = tr("Items Left Out");
+            text = tr("Some items in \"%1\" repeated another item's EUID or serial number and were left out.").arg(loadFile);
+        }
+        break;
     default:
         break;
     }
     if (stop && !merge)
         setMapTitle(QString());
     if (!text.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, tr("ERROR"), text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
         box.exec();
     }
     if (stop) {
         updateFixtureCounts();
-        return;
+        return !mergeRefused;
     }
 
     if (!merge) {
         setMapTitle(path);
         if (!path.isEmpty())
             addToRecentMaps(path);
+        // At once, not only when the window closes: after a crash the next start reopens this
+        // map and finds its autosave file.
+        storeOpenMapSettings();
     }
     if (usingAutoSave)
         setWindowModified(true);
@@ -812,6 +856,25 @@ void MainWindow::loadMap(const QString &path, bool merge)
     if (!merge)
         restoreViewport(path);
     updateFixtureCounts();
+    return true;
+}
+
+TSModel::TSOpenStatus MainWindow::readMapFile(const QString &file, bool merge)
+{
+    setCrashedLoadingMap(true);
+    const TSModel::TSOpenStatus status = m_document->open(file, merge, true);
+    setCrashedLoadingMap(false);
+    return status;
+}
+
+void MainWindow::storeOpenMapSettings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("openMap"), m_mapPath);
+    settings.setValue(QStringLiteral("recentMaps"), m_recentMaps);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        LOG(1) << "Cannot write the settings; the open map may not be reopened after a crash.";
 }
 
 void MainWindow::restoreViewport(const QString &mapPath)
@@ -956,8 +1019,9 @@ void MainWindow::on_actionMerge_triggered()
     }
     QCoreApplication::processEvents();
     LOG(100) << "========== UI: Merge ==========";
-    loadMap(name, true);
-    mapModified();
+    // A refused merge changed nothing, and its autosave must stay what it was.
+    if (loadMap(name, true))
+        mapModified();
 }
 
 bool MainWindow::on_actionSave_triggered()
@@ -1032,6 +1096,7 @@ int MainWindow::writeMap(const QString &path)
         removeAutoSaveFile(path);
         setMapTitle(path);
     }
+    storeOpenMapSettings();
     return status;
 }
 
@@ -1142,6 +1207,7 @@ void MainWindow::on_actionClearMenu_triggered()
 {
     m_recentMaps.clear();
     buildRecentMapsMenu();
+    storeOpenMapSettings();
 }
 
 void MainWindow::slotRecentMapsItemSelected()
@@ -1522,8 +1588,10 @@ void MainWindow::on_actionSetBackgroundTransparency_triggered()
 
 void MainWindow::on_actionClearBackgroundImage_triggered()
 {
-    m_document->clearBackgroundImages();
+    const bool cleared = m_document->clearBackgroundImages();
     updateBackgroundActions();
+    if (cleared)
+        mapModified();
 }
 
 void MainWindow::on_actionHelp_triggered()

@@ -3,6 +3,8 @@
 #include "AutoUpdater.h"
 #include "MapViewports.h"
 
+#include "model/TSModel.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
@@ -118,8 +120,9 @@ public:
     virtual bool maybeSave(bool merging, bool importing, bool resetOnDiscard);
 
     // Reads a map file (or its autosave file) into the document; without merge the caller has
-    // reset the window first.
-    virtual void loadMap(const QString &path, bool merge);
+    // reset the window first. False only for a merge that was refused (the file cannot be
+    // read, is no map or is of a future version), which leaves the open map as it was.
+    virtual bool loadMap(const QString &path, bool merge);
 
     // The autosave file of a map path; the untitled map's lives in the documents folder.
     static QString autoSaveFileName(QString mapPath);
@@ -255,6 +258,10 @@ private:
     // The four actions that work on the floor-plan image follow whether the scene shows one.
     void updateBackgroundActions();
     void setCrashedLoadingMap(bool crashed);
+    // The document's open with the crash-on-load marker set around it.
+    TSModel::TSOpenStatus readMapFile(const QString &file, bool merge);
+    // Writes "openMap" and "recentMaps" through to the settings.
+    void storeOpenMapSettings();
     // Stamps the editor record and writes the map; the document's save status.
     int writeMap(const QString &path);
     // Moves a file out of the way under a free name beside it; the new name, or empty.

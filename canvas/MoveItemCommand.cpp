@@ -4,6 +4,7 @@
 
 #include "model/LogRecord.h"
 #include "model/MapItem.h"
+#include "model/MapItemCrosshair.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +17,7 @@ MoveItemCommand::MoveItemCommand(QGraphicsItem *item, const QPointF &newPosition
     if (const MapItem *mapItem = dynamic_cast<MapItem *>(item)) {
         m_hasItem = true;
         m_itemId = mapItem->itemId();
+        m_movesCrosshair = mapItem->type() == MapItemCrosshair::Type;
     }
     setText(QCoreApplication::translate("MoveItemCommand", "Move Item"));
 }

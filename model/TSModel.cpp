@@ -197,17 +197,36 @@ struct TSModel::ReadingNames
 class TSModel::MapReader
 {
 public:
-    MapReader(TSModel *document, const QString &versionText, bool merge)
+    // The root's version attribute as a number; 0 when it is missing or no number.
+    static int fileVersion(const QString &versionText)
+    {
+        bool ok = false;
+        const int version = versionText.toInt(&ok, 10);
+        return ok ? version : 0;
+    }
+
+    // A map of a newer version is read into an empty map as far as it goes, but never merged
+    // into the open one: what it holds may mean something else to this program.
+    static bool refusesMerge(const QString &versionText, bool merge)
+    {
+        if (!merge || fileVersion(versionText) <= currentFileVersion)
+            return false;
+        LOG(100) << "Not merging a map of the future version" << versionText;
+        return true;
+    }
+
+    MapReader(TSModel *document, const QString &versionText, bool merge, bool replaceBackground)
         : m_document(document)
         , m_merge(merge)
     {
         if (!merge)
             document->purge();
+        else if (replaceBackground)
+            document->clearBackgroundImages();
         LOG(200) << "DOM load succeeded.";
 
-        bool versionOk = false;
-        m_version = versionText.toInt(&versionOk, 10);
-        if (!versionOk) {
+        m_version = fileVersion(versionText);
+        if (m_version == 0) {
             LOG(100) << "Missing or bogus version" << versionText << "- assuming 1";
             m_version = 1;
         } else {
@@ -1103,7 +1122,7 @@ bool TSModel::purge()
     return true;
 }
 
-TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge)
+TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge, bool replaceBackground)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -1114,13 +1133,14 @@ TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge)
     file.close();
 
     LOG(700) << "Enter: " << path;
-    const TSOpenStatus status = parseMapText(text, merge);
+    const TSOpenStatus status = parseMapText(text, merge, replaceBackground);
     if (!getGroupByID(0))
         createGroup(0, rootGroupName);
     return status;
 }
 
-TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bool merge)
+TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bool merge,
+                                                bool replaceBackground)
 {
     // A file that is no map leaves the open map alone, as one that cannot be read does.
     const QDomElement root = document.documentElement();
@@ -1129,7 +1149,10 @@ TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bo
         return OpenNotMapFile;
     }
 
-    MapReader reader(this, root.attribute(QStringLiteral("version")), merge);
+    const QString versionText = root.attribute(QStringLiteral("version"));
+    if (MapReader::refusesMerge(versionText, merge))
+        return OpenFutureVersion;
+    MapReader reader(this, versionText, merge, replaceBackground);
     for (QDomElement element = root.firstChildElement(); !element.isNull();
          element = element.nextSiblingElement()) {
         if (!reader.read(element))
@@ -1189,7 +1212,8 @@ QDomElement elementFromStream(QXmlStreamReader &xml, QDomDocument &document)
 }
 } // namespace
 
-TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge)
+TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge,
+                                            bool replaceBackground)
 {
     // The whole text is checked before the map is touched: a file that turns out not to be XML
     // half way through must leave the open map as it was.
@@ -1225,7 +1249,10 @@ TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge)
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
-    MapReader reader(this, xml.attributes().value(QStringLiteral("version")).toString(), merge);
+    const QString versionText = xml.attributes().value(QStringLiteral("version")).toString();
+    if (MapReader::refusesMerge(versionText, merge))
+        return OpenFutureVersion;
+    MapReader reader(this, versionText, merge, replaceBackground);
     // Each child of the root becomes a small document of its own, read and dropped at once.
     while (xml.readNextStartElement()) {
         QDomDocument element;

@@ -229,13 +229,15 @@ public:
 
     // Reads a map file; with merge its items join the open map, else they replace it. The
     // status tells what went wrong; a file that cannot be read (1) or is not a map file (2)
-    // leaves the open map as it was. Once the file could be read, the root group exists
-    // whatever the status.
-    TSOpenStatus open(const QString &path, bool merge);
-    TSOpenStatus parseMapDocument(const QDomDocument &document, bool merge);
+    // leaves the open map as it was, and so does a merge of a future version (3). Once the file
+    // could be read, the root group exists whatever the status. With replaceBackground a merge
+    // lets go of the open map's background images, but only once the file is accepted.
+    TSOpenStatus open(const QString &path, bool merge, bool replaceBackground = false);
+    TSOpenStatus parseMapDocument(const QDomDocument &document, bool merge,
+                                  bool replaceBackground = false);
     // What open uses: the same reading from the file's text, one element of the root at a
     // time, so that no parsed copy of the whole file is ever held.
-    TSOpenStatus parseMapText(const QByteArray &text, bool merge);
+    TSOpenStatus parseMapText(const QByteArray &text, bool merge, bool replaceBackground = false);
     // The map file's text, written with at least the given version. 0, or 2 when an item
     // could not be written and was left out.
     TSSaveStatus getModelAsXMLDocument(QString &text, int version);

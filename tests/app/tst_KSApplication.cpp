@@ -41,9 +41,10 @@ public:
         return saveAnswer;
     }
     void resetWindow() override { calls.append(QStringLiteral("resetWindow")); }
-    void loadMap(const QString &path, bool merge) override
+    bool loadMap(const QString &path, bool merge) override
     {
         calls.append(QStringLiteral("loadMap %1 %2").arg(path).arg(merge));
+        return true;
     }
 };
 

@@ -24,8 +24,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
@@ -92,7 +94,7 @@ class ChoiceWithoutLoadingWindow : public MainWindow
 {
 public:
     bool maybeSave(bool, bool, bool) override { return true; }
-    void loadMap(const QString &, bool) override {}
+    bool loadMap(const QString &, bool) override { return true; }
     void resetWindow() override {}
 };
 } // namespace
@@ -567,6 +569,70 @@ private Q_SLOTS:
         }
         m_window->checkForMapToLoad();
         checkDisabled("after the start-up choice");
+    }
+
+    // The data view's Add and Edit buttons run the commands of these actions: while a command is
+    // not built its buttons stay disabled, also with rows selected, and a press or a double
+    // click on a row asks for nothing.
+    void dataViewButtonsWaitForTheirCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("node add") << "pmuAdd_pushButton" << "actionAdd" << 0;
+        QTest::newRow("gateway add") << "gatewayAdd_pushButton" << "actionAddGateways" << 1;
+        QTest::newRow("group add") << "groupAdd_pushButton" << "actionCreateGroup" << 2;
+        QTest::newRow("node edit") << "pmuEdit_pushButton" << "actionEdit" << 0;
+        QTest::newRow("gateway edit") << "gatewayEdit_pushButton" << "actionEdit" << 1;
+        QTest::newRow("group edit") << "groupEdit_pushButton" << "actionEdit" << 2;
+    }
+
+    void dataViewButtonsWaitForTheirCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QFETCH(int, tab);
+        makeWindowWithoutLoading();
+        QCOMPARE(document()->open(siteMap(), false), TSModel::OpenSuccess);
+        DataView *view = dataView(m_window.get());
+        view->setCurrentTab(tab);
+        const QString tableName = tab == 0 ? QStringLiteral("pmuTableView")
+                                  : tab == 1 ? QStringLiteral("gatewayTableView")
+                                             : QStringLiteral("groupTableView");
+        QTableView *rows = table(m_window.get(), tableName);
+        QVERIFY(rows);
+        rows->selectRow(0);
+        QVERIFY(rows->selectionModel()->hasSelection());
+
+        auto *pushButton = view->findChild<QPushButton *>(button);
+        QVERIFY(pushButton);
+        const bool built = m_window->isCommandBuilt(act(command));
+        QCOMPARE(view->isButtonAvailable(button), built);
+        QCOMPARE(pushButton->isEnabled(), built);
+
+        QList<QSignalSpy *> spies{
+            new QSignalSpy(view, &DataView::signalEditPMUs),
+            new QSignalSpy(view, &DataView::signalEditGateway),
+            new QSignalSpy(view, &DataView::signalEditGroups),
+            new QSignalSpy(view, &DataView::signalNewFixture),
+            new QSignalSpy(view, &DataView::signalNewGateway),
+            new QSignalSpy(view, &DataView::signalNewGroup)};
+        const auto asked = [&spies] {
+            int count = 0;
+            for (QSignalSpy *spy : spies)
+                count += int(spy->size());
+            return count;
+        };
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        if (button.contains(QLatin1String("Edit")))
+            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               rows->visualRect(rows->model()->index(0, 0)).center());
+        QCOMPARE(asked() > 0, built);
+        qDeleteAll(spies);
+
+        // Once its command exists, the button works: Edit buttons with rows selected.
+        view->setButtonAvailable(button, true);
+        QVERIFY(pushButton->isEnabled());
     }
 
     // The rule set, state by state (P, G, R: selected node, gateway and group rows; S: selected

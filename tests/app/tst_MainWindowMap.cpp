@@ -525,6 +525,12 @@ private Q_SLOTS:
         QList<QList<quint64>> edits;
         connect(dataView(m_window.get()), &DataView::signalEditPMUs, this,
                 [&edits](QList<quint64> &euids) { edits.append(euids); });
+        const bool editBuilt = m_window->isCommandBuilt(action(m_window.get(), QStringLiteral("actionEdit")));
+        Q_EMIT scene()->signalMapPMUDoubleClicked(document()->pmus().first()->marker());
+        // Without the Edit command the data view asks for no edit.
+        QCOMPARE(edits, editBuilt ? QList<QList<quint64>>{{euid}} : QList<QList<quint64>>{});
+        dataView(m_window.get())->setButtonAvailable(QStringLiteral("pmuEdit_pushButton"), true);
+        edits.clear();
         Q_EMIT scene()->signalMapPMUDoubleClicked(document()->pmus().first()->marker());
         QCOMPARE(edits, QList<QList<quint64>>{{euid}});
     }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -20,6 +22,8 @@ const int tickMs = 25;
 // timer fires only inside the start-up choice's boxes; a few quiet ticks in a row happen only
 // once the main loop is running and the choice is over.
 const int quietTicksForReady = 4;
+// The graphics item type of the program's node markers (a user type of its own).
+const int nodeMarkerType = QGraphicsItem::UserType + 4;
 
 QString withoutMnemonic(QString text)
 {
@@ -262,6 +266,21 @@ bool ProgramDriver::runStep(const QString &step)
                 }
             }
             report(QStringLiteral("recent %1").arg(names.join(QStringLiteral(" | "))));
+        } else if (rest == QLatin1String("markers")) {
+            // Node markers are the scene's items of their own type, reported by position.
+            QGraphicsView *view = mapView();
+            if (!view || !view->scene()) {
+                report(QStringLiteral("error no map view"));
+                return true;
+            }
+            QStringList positions;
+            const QList<QGraphicsItem *> items = view->scene()->items();
+            for (const QGraphicsItem *item : items) {
+                if (item->type() == nodeMarkerType)
+                    positions.append(QStringLiteral("%1,%2").arg(item->x()).arg(item->y()));
+            }
+            positions.sort();
+            report(QStringLiteral("markers %1").arg(positions.join(QLatin1Char(' '))));
         } else {
             report(QStringLiteral("error unknown report %1").arg(rest));
         }

@@ -28,10 +28,11 @@ class QWidget;
 //   drag <x1> <y1> <x2> <y2>    a left-button drag on the map, in scene coordinates
 //   scroll <h> <v>     moves the map's scroll bars
 //   open-recent <file name>
-//   report title | viewport | recent
+//   report title | viewport | recent | markers
 //   close              closes the window through its close handler
 // Report lines: "box <title> | <text> | <button>", "dialog <name>", "title <title> | <0|1>",
-// "viewport <zoom> <h> <v>", "recent <name> | <name> ...", "closed <0|1>", "error ...",
+// "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
+// "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text), "closed <0|1>", "error ...",
 // "unexpected ...", and "steps done" after the last step.
 class ProgramDriver : public QObject
 {

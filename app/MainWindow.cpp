@@ -3,6 +3,7 @@
 
 #include "DataView.h"
 #include "MapChangeWatcher.h"
+#include "ViewModeLayouts.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
 #include "canvas/AdjustBackgroundTransparencyDialog.h"
@@ -100,10 +101,6 @@ const char *const commandsNotBuiltYet[] = {
     // info, release notes; and the update check.
     "actionAdd", "actionAddGateways", "actionSiteConfiguration", "actionMapInfo", "actionPrefs",
     "actionRegisterVarnex", "actionReleaseNotes", "actionCheckForUpdates",
-    // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
-    "actionToolbar", "actionIconAndText", "actionIconOnly", "actionTextOnly",
-    "actionShowFixtureSerialNumbers", "actionShowFixtureNames", "actionShowGrid",
-    "actionSnapToGrid",
 };
 // A plain notice with an OK button, for the stand-ins of dialogs that come later. Its size is
 // settled before it is shown, for the same reason as the window's minimum size.
@@ -226,6 +223,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui = new Ui::MainWindow;
     ui->setupUi(this);
+    m_viewLayouts = std::make_unique<ViewModeLayouts>(ui->splitter);
     for (const char *name : commandsNotBuiltYet) {
         auto *action = findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         if (!action) {
@@ -380,6 +378,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_viewGroup->addAction(ui->actionViewDataOnly);
 
     statusBar()->showMessage(QString());
+    // The counts share the message line with the status tips of menu entries and buttons, which
+    // clear it when they end: the counts come back then.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message.isEmpty())
+            updateFixtureCounts();
+    });
 
     connect(&m_autoUpdater, &AutoUpdater::sigUpdateItemFound, this,
             &MainWindow::slotUpdateItemFound);
@@ -1257,13 +1261,17 @@ void MainWindow::readSettings()
     setUnifiedTitleAndToolBarOnMac(true);
     const int style = settings.value(QStringLiteral("toolbarStyle"), 3).toInt();
     ui->toolBar->setToolButtonStyle(static_cast<Qt::ToolButtonStyle>(style));
+    auto *styleGroup = new QActionGroup(this);
+    styleGroup->setExclusive(true);
+    for (QAction *action : {ui->actionIconOnly, ui->actionTextOnly, ui->actionIconAndText})
+        styleGroup->addAction(action);
     ui->actionIconOnly->setChecked(style == 0);
     ui->actionTextOnly->setChecked(style == 1);
     ui->actionIconAndText->setChecked(style == 3);
     if (settings.contains(QStringLiteral("splitterState1")))
-        m_splitterState1 = settings.value(QStringLiteral("splitterState1")).toByteArray();
+        m_viewLayouts->setSideBySideState(settings.value(QStringLiteral("splitterState1")).toByteArray());
     if (settings.contains(QStringLiteral("splitterState2")))
-        m_splitterState2 = settings.value(QStringLiteral("splitterState2")).toByteArray();
+        m_viewLayouts->setTopAndBottomState(settings.value(QStringLiteral("splitterState2")).toByteArray());
     const bool snap = settings.value(QStringLiteral("snapToGrid"), true).toBool();
     ui->actionSnapToGrid->setChecked(snap);
     m_scene->setSnapToGrid(snap);
@@ -1291,8 +1299,8 @@ void MainWindow::writeSettings()
     settings.setValue(QStringLiteral("windowGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("windowState"), saveState(0));
     settings.setValue(QStringLiteral("viewMode"), m_viewMode);
-    settings.setValue(QStringLiteral("splitterState1"), m_splitterState1);
-    settings.setValue(QStringLiteral("splitterState2"), m_splitterState2);
+    settings.setValue(QStringLiteral("splitterState1"), m_viewLayouts->sideBySideState());
+    settings.setValue(QStringLiteral("splitterState2"), m_viewLayouts->topAndBottomState());
     settings.setValue(QStringLiteral("toolbarStyle"), static_cast<int>(ui->toolBar->toolButtonStyle()));
     settings.setValue(QStringLiteral("snapToGrid"), ui->actionSnapToGrid->isChecked());
     settings.setValue(QStringLiteral("showGrid"), ui->actionShowGrid->isChecked());
@@ -1486,6 +1494,71 @@ void MainWindow::on_actionWorldScaleTool_triggered()
     m_scene->pushSetTool(MapGraphicsScene::ToolWorldScale);
 }
 
+void MainWindow::on_actionToolbar_triggered()
+{
+    const bool visible = ui->toolBar->isVisible();
+    ui->toolBar->setVisible(!visible);
+    ui->actionToolbar->setText(visible ? tr("Show Toolbar") : tr("Hide Toolbar"));
+}
+
+void MainWindow::on_actionIconAndText_triggered()
+{
+    setToolbarStyle(Qt::ToolButtonTextUnderIcon);
+}
+
+void MainWindow::on_actionIconOnly_triggered()
+{
+    setToolbarStyle(Qt::ToolButtonIconOnly);
+}
+
+void MainWindow::on_actionTextOnly_triggered()
+{
+    setToolbarStyle(Qt::ToolButtonTextOnly);
+}
+
+void MainWindow::setToolbarStyle(Qt::ToolButtonStyle style)
+{
+    // Hidden while the buttons change, so that the bar is laid out once; a hidden bar stays so.
+    const bool visible = ui->toolBar->isVisible();
+    ui->toolBar->hide();
+    ui->toolBar->setToolButtonStyle(style);
+    if (visible)
+        ui->toolBar->show();
+}
+
+void MainWindow::on_actionShowFixtureNames_triggered()
+{
+    // Names and serial numbers share the marker's label: at most one of them is shown.
+    const bool names = ui->actionShowFixtureNames->isChecked();
+    if (names) {
+        const QSignalBlocker blocker(ui->actionShowFixtureSerialNumbers);
+        ui->actionShowFixtureSerialNumbers->setChecked(false);
+        m_scene->setShowSerialNumbers(false);
+    }
+    m_scene->setShowNames(names);
+}
+
+void MainWindow::on_actionShowFixtureSerialNumbers_triggered()
+{
+    const bool serialNumbers = ui->actionShowFixtureSerialNumbers->isChecked();
+    if (serialNumbers) {
+        const QSignalBlocker blocker(ui->actionShowFixtureNames);
+        ui->actionShowFixtureNames->setChecked(false);
+        m_scene->setShowNames(false);
+    }
+    m_scene->setShowSerialNumbers(serialNumbers);
+}
+
+void MainWindow::on_actionShowGrid_triggered()
+{
+    m_scene->setShowGrid(ui->actionShowGrid->isChecked());
+}
+
+void MainWindow::on_actionSnapToGrid_triggered()
+{
+    m_scene->setSnapToGrid(ui->actionSnapToGrid->isChecked());
+}
+
 void MainWindow::on_actionZoomIn_triggered()
 {
     ui->map_graphicsView->scaleView(1.2);
@@ -1623,39 +1696,17 @@ void MainWindow::on_actionQuit_triggered()
 
 void MainWindow::setViewMode(int mode)
 {
-    // Stand-in for the view modes: the layouts that restoring brings back are remembered once
-    // dragging the splitter and the window settings keep them; until then a mode without a
-    // remembered layout shares the space evenly instead of keeping a pane collapsed.
     m_viewMode = mode;
-    QSplitter *splitter = ui->splitter;
-    // Larger than any screen: the splitter scales equal shares down to the space it has.
-    constexpr int evenShare = 100000;
-    switch (mode) {
-    case 0:
-        splitter->setOrientation(Qt::Vertical);
-        splitter->setSizes({20, 0});
-        break;
-    case 1:
-        splitter->setOrientation(Qt::Vertical);
-        splitter->setSizes({0, 20});
-        break;
-    case 2: {
-        const bool restored = splitter->restoreState(m_splitterState2);
-        splitter->setOrientation(Qt::Vertical);
-        if (!restored)
-            splitter->setSizes({evenShare, evenShare});
-        break;
-    }
-    case 3: {
-        const bool restored = splitter->restoreState(m_splitterState1);
-        splitter->setOrientation(Qt::Horizontal);
-        if (!restored)
-            splitter->setSizes({evenShare, evenShare});
-        break;
-    }
-    default:
-        break;
-    }
+    m_viewLayouts->apply(mode);
+}
+
+void MainWindow::on_splitter_splitterMoved(int pos, int index)
+{
+    Q_UNUSED(pos)
+    Q_UNUSED(index)
+    // The View menu keeps its check: a drag only moves the status-bar button.
+    m_viewMode = m_viewLayouts->takeDraggedLayout();
+    checkViewButton(m_viewMode);
 }
 
 void MainWindow::checkViewButton(int mode)

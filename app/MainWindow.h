@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -34,6 +35,7 @@ class MapItemGateway;
 class MapItemPoint;
 class PMU;
 class TSModel;
+class ViewModeLayouts;
 
 namespace Ui {
 class MainWindow;
@@ -194,10 +196,10 @@ public Q_SLOTS:
     void slotMapGatewayDoubleClicked(QGraphicsItem *item);
     void slotMouseReleaseInWorldMode(double lengthInPixels);
 
-    // Status bar and view modes. setViewMode is a stand-in until the splitter layouts are
-    // remembered (see the source).
+    // Status bar and view modes.
     void updateFixtureCounts();
     void setViewMode(int mode);
+    void on_splitter_splitterMoved(int pos, int index);
     void slotVisibilityChanged(bool checked);
     void slotHideBackgroundChanged(bool checked);
     void buttonActionViewMapOnly_triggered();
@@ -218,6 +220,16 @@ public Q_SLOTS:
     void on_actionViewDataOnly_triggered();
     void on_actionViewTopAndBottom_triggered();
     void on_actionViewSideBySide_triggered();
+    // The toolbar's visibility and style, and the display toggles of the scene.
+    void on_actionToolbar_triggered();
+    void on_actionIconAndText_triggered();
+    void on_actionIconOnly_triggered();
+    void on_actionTextOnly_triggered();
+    void setToolbarStyle(Qt::ToolButtonStyle style);
+    void on_actionShowFixtureNames_triggered();
+    void on_actionShowFixtureSerialNumbers_triggered();
+    void on_actionShowGrid_triggered();
+    void on_actionSnapToGrid_triggered();
     void on_actionZoomIn_triggered();
     void on_actionZoomOut_triggered();
     void on_actionFixturesTab_triggered();
@@ -284,9 +296,8 @@ private:
     TSModel *m_document = nullptr;
     bool m_accessingModel = false;
     int m_viewMode = 2;
-    // The layouts of side by side (1) and of top and bottom (2) that the view modes restore.
-    QByteArray m_splitterState1;
-    QByteArray m_splitterState2;
+    // The splitter's layouts of the view modes, with the dragged layouts of the split modes.
+    std::unique_ptr<ViewModeLayouts> m_viewLayouts;
     QPushButton *m_viewMapOnlyButton = nullptr;
     QPushButton *m_viewDataOnlyButton = nullptr;
     QPushButton *m_viewTopAndBottomButton = nullptr;

@@ -77,8 +77,7 @@ const QStringList commandsNotBuilt = split(
     "actionMoveTargetHere actionSpecifyXY actionCenterOnSelection actionAddPathPoint "
     "actionDeleteLastPathPoint actionShowPath actionSelectMany actionAdd actionAddGateways "
     "actionSiteConfiguration actionMapInfo actionPrefs actionRegisterVarnex actionReleaseNotes "
-    "actionCheckForUpdates actionToolbar actionIconAndText actionIconOnly actionTextOnly "
-    "actionShowFixtureSerialNumbers actionShowFixtureNames actionShowGrid actionSnapToGrid");
+    "actionCheckForUpdates");
 
 // Built commands that need nothing selected and no floor plan: enabled in a fresh window.
 const QStringList commandsAlwaysAvailable = split(

@@ -3,6 +3,7 @@
 
 #include "DataView.h"
 #include "MapChangeWatcher.h"
+#include "SpecialKeys.h"
 #include "ViewModeLayouts.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
@@ -49,6 +50,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGraphicsPixmapItem>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -1165,6 +1167,63 @@ void MainWindow::closeEvent(QCloseEvent *event)
     writeSettings();
     Q_EMIT sigAboutToQuit();
     event->accept();
+}
+
+// ---- Keys
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (SpecialKeys::isIgnoredRepeat(event)) {
+        event->accept();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_F:
+        ui->actionFixtureSpacingTool->trigger();
+        return;
+    case Qt::Key_V:
+        ui->actionMoveTool->trigger();
+        return;
+    case Qt::Key_W:
+        ui->actionWorldScaleTool->trigger();
+        return;
+    case Qt::Key_P:
+        // Stand-in: the path-point keys (Control then P adds, Alt then P deletes the last) come
+        // with the path-point commands; P alone does nothing either way.
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (key == Qt::Key_Z && control) {
+        // Undo's shortcut; the scene must not take Z as its zoom key now.
+        event->accept();
+        return;
+    }
+    if (SpecialKeys::isForwardedOnPress(key, control)) {
+        m_heldSpecialKey = key;
+        Q_EMIT sigSpecialKeyPressed(key);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (SpecialKeys::isIgnoredRepeat(event)) {
+        event->accept();
+        return;
+    }
+    if (SpecialKeys::isForwardedOnRelease(event->key())) {
+        Q_EMIT sigSpecialKeyReleased(event->key());
+        m_heldSpecialKey = 0;
+        event->accept();
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
 }
 
 // ---- Recent maps, viewports and window settings

@@ -21,6 +21,7 @@ class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QCloseEvent;
+class QKeyEvent;
 class QDialog;
 class QFileInfo;
 class QGraphicsItem;
@@ -97,6 +98,11 @@ public:
     // desktop are acted on only once it is set.
     static bool isReady();
     static void setReady(bool ready);
+
+    // The special key pressed last and not yet released (a Qt key code), 0 for none. The
+    // path-point keys and the order of gathering and renaming read it.
+    int heldSpecialKey() const { return m_heldSpecialKey; }
+    void setHeldSpecialKey(int key) { m_heldSpecialKey = key; }
 
     // The modal-dialog flag, set while a modal box or dialog of the window runs; the application
     // object refuses file-open events meanwhile.
@@ -256,6 +262,10 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Tool letters and the path-point shortcuts are handled here; the special keys go on to the
+    // scene and the data view (see SpecialKeys).
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void createStatusBarWidgets();
@@ -309,6 +319,7 @@ private:
     QButtonGroup *m_viewButtonGroup = nullptr;
     QUndoStack *m_undoStack = nullptr;
     bool m_modalDialogActive = false;
+    int m_heldSpecialKey = 0;
     AutoUpdater m_autoUpdater;
     // Shared by the map and the tables; no parent, like the crosshair menu.
     QMenu *m_contextMenu = nullptr;

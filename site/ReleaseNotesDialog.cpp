@@ -1,12 +1,19 @@
 #include "ReleaseNotesDialog.h"
 #include "ui_ReleaseNotesDialog.h"
 
+#include <QLayout>
+
 ReleaseNotesDialog::ReleaseNotesDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::ReleaseNotesDialog)
 {
     ui->setupUi(this);
     ui->textEdit->setHtml(notes(versionNumber()));
+    // The size is settled before the dialog is shown, as it is shown at the very start: later
+    // changes of its limits would go to the window system each time, which not every platform
+    // supports (the offscreen one warns into the log).
+    ensurePolished();
+    layout()->activate();
 }
 
 ReleaseNotesDialog::~ReleaseNotesDialog()

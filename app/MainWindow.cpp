@@ -3,6 +3,7 @@
 
 #include "DataView.h"
 #include "MapChangeWatcher.h"
+#include "SiteDialogCommands.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
 #include "canvas/AdjustBackgroundTransparencyDialog.h"
@@ -44,11 +45,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGraphicsPixmapItem>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,7 +56,6 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -96,42 +94,13 @@ const char *const commandsNotBuiltYet[] = {
     "actionRotateMapItems", "actionCreateGroup", "actionMoveTargetHere", "actionSpecifyXY",
     "actionCenterOnSelection", "actionAddPathPoint", "actionDeleteLastPathPoint", "actionShowPath",
     "actionSelectMany",
-    // Dialogs: node and gateway entry, site configuration, preferences, editor identity, map
-    // info, release notes; and the update check.
-    "actionAdd", "actionAddGateways", "actionSiteConfiguration", "actionMapInfo", "actionPrefs",
-    "actionRegisterVarnex", "actionReleaseNotes", "actionCheckForUpdates",
+    // Dialogs: node and gateway entry, preferences; and the update check.
+    "actionAdd", "actionAddGateways", "actionPrefs", "actionCheckForUpdates",
     // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
     "actionToolbar", "actionIconAndText", "actionIconOnly", "actionTextOnly",
     "actionShowFixtureSerialNumbers", "actionShowFixtureNames", "actionShowGrid",
     "actionSnapToGrid",
 };
-// A plain notice with an OK button, for the stand-ins of dialogs that come later. Its size is
-// settled before it is shown, for the same reason as the window's minimum size.
-QDialog *makeNoticeBox(const QString &objectName, const QString &title, const QString &text,
-                       const QString &informativeText, QWidget *parent)
-{
-    auto *box = new QDialog(parent);
-    box->setObjectName(objectName);
-    box->setWindowTitle(title);
-    box->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *layout = new QVBoxLayout(box);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto *textLabel = new QLabel(text, box);
-    QFont bold = textLabel->font();
-    bold.setBold(true);
-    textLabel->setFont(bold);
-    layout->addWidget(textLabel);
-    auto *informativeLabel = new QLabel(informativeText, box);
-    informativeLabel->setWordWrap(true);
-    informativeLabel->setMinimumWidth(320);
-    layout->addWidget(informativeLabel);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
-    layout->addWidget(buttons);
-    box->ensurePolished();
-    layout->activate();
-    return box;
-}
 } // namespace
 
 // ---- Enabling rules
@@ -426,6 +395,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_modalDialogActive = false;
     m_scene->resetDragState();
+
+    m_siteCommands = std::make_unique<SiteDialogCommands>(
+        this, m_document, [this](QDialog &dialog) { return runModal(dialog); },
+        [this] { mapModified(); });
 
     slotUpdateActionsStatus();
 
@@ -1311,7 +1284,7 @@ void MainWindow::show()
     const QString firstRun = settings.value(QStringLiteral("firstRun"), QStringLiteral("X")).toString();
     if (firstRun != applicationVersion) {
         settings.setValue(QStringLiteral("firstRun"), applicationVersion);
-        showReleaseNotesStandIn();
+        m_siteCommands->showReleaseNotes();
         settings.setValue(QStringLiteral("showdriverwarning"), true);
         return;
     }
@@ -1330,30 +1303,24 @@ void MainWindow::show()
     QTimer::singleShot(0, this, &MainWindow::showEditorPrompt);
 }
 
-void MainWindow::showReleaseNotesStandIn()
+void MainWindow::on_actionSiteConfiguration_triggered()
 {
-    QDialog *box = makeNoticeBox(
-        QStringLiteral("releaseNotesStandIn"), tr("Release Notes"),
-        tr("VarnexZ %1").arg(applicationVersion),
-        tr("The release notes of this version are not available in this build."), nullptr);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    m_modalDialogActive = true;
-    m_scene->resetDragState();
-    connect(box, &QDialog::finished, this, [this] {
-        m_scene->resetDragState();
-        m_modalDialogActive = false;
-    });
-    box->show();
+    m_siteCommands->editSiteConfiguration();
 }
 
 void MainWindow::on_actionRegisterVarnex_triggered()
 {
-    std::unique_ptr<QDialog> box(makeNoticeBox(
-        QStringLiteral("editorDetailsStandIn"), tr("Editor Details"),
-        tr("Your name, e-mail address and phone number are recorded in every map you save."),
-        tr("Entering them is not available in this build yet."), this));
-    runModal(*box);
+    m_siteCommands->editEditorDetails();
+}
+
+void MainWindow::on_actionMapInfo_triggered()
+{
+    m_siteCommands->showMapInfo();
+}
+
+void MainWindow::on_actionReleaseNotes_triggered()
+{
+    m_siteCommands->showReleaseNotes();
 }
 
 void MainWindow::changeEvent(QEvent *event)

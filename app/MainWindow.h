@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -33,6 +34,7 @@ class MapItemFixture;
 class MapItemGateway;
 class MapItemPoint;
 class PMU;
+class SiteDialogCommands;
 class TSModel;
 
 namespace Ui {
@@ -231,8 +233,12 @@ public Q_SLOTS:
     void on_actionHelp_triggered();
     void on_actionAbout_triggered();
     void on_actionQuit_triggered();
-    // Stand-in: the editor-details dialog comes later; a plain notice says so.
+    // The site dialogs: site configuration with the world scale, the editor's details (run by
+    // show only, in no menu), the map's editor record and the release notes.
+    void on_actionSiteConfiguration_triggered();
     void on_actionRegisterVarnex_triggered();
+    void on_actionMapInfo_triggered();
+    void on_actionReleaseNotes_triggered();
 
 Q_SIGNALS:
     void sigAboutToQuit();
@@ -270,10 +276,6 @@ private:
     void discardPendingAutoSave();
     void restoreViewport(const QString &mapPath);
     void showEditorPrompt();
-    // Stand-in for the release notes dialog: a plain notice that names the version. It is modal
-    // but does not block, so that showing the window returns and the start-up map choice
-    // follows as it would after the real dialog.
-    void showReleaseNotesStandIn();
     void checkViewButton(int mode);
     // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
     // it; returns what exec returned.
@@ -318,4 +320,5 @@ private:
     MapViewports m_viewports;
     bool m_choosingMap = false;
     bool m_editorPromptDeferred = false;
+    std::unique_ptr<SiteDialogCommands> m_siteCommands;
 };

@@ -58,8 +58,8 @@ QString ReleaseNotesDialog::notes(const QString &versionNumber)
               "with the world scale, and lists every field that needs fixing at once. Numbers "
               "are shown and read in the user's own number format.<br/>"
               "- Every saved map records who last edited it; Map Info shows it.<br/>"
-              "- Newer versions are looked for on request, or at every start when the "
-              "preferences say so."
+              "- Newer versions are looked for on request, or once when the automatic check is "
+              "switched on in the preferences."
               "</p>"
               "</body></html>")
         .arg(versionNumber);

@@ -108,6 +108,7 @@ public:
     // False for the actions whose command is not built yet; those stay disabled.
     bool isCommandBuilt(const QAction *action) const;
 
+    // The update checker, whose transfer timeout tests shorten.
     AutoUpdater &autoUpdater() { return m_autoUpdater; }
 
     // The start-up map choice, made once after the window is shown: the untitled map's autosave

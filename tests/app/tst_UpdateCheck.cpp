@@ -597,6 +597,48 @@ private Q_SLOTS:
         QVERIFY(away->requests().isEmpty());
     }
 
+    // "updateFile" replaces the path; the joined address must still be https to our host.
+    void serviceFileSetting_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("target"); // empty: refused, nothing sent
+
+        QTest::newRow("own path") << QStringLiteral("/v2/channels?edition=win")
+                                  << QByteArray("/v2/channels?edition=win");
+        QTest::newRow("joined into user info") << QStringLiteral("@updates.varnexz.invalid/api")
+                                               << QByteArray();
+    }
+
+    void serviceFileSetting()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, target);
+
+        auto server = startServer(m_trusted);
+        QVERIFY(server);
+        server->setResponse(LocalHttpsServer::Response::json(ours(QStringLiteral("5.0.3"))));
+        pointAt(server->origin());
+        QSettings().setValue(QStringLiteral("updateFile"), file);
+
+        m_answerer->answerWith(record(QMessageBox::Ok));
+        fire(Manual);
+        QVERIFY(waitForCheck());
+
+        QCOMPARE(m_boxes.size(), 1);
+        if (target.isEmpty()) {
+            verifyFailed(m_boxes.first());
+            QCOMPARE(countLogged(QStringLiteral("ERROR! Update service address refused")), 1);
+            QCOMPARE(server->connections(), 0);
+            return;
+        }
+        verifyUpToDate(m_boxes.first());
+        QCOMPARE(server->requests().size(), 1);
+        const LocalHttpsServer::Request &request = server->requests().first();
+        QCOMPARE(request.target, target);
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + AutoUpdater::accessToken());
+        QCOMPARE(request.header("User-Agent"), QByteArray("VarnexZ"));
+    }
+
     // A second check drops the first one still waiting for its answer: one result, no failure.
     void newCheckDropsRunningOne()
     {

@@ -29,6 +29,7 @@
 #include "model/PMUContainerModel.h"
 #include "model/PMUSortFilterProxyModel.h"
 #include "model/TSModel.h"
+#include "site/PreferencesDialog.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -48,6 +49,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGraphicsPixmapItem>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,8 +96,8 @@ const char *const commandsNotBuiltYet[] = {
     "actionRotateMapItems", "actionCreateGroup", "actionMoveTargetHere", "actionSpecifyXY",
     "actionCenterOnSelection", "actionAddPathPoint", "actionDeleteLastPathPoint", "actionShowPath",
     "actionSelectMany",
-    // Dialogs: node and gateway entry, preferences; and the update check.
-    "actionAdd", "actionAddGateways", "actionPrefs", "actionCheckForUpdates",
+    // Dialogs: node and gateway entry.
+    "actionAdd", "actionAddGateways",
     // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
     "actionToolbar", "actionIconAndText", "actionIconOnly", "actionTextOnly",
     "actionShowFixtureSerialNumbers", "actionShowFixtureNames", "actionShowGrid",
@@ -354,8 +356,6 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::slotUpdateItemFound);
     connect(&m_autoUpdater, &AutoUpdater::sigUpdateCheckFailed, this,
             &MainWindow::slotUpdateCheckFailed);
-    connect(&m_autoUpdater, &AutoUpdater::sigUpdateCheckBadHash, this,
-            &MainWindow::slotUpdateCheckBadHash);
 
     connectDataView();
     createContextMenu();
@@ -1858,18 +1858,113 @@ void MainWindow::slotMouseReleaseInWorldMode(double lengthInPixels)
 
 // ---- Update check
 
+namespace {
+// What the update service sends is shown as it is, never interpreted as markup.
+void usePlainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    const auto labels = box.findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setTextFormat(Qt::PlainText);
+}
+} // namespace
+
+void MainWindow::on_actionCheckForUpdates_triggered()
+{
+    m_manualUpdateCheck = true;
+    slotCheckForUpdates();
+}
+
+void MainWindow::slotCheckForUpdates()
+{
+    LOG(100) << "Checking for updates";
+    QSettings settings;
+    const QString base = settings.contains(QStringLiteral("updateUrl"))
+                             ? settings.value(QStringLiteral("updateUrl")).toString()
+                             : AutoUpdater::defaultServiceAddress();
+    const QString file = settings.contains(QStringLiteral("updateFile"))
+                             ? settings.value(QStringLiteral("updateFile")).toString()
+                             : AutoUpdater::defaultServiceFile();
+    m_updateFailureShown = false;
+    m_autoUpdater.getUpdates(base, file);
+}
+
 void MainWindow::slotUpdateItemFound(UpdateItem &item)
 {
-    // Stand-in: the update checker does not report yet.
-    Q_UNUSED(item);
+    LOG(700) << "Update found:" << item.id << item.name << item.latestVersion << item.fileUrl
+             << item.md5Hash << item.isPublic;
+    if (item.id == QLatin1String("varnexz_win"))
+        showUpdateResult(item);
+}
+
+void MainWindow::showUpdateResult(UpdateItem &item)
+{
+    QSettings().setValue(QStringLiteral("updateLastCheck"), QDateTime::currentDateTime());
+
+    if (AutoUpdater::isNewerVersion(item.latestVersion, applicationVersion)) {
+        QMessageBox offer(QMessageBox::Information, tr("Check for Updates"),
+                          tr("A newer version of VarnexZ is available!"),
+                          QMessageBox::Yes | QMessageBox::No, this);
+        offer.setObjectName(QStringLiteral("updateOfferBox"));
+        offer.setInformativeText(tr("VarnexZ %1 is now available -- you have version %2.  "
+                                    "Would you like to download it now?")
+                                     .arg(item.latestVersion, applicationVersion));
+        offer.setDefaultButton(QMessageBox::Yes);
+        usePlainText(offer);
+        if (runModal(offer) != QMessageBox::Yes) {
+            QSettings().setValue(QStringLiteral("updateCheckWaitDays"), 7);
+            return;
+        }
+        // The checker let only safe links through; this is the last look before the browser.
+        const QUrl link(item.fileUrl, QUrl::StrictMode);
+        if (!AutoUpdater::isSafeHttpsUrl(link) || !QDesktopServices::openUrl(link)) {
+            LOG(1) << "ERROR! Failed to open" << item.fileUrl;
+            return;
+        }
+        QMessageBox downloading(QMessageBox::Information, tr("Check for Updates"),
+                                tr("Downloading Update"), QMessageBox::Ok, this);
+        downloading.setObjectName(QStringLiteral("updateDownloadingBox"));
+        downloading.setInformativeText(tr("When the download is complete, the installer should "
+                                          "appear in your Downloads folder."));
+        usePlainText(downloading);
+        runModal(downloading);
+        return;
+    }
+
+    if (!m_manualUpdateCheck)
+        return;
+    QMessageBox upToDate(QMessageBox::Information, tr("Check for Updates"),
+                         tr("VarnexZ is up to date!"), QMessageBox::Ok, this);
+    upToDate.setObjectName(QStringLiteral("updateUpToDateBox"));
+    upToDate.setInformativeText(
+        tr("Version %1 is currently the newest version available.").arg(applicationVersion));
+    usePlainText(upToDate);
+    runModal(upToDate);
 }
 
 void MainWindow::slotUpdateCheckFailed()
 {
-    // Stand-in: the update checker does not report yet.
+    if (m_updateFailureShown)
+        return;
+    m_updateFailureShown = true;
+    QMessageBox box(QMessageBox::Warning, tr("Check for Updates"),
+                    tr("Unable to connect to update file"), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("updateFailedBox"));
+    box.setInformativeText(
+        tr("VarnexZ was unable to connect to the server that contains the update file."));
+    usePlainText(box);
+    runModal(box);
 }
 
-void MainWindow::slotUpdateCheckBadHash()
+// ---- Preferences
+
+void MainWindow::on_actionPrefs_triggered()
 {
-    // Stand-in: the update checker does not report yet.
+    const QString key = QStringLiteral("checkForUpdates");
+    const bool checkedBefore = QSettings().value(key, true).toBool();
+    PreferencesDialog dialog(this);
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    if (!checkedBefore && QSettings().value(key, true).toBool())
+        slotCheckForUpdates();
 }

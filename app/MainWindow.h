@@ -48,7 +48,7 @@ class MainWindow;
 // whenever a menu that holds them opens.
 //
 // Commands whose work comes with later parts of the program (entry dialogs, edit
-// operations, exports, preferences, the update check and some display options) exist in the menus
+// operations, exports and some display options) exist in the menus
 // but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
 {
@@ -111,6 +111,9 @@ public:
 
     // False for the actions whose command is not built yet; those stay disabled.
     bool isCommandBuilt(const QAction *action) const;
+
+    // The update checker, whose transfer timeout tests shorten.
+    AutoUpdater &autoUpdater() { return m_autoUpdater; }
 
     // The start-up map choice, made once after the window is shown: the untitled map's autosave
     // file, a map named on the command line, the last map, or a new map. Sets the ready flag.
@@ -207,10 +210,15 @@ public Q_SLOTS:
     void buttonActionViewTopAndBottom_triggered();
     void buttonActionViewSideBySide_triggered();
 
-    // The update checker's results (stand-ins: the checker never reports).
+    // The update check: on request (Help menu) or once when the preferences switch the
+    // automatic check on; never at start-up or on a timer.
+    void slotCheckForUpdates();
+    void on_actionCheckForUpdates_triggered();
     void slotUpdateItemFound(UpdateItem &item);
     void slotUpdateCheckFailed();
-    void slotUpdateCheckBadHash();
+
+    // The preferences; switching the automatic update check on checks at once.
+    void on_actionPrefs_triggered();
 
     // Commands reached by the actions' names.
     void on_actionMoveTool_triggered();
@@ -276,6 +284,9 @@ private:
     void discardPendingAutoSave();
     void restoreViewport(const QString &mapPath);
     void showEditorPrompt();
+    // Offers a newer version of this edition, or says the program is up to date when the user
+    // asked.
+    void showUpdateResult(UpdateItem &item);
     void checkViewButton(int mode);
     // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
     // it; returns what exec returned.
@@ -301,6 +312,10 @@ private:
     QUndoStack *m_undoStack = nullptr;
     bool m_modalDialogActive = false;
     AutoUpdater m_autoUpdater;
+    // Set by Check for Updates and kept for the run: later checks also say "up to date".
+    bool m_manualUpdateCheck = false;
+    // One failure box per check, however many ways it fails.
+    bool m_updateFailureShown = false;
     // Shared by the map and the tables; no parent, like the crosshair menu.
     QMenu *m_contextMenu = nullptr;
     bool m_contextFromMap = false;

@@ -76,7 +76,7 @@ const QStringList commandsNotBuilt = split(
     "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionCreateGroup "
     "actionMoveTargetHere actionSpecifyXY actionCenterOnSelection actionAddPathPoint "
     "actionDeleteLastPathPoint actionShowPath actionSelectMany actionAdd actionAddGateways "
-    "actionPrefs actionCheckForUpdates actionToolbar actionIconAndText actionIconOnly actionTextOnly "
+    "actionToolbar actionIconAndText actionIconOnly actionTextOnly "
     "actionShowFixtureSerialNumbers actionShowFixtureNames actionShowGrid actionSnapToGrid");
 
 // Built commands that need nothing selected and no floor plan: enabled in a fresh window.
@@ -87,7 +87,8 @@ const QStringList commandsAlwaysAvailable = split(
     "actionViewSideBySide actionFixturesTab actionGatewaysTab actionGroupsTab actionPreviousTab "
     "actionNextTab actionZoomIn actionZoomOut actionZoom100 actionZoomToFit actionHelp "
     "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft "
-    "actionSiteConfiguration actionMapInfo actionRegisterVarnex actionReleaseNotes");
+    "actionSiteConfiguration actionMapInfo actionRegisterVarnex actionReleaseNotes "
+    "actionPrefs actionCheckForUpdates");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow

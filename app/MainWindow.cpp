@@ -3,6 +3,7 @@
 
 #include "DataView.h"
 #include "MapChangeWatcher.h"
+#include "SiteDialogCommands.h"
 #include "SpecialKeys.h"
 #include "ViewModeLayouts.h"
 
@@ -30,6 +31,7 @@
 #include "model/PMUContainerModel.h"
 #include "model/PMUSortFilterProxyModel.h"
 #include "model/TSModel.h"
+#include "site/PreferencesDialog.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -46,7 +48,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGraphicsPixmapItem>
@@ -60,7 +61,6 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -99,38 +99,9 @@ const char *const commandsNotBuiltYet[] = {
     "actionRotateMapItems", "actionCreateGroup", "actionMoveTargetHere", "actionSpecifyXY",
     "actionCenterOnSelection", "actionAddPathPoint", "actionDeleteLastPathPoint", "actionShowPath",
     "actionSelectMany",
-    // Dialogs: node and gateway entry, site configuration, preferences, editor identity, map
-    // info, release notes; and the update check.
-    "actionAdd", "actionAddGateways", "actionSiteConfiguration", "actionMapInfo", "actionPrefs",
-    "actionRegisterVarnex", "actionReleaseNotes", "actionCheckForUpdates",
+    // Dialogs: node and gateway entry.
+    "actionAdd", "actionAddGateways",
 };
-// A plain notice with an OK button, for the stand-ins of dialogs that come later. Its size is
-// settled before it is shown, for the same reason as the window's minimum size.
-QDialog *makeNoticeBox(const QString &objectName, const QString &title, const QString &text,
-                       const QString &informativeText, QWidget *parent)
-{
-    auto *box = new QDialog(parent);
-    box->setObjectName(objectName);
-    box->setWindowTitle(title);
-    box->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *layout = new QVBoxLayout(box);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto *textLabel = new QLabel(text, box);
-    QFont bold = textLabel->font();
-    bold.setBold(true);
-    textLabel->setFont(bold);
-    layout->addWidget(textLabel);
-    auto *informativeLabel = new QLabel(informativeText, box);
-    informativeLabel->setWordWrap(true);
-    informativeLabel->setMinimumWidth(320);
-    layout->addWidget(informativeLabel);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
-    layout->addWidget(buttons);
-    box->ensurePolished();
-    layout->activate();
-    return box;
-}
 } // namespace
 
 // ---- Enabling rules
@@ -391,8 +362,6 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::slotUpdateItemFound);
     connect(&m_autoUpdater, &AutoUpdater::sigUpdateCheckFailed, this,
             &MainWindow::slotUpdateCheckFailed);
-    connect(&m_autoUpdater, &AutoUpdater::sigUpdateCheckBadHash, this,
-            &MainWindow::slotUpdateCheckBadHash);
 
     connectDataView();
     createContextMenu();
@@ -432,6 +401,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_modalDialogActive = false;
     m_scene->resetDragState();
+
+    m_siteCommands = std::make_unique<SiteDialogCommands>(
+        this, m_document, [this](QDialog &dialog) { return runModal(dialog); },
+        [this] { mapModified(); });
 
     slotUpdateActionsStatus();
 
@@ -1378,7 +1351,7 @@ void MainWindow::show()
     const QString firstRun = settings.value(QStringLiteral("firstRun"), QStringLiteral("X")).toString();
     if (firstRun != applicationVersion) {
         settings.setValue(QStringLiteral("firstRun"), applicationVersion);
-        showReleaseNotesStandIn();
+        m_siteCommands->showReleaseNotes();
         settings.setValue(QStringLiteral("showdriverwarning"), true);
         return;
     }
@@ -1397,30 +1370,24 @@ void MainWindow::show()
     QTimer::singleShot(0, this, &MainWindow::showEditorPrompt);
 }
 
-void MainWindow::showReleaseNotesStandIn()
+void MainWindow::on_actionSiteConfiguration_triggered()
 {
-    QDialog *box = makeNoticeBox(
-        QStringLiteral("releaseNotesStandIn"), tr("Release Notes"),
-        tr("VarnexZ %1").arg(applicationVersion),
-        tr("The release notes of this version are not available in this build."), nullptr);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    m_modalDialogActive = true;
-    m_scene->resetDragState();
-    connect(box, &QDialog::finished, this, [this] {
-        m_scene->resetDragState();
-        m_modalDialogActive = false;
-    });
-    box->show();
+    m_siteCommands->editSiteConfiguration();
 }
 
 void MainWindow::on_actionRegisterVarnex_triggered()
 {
-    std::unique_ptr<QDialog> box(makeNoticeBox(
-        QStringLiteral("editorDetailsStandIn"), tr("Editor Details"),
-        tr("Your name, e-mail address and phone number are recorded in every map you save."),
-        tr("Entering them is not available in this build yet."), this));
-    runModal(*box);
+    m_siteCommands->editEditorDetails();
+}
+
+void MainWindow::on_actionMapInfo_triggered()
+{
+    m_siteCommands->showMapInfo();
+}
+
+void MainWindow::on_actionReleaseNotes_triggered()
+{
+    m_siteCommands->showReleaseNotes();
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -2001,18 +1968,113 @@ void MainWindow::slotMouseReleaseInWorldMode(double lengthInPixels)
 
 // ---- Update check
 
+namespace {
+// What the update service sends is shown as it is, never interpreted as markup.
+void usePlainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    const auto labels = box.findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setTextFormat(Qt::PlainText);
+}
+} // namespace
+
+void MainWindow::on_actionCheckForUpdates_triggered()
+{
+    m_manualUpdateCheck = true;
+    slotCheckForUpdates();
+}
+
+void MainWindow::slotCheckForUpdates()
+{
+    LOG(100) << "Checking for updates";
+    QSettings settings;
+    const QString base = settings.contains(QStringLiteral("updateUrl"))
+                             ? settings.value(QStringLiteral("updateUrl")).toString()
+                             : AutoUpdater::defaultServiceAddress();
+    const QString file = settings.contains(QStringLiteral("updateFile"))
+                             ? settings.value(QStringLiteral("updateFile")).toString()
+                             : AutoUpdater::defaultServiceFile();
+    m_updateFailureShown = false;
+    m_autoUpdater.getUpdates(base, file);
+}
+
 void MainWindow::slotUpdateItemFound(UpdateItem &item)
 {
-    // Stand-in: the update checker does not report yet.
-    Q_UNUSED(item);
+    LOG(700) << "Update found:" << item.id << item.name << item.latestVersion << item.fileUrl
+             << item.md5Hash << item.isPublic;
+    if (item.id == QLatin1String("varnexz_win"))
+        showUpdateResult(item);
+}
+
+void MainWindow::showUpdateResult(UpdateItem &item)
+{
+    QSettings().setValue(QStringLiteral("updateLastCheck"), QDateTime::currentDateTime());
+
+    if (AutoUpdater::isNewerVersion(item.latestVersion, applicationVersion)) {
+        QMessageBox offer(QMessageBox::Information, tr("Check for Updates"),
+                          tr("A newer version of VarnexZ is available!"),
+                          QMessageBox::Yes | QMessageBox::No, this);
+        offer.setObjectName(QStringLiteral("updateOfferBox"));
+        offer.setInformativeText(tr("VarnexZ %1 is now available -- you have version %2.  "
+                                    "Would you like to download it now?")
+                                     .arg(item.latestVersion, applicationVersion));
+        offer.setDefaultButton(QMessageBox::Yes);
+        usePlainText(offer);
+        if (runModal(offer) != QMessageBox::Yes) {
+            QSettings().setValue(QStringLiteral("updateCheckWaitDays"), 7);
+            return;
+        }
+        // The checker let only safe links through; this is the last look before the browser.
+        const QUrl link(item.fileUrl, QUrl::StrictMode);
+        if (!AutoUpdater::isSafeHttpsUrl(link) || !QDesktopServices::openUrl(link)) {
+            LOG(1) << "ERROR! Failed to open" << item.fileUrl;
+            return;
+        }
+        QMessageBox downloading(QMessageBox::Information, tr("Check for Updates"),
+                                tr("Downloading Update"), QMessageBox::Ok, this);
+        downloading.setObjectName(QStringLiteral("updateDownloadingBox"));
+        downloading.setInformativeText(tr("When the download is complete, the installer should "
+                                          "appear in your Downloads folder."));
+        usePlainText(downloading);
+        runModal(downloading);
+        return;
+    }
+
+    if (!m_manualUpdateCheck)
+        return;
+    QMessageBox upToDate(QMessageBox::Information, tr("Check for Updates"),
+                         tr("VarnexZ is up to date!"), QMessageBox::Ok, this);
+    upToDate.setObjectName(QStringLiteral("updateUpToDateBox"));
+    upToDate.setInformativeText(
+        tr("Version %1 is currently the newest version available.").arg(applicationVersion));
+    usePlainText(upToDate);
+    runModal(upToDate);
 }
 
 void MainWindow::slotUpdateCheckFailed()
 {
-    // Stand-in: the update checker does not report yet.
+    if (m_updateFailureShown)
+        return;
+    m_updateFailureShown = true;
+    QMessageBox box(QMessageBox::Warning, tr("Check for Updates"),
+                    tr("Unable to connect to update file"), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("updateFailedBox"));
+    box.setInformativeText(
+        tr("VarnexZ was unable to connect to the server that contains the update file."));
+    usePlainText(box);
+    runModal(box);
 }
 
-void MainWindow::slotUpdateCheckBadHash()
+// ---- Preferences
+
+void MainWindow::on_actionPrefs_triggered()
 {
-    // Stand-in: the update checker does not report yet.
+    const QString key = QStringLiteral("checkForUpdates");
+    const bool checkedBefore = QSettings().value(key, true).toBool();
+    PreferencesDialog dialog(this);
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    if (!checkedBefore && QSettings().value(key, true).toBool())
+        slotCheckForUpdates();
 }

@@ -35,6 +35,7 @@ class MapItemFixture;
 class MapItemGateway;
 class MapItemPoint;
 class PMU;
+class SiteDialogCommands;
 class TSModel;
 class ViewModeLayouts;
 
@@ -49,7 +50,7 @@ class MainWindow;
 // whenever a menu that holds them opens.
 //
 // Commands whose work comes with later parts of the program (entry dialogs, edit
-// operations, exports, preferences, the update check and some display options) exist in the menus
+// operations, exports and some display options) exist in the menus
 // but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
 {
@@ -117,6 +118,9 @@ public:
 
     // False for the actions whose command is not built yet; those stay disabled.
     bool isCommandBuilt(const QAction *action) const;
+
+    // The update checker, whose transfer timeout tests shorten.
+    AutoUpdater &autoUpdater() { return m_autoUpdater; }
 
     // The start-up map choice, made once after the window is shown: the untitled map's autosave
     // file, a map named on the command line, the last map, or a new map. Sets the ready flag.
@@ -213,10 +217,15 @@ public Q_SLOTS:
     void buttonActionViewTopAndBottom_triggered();
     void buttonActionViewSideBySide_triggered();
 
-    // The update checker's results (stand-ins: the checker never reports).
+    // The update check: on request (Help menu) or once when the preferences switch the
+    // automatic check on; never at start-up or on a timer.
+    void slotCheckForUpdates();
+    void on_actionCheckForUpdates_triggered();
     void slotUpdateItemFound(UpdateItem &item);
     void slotUpdateCheckFailed();
-    void slotUpdateCheckBadHash();
+
+    // The preferences; switching the automatic update check on checks at once.
+    void on_actionPrefs_triggered();
 
     // Commands reached by the actions' names.
     void on_actionMoveTool_triggered();
@@ -249,8 +258,12 @@ public Q_SLOTS:
     void on_actionHelp_triggered();
     void on_actionAbout_triggered();
     void on_actionQuit_triggered();
-    // Stand-in: the editor-details dialog comes later; a plain notice says so.
+    // The site dialogs: site configuration with the world scale, the editor's details (run by
+    // show only, in no menu), the map's editor record and the release notes.
+    void on_actionSiteConfiguration_triggered();
     void on_actionRegisterVarnex_triggered();
+    void on_actionMapInfo_triggered();
+    void on_actionReleaseNotes_triggered();
 
 Q_SIGNALS:
     void sigAboutToQuit();
@@ -292,10 +305,9 @@ private:
     void discardPendingAutoSave();
     void restoreViewport(const QString &mapPath);
     void showEditorPrompt();
-    // Stand-in for the release notes dialog: a plain notice that names the version. It is modal
-    // but does not block, so that showing the window returns and the start-up map choice
-    // follows as it would after the real dialog.
-    void showReleaseNotesStandIn();
+    // Offers a newer version of this edition, or says the program is up to date when the user
+    // asked.
+    void showUpdateResult(UpdateItem &item);
     void checkViewButton(int mode);
     // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
     // it; returns what exec returned.
@@ -321,6 +333,10 @@ private:
     bool m_modalDialogActive = false;
     int m_heldSpecialKey = 0;
     AutoUpdater m_autoUpdater;
+    // Set by Check for Updates and kept for the run: later checks also say "up to date".
+    bool m_manualUpdateCheck = false;
+    // One failure box per check, however many ways it fails.
+    bool m_updateFailureShown = false;
     // Shared by the map and the tables; no parent, like the crosshair menu.
     QMenu *m_contextMenu = nullptr;
     bool m_contextFromMap = false;
@@ -340,4 +356,5 @@ private:
     MapViewports m_viewports;
     bool m_choosingMap = false;
     bool m_editorPromptDeferred = false;
+    std::unique_ptr<SiteDialogCommands> m_siteCommands;
 };

@@ -75,9 +75,7 @@ const QStringList commandsNotBuilt = split(
     "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
     "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionCreateGroup "
     "actionMoveTargetHere actionSpecifyXY actionCenterOnSelection actionAddPathPoint "
-    "actionDeleteLastPathPoint actionShowPath actionSelectMany actionAdd actionAddGateways "
-    "actionSiteConfiguration actionMapInfo actionPrefs actionRegisterVarnex actionReleaseNotes "
-    "actionCheckForUpdates");
+    "actionDeleteLastPathPoint actionShowPath actionSelectMany actionAdd actionAddGateways");
 
 // Built commands that need nothing selected and no floor plan: enabled in a fresh window.
 const QStringList commandsAlwaysAvailable = split(
@@ -86,7 +84,9 @@ const QStringList commandsAlwaysAvailable = split(
     "actionWorldScaleTool actionViewMapOnly actionViewDataOnly actionViewTopAndBottom "
     "actionViewSideBySide actionFixturesTab actionGatewaysTab actionGroupsTab actionPreviousTab "
     "actionNextTab actionZoomIn actionZoomOut actionZoom100 actionZoomToFit actionHelp "
-    "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft");
+    "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft "
+    "actionSiteConfiguration actionMapInfo actionRegisterVarnex actionReleaseNotes "
+    "actionPrefs actionCheckForUpdates");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow
@@ -1136,7 +1136,7 @@ private Q_SLOTS:
     }
 
     // First start of a version: the release notes; later starts: the editor's details from the
-    // settings, or the editor-details notice once the event loop runs.
+    // settings, or the editor-details dialog once the event loop runs, left with "Later".
     void firstStart_data()
     {
         QTest::addColumn<QVariant>("firstRun"); // invalid: no key
@@ -1145,17 +1145,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice"); // object name of the notice shown, or empty
         QTest::addColumn<QString>("documentEditor"); // "name|email|phone" in the document, or empty
         QTest::newRow("never started") << QVariant() << QVariant() << QVariant()
-                                       << QStringLiteral("releaseNotesStandIn") << QString();
+                                       << QStringLiteral("ReleaseNotesDialog") << QString();
         QTest::newRow("older version, editor known")
             << QVariant(QStringLiteral("4.9.1")) << QVariant(QStringLiteral("Ada")) << QVariant()
-            << QStringLiteral("releaseNotesStandIn") << QString();
+            << QStringLiteral("ReleaseNotesDialog") << QString();
         QTest::newRow("started before, editor known")
             << QVariant(QStringLiteral(VARNEXZ_VERSION)) << QVariant(QStringLiteral("Ada"))
             << QVariant(QStringLiteral("ada@example.com")) << QString()
             << QStringLiteral("Ada|ada@example.com|Unknown");
         QTest::newRow("started before, no editor")
             << QVariant(QStringLiteral(VARNEXZ_VERSION)) << QVariant() << QVariant()
-            << QStringLiteral("editorDetailsStandIn") << QString();
+            << QStringLiteral("RegistrationDialog") << QString();
     }
     void firstStart()
     {
@@ -1184,13 +1184,16 @@ private Q_SLOTS:
             answerer.answerWith([&](QWidget *widget) {
                 modalWhileOpen = m_window->isModalDialogActive();
                 QCOMPARE(widget->objectName(), notice);
-                static_cast<QDialog *>(widget)->accept();
+                if (auto *later = widget->findChild<QPushButton *>(QStringLiteral("later_pushButton")))
+                    later->click();
+                else
+                    static_cast<QDialog *>(widget)->accept();
             });
         }
         m_window->show();
         QVERIFY(m_window->isVisible());
-        // The editor-details notice waits for the event loop (after the start-up choice).
-        if (notice == QLatin1String("editorDetailsStandIn"))
+        // The editor-details dialog waits for the event loop (after the start-up choice).
+        if (notice == QLatin1String("RegistrationDialog"))
             QVERIFY(!QApplication::activeModalWidget());
         if (!notice.isEmpty())
             QVERIFY(answerer.waitUntilAnswered());
@@ -1204,11 +1207,11 @@ private Q_SLOTS:
 
         QSettings settings;
         QCOMPARE(settings.value(QStringLiteral("firstRun")).toString(), QStringLiteral(VARNEXZ_VERSION));
-        if (notice == QLatin1String("releaseNotesStandIn"))
+        if (notice == QLatin1String("ReleaseNotesDialog"))
             QCOMPARE(settings.value(QStringLiteral("showdriverwarning")).toBool(), true);
         else
             QVERIFY(!settings.contains(QStringLiteral("showdriverwarning")));
-        // Nothing is written for the editor: the notice is no dialog that could take details.
+        // Nothing is written for the editor: "Later" writes nothing.
         QCOMPARE(settings.value(QStringLiteral("editor_name")), editorName);
 
         MapEditor editor;
@@ -1219,8 +1222,8 @@ private Q_SLOTS:
         else
             QCOMPARE(recorded, documentEditor);
 
-        // Shown again in the same run: the editor-details notice is offered once per run.
-        if (notice == QLatin1String("editorDetailsStandIn")) {
+        // Shown again in the same run: the editor-details dialog is offered once per run.
+        if (notice == QLatin1String("RegistrationDialog")) {
             m_window->show();
             QTest::qWait(50);
             QCOMPARE(answerer.seen().size(), 1);

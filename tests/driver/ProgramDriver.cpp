@@ -8,6 +8,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -43,6 +44,10 @@ ProgramDriver::ProgramDriver(const QStringList &steps, const QString &reportPath
             m_boxRules.append({parts.at(0), parts.at(1)});
         else if (step.startsWith(QLatin1String("fill ")) && parts.size() == 3)
             m_fillRules.append({parts.at(0), parts.at(1), parts.at(2)});
+        else if (step.startsWith(QLatin1String("read ")) && parts.size() == 2)
+            m_readRules.append({parts.at(0), parts.at(1)});
+        else if (step.startsWith(QLatin1String("press ")) && parts.size() == 2)
+            m_pressRules.append({parts.at(0), parts.at(1)});
         else
             m_steps.append(step);
     }
@@ -154,26 +159,58 @@ void ProgramDriver::answerBox(QMessageBox *box)
 
 void ProgramDriver::answerDialog(QDialog *dialog)
 {
+    const QString name = dialog->objectName();
+    bool named = false;
     for (const FillRule &rule : std::as_const(m_fillRules)) {
-        if (dialog->objectName() != rule.dialog)
+        if (rule.dialog != name)
             continue;
-        auto *field = dialog->findChild<QLineEdit *>(rule.field);
-        if (!field) {
-            report(QStringLiteral("error no field %1 in %2").arg(rule.field, rule.dialog));
-            break;
-        }
-        field->setText(rule.text);
-        report(QStringLiteral("dialog %1").arg(rule.dialog));
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QAbstractButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-        if (ok)
-            QTimer::singleShot(0, ok, &QAbstractButton::click);
+        named = true;
+        if (auto *field = dialog->findChild<QLineEdit *>(rule.field))
+            field->setText(rule.text);
         else
-            QTimer::singleShot(0, dialog, &QDialog::accept);
+            report(QStringLiteral("error no field %1 in %2").arg(rule.field, name));
+    }
+    for (const DialogRule &rule : std::as_const(m_readRules)) {
+        if (rule.dialog != name)
+            continue;
+        named = true;
+        if (auto *label = dialog->findChild<QLabel *>(rule.widget))
+            report(QStringLiteral("read %1 %2 | %3").arg(name, rule.widget, label->text()));
+        else if (auto *field = dialog->findChild<QLineEdit *>(rule.widget))
+            report(QStringLiteral("read %1 %2 | %3").arg(name, rule.widget, field->text()));
+        else
+            report(QStringLiteral("error no widget %1 in %2").arg(rule.widget, name));
+    }
+    QAbstractButton *button = nullptr;
+    for (const DialogRule &rule : std::as_const(m_pressRules)) {
+        if (rule.dialog != name)
+            continue;
+        named = true;
+        button = dialog->findChild<QAbstractButton *>(rule.widget);
+        if (!button) {
+            for (QAbstractButton *candidate : dialog->findChildren<QAbstractButton *>()) {
+                if (withoutMnemonic(candidate->text()) == rule.widget)
+                    button = candidate;
+            }
+        }
+        if (!button)
+            report(QStringLiteral("error no button %1 in %2").arg(rule.widget, name));
+        break;
+    }
+    if (!named) {
+        report(QStringLiteral("unexpected dialog %1 | %2").arg(name, dialog->windowTitle()));
+        QTimer::singleShot(0, dialog, &QDialog::reject);
         return;
     }
-    report(QStringLiteral("unexpected dialog %1 | %2").arg(dialog->objectName(), dialog->windowTitle()));
-    QTimer::singleShot(0, dialog, &QDialog::reject);
+    report(QStringLiteral("dialog %1").arg(name));
+    if (!button) {
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        button = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    }
+    if (button)
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+    else
+        QTimer::singleShot(0, dialog, &QDialog::accept);
 }
 
 void ProgramDriver::sendMouse(QGraphicsView *view, int type, const QPointF &point, Qt::MouseButtons buttons)

@@ -21,7 +21,11 @@ class QWidget;
 //
 // Rules, in force from the start wherever they stand in the list (parts are separated by " | "):
 //   answer <title or part of the text> | <button text>      for message boxes
-//   fill <dialog object name> | <line edit object name> | <text>   for dialogs, then OK
+//   fill <dialog object name> | <line edit object name> | <text>   for dialogs
+//   read <dialog object name> | <label or line edit object name>   reports the widget's text
+//   press <dialog object name> | <button object name or text>
+// A dialog named by any of these rules is answered: all its fill rules are applied and its read
+// rules reported, then its press rule's button is clicked, or else its OK button.
 // Steps, played in order:
 //   ready              waits until the start-up choice is over and the window is idle
 //   trigger <action object name>
@@ -30,9 +34,11 @@ class QWidget;
 //   open-recent <file name>
 //   report title | viewport | recent | markers
 //   close              closes the window through its close handler
-// Report lines: "box <title> | <text> | <button>", "dialog <name>", "title <title> | <0|1>",
+// Report lines: "box <title> | <text> | <button>", "read <dialog> <widget> | <text>",
+// "dialog <name>", "title <title> | <0|1>",
 // "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
-// "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text), "closed <0|1>", "error ...",
+// "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text), "closed <0|1>",
+// "error ...",
 // "unexpected ...", and "steps done" after the last step.
 class ProgramDriver : public QObject
 {
@@ -52,6 +58,12 @@ private:
         QString dialog;
         QString field;
         QString text;
+    };
+    // A "read" rule (what to report) or a "press" rule (which button ends the dialog).
+    struct DialogRule
+    {
+        QString dialog;
+        QString widget;
     };
 
     void tick();
@@ -73,6 +85,8 @@ private:
     QTimer m_timer;
     QList<BoxRule> m_boxRules;
     QList<FillRule> m_fillRules;
+    QList<DialogRule> m_readRules;
+    QList<DialogRule> m_pressRules;
     QList<QPointer<QWidget>> m_answered;
     int m_quietTicks = 0;
     bool m_inStep = false;

@@ -41,6 +41,23 @@ QString folderOf(const QString &path)
     return separator >= 0 ? path.left(separator) : QString();
 }
 
+// The whole scene rectangle into the whole image, on white, without the crosshair.
+void renderMap(MapGraphicsScene &scene, const QRectF &rectangle, QImage &image)
+{
+    image.fill(Qt::white);
+    MapItemCrosshair *crosshair = scene.getCrosshairItem();
+    const bool crosshairShown = crosshair && crosshair->isVisible();
+    if (crosshairShown)
+        crosshair->hide();
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(), rectangle, Qt::KeepAspectRatio);
+    }
+    if (crosshairShown)
+        crosshair->show();
+}
+
 void warn(QWidget *parent, const QString &title, const QString &text,
           const QString &informativeText = QString())
 {
@@ -219,37 +236,31 @@ void ExportCommands::saveMapImage()
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QImage image(mapImageSize(rectangle.size(), scale), QImage::Format_ARGB32);
+    const QSize size = mapImageSize(rectangle.size(), scale);
     bool saved = false;
     QString reason;
-    if (image.isNull()) {
-        reason = QObject::tr("There is not enough memory for an image of %1 × %2 pixels.")
-                     .arg(mapImageSize(rectangle.size(), scale).width())
-                     .arg(mapImageSize(rectangle.size(), scale).height());
-    } else {
-        // What the scene does not paint stays white.
-        image.fill(Qt::white);
-        MapItemCrosshair *crosshair = scene->getCrosshairItem();
-        const bool crosshairShown = crosshair && crosshair->isVisible();
-        if (crosshair)
-            crosshair->hide();
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            scene->render(&painter, QRectF(), rectangle, Qt::KeepAspectRatio);
+    // The file is opened first: a name that cannot be written costs no rendering.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (file.open(QIODevice::WriteOnly)) {
+        QImage image(size, QImage::Format_ARGB32);
+        if (!image.isNull()) {
+            renderMap(*scene, rectangle, image);
+            QImageWriter writer(&file, "png");
+            saved = writer.write(image) && file.commit();
+            if (!saved) {
+                reason = writer.error() != QImageWriter::UnknownError ? writer.errorString()
+                                                                      : file.errorString();
+            }
+        } else {
+            reason = QObject::tr("There is not enough memory for an image of %1 × %2 pixels.")
+                         .arg(size.width())
+                         .arg(size.height());
         }
-        if (crosshair && crosshairShown)
-            crosshair->show();
-
-        QSaveFile file(path);
-        file.setDirectWriteFallback(false);
-        QImageWriter writer(&file, "png");
-        saved = file.open(QIODevice::WriteOnly) && writer.write(image) && file.commit();
-        if (!saved) {
-            reason = writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                  : file.errorString();
+        if (!saved)
             file.cancelWriting();
-        }
+    } else {
+        reason = file.errorString();
     }
     QApplication::restoreOverrideCursor();
 
@@ -263,8 +274,8 @@ void ExportCommands::saveMapImage()
                         QObject::tr("The map is too large for an image at twice its size.  The "
                                     "image was saved at %1 % of the map's size (%2 × %3 pixels).")
                             .arg(QString::number(scale * 100.0, 'g', 6))
-                            .arg(image.width())
-                            .arg(image.height()),
+                            .arg(size.width())
+                            .arg(size.height()),
                         QMessageBox::Ok, m_window);
         box.exec();
     }

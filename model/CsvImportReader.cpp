@@ -352,7 +352,9 @@ CsvImportReader::GatewayRow CsvImportReader::readGateway(const QStringList &fiel
     row.serialNumber = serialNumber;
     row.name = cleanText(fields.at(1)).trimmed();
 
-    row.network = fields.at(2).trimmed();
+    // The name's first character is not examined; a control character there would be kept but
+    // not written into the map file.
+    row.network = cleanText(fields.at(2)).trimmed();
     if (row.network.isEmpty() || !NetworkZ::isValidNetworkName(row.network)) {
         row.problem = Problem::BadNetwork;
         row.badField = fields.at(2);

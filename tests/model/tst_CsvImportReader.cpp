@@ -369,6 +369,12 @@ private Q_SLOTS:
         QTest::newRow("no network") << "0000ABCD,N,,1,2,d" << P::BadNetwork << 0xABCDu;
         QTest::newRow("network I") << "0000ABCD,N,ZI01,1,2,d" << P::BadNetwork << 0xABCDu;
         QTest::newRow("network 17") << "0000ABCD,N,ZA17,1,2,d" << P::BadNetwork << 0xABCDu;
+        // The first character of a network is not examined, but the map file could not keep a
+        // control character there.
+        QTest::newRow("control character for the Z")
+            << "0000ABCD,N,\x05" "A01,1,2,d" << P::BadNetwork << 0xABCDu;
+        QTest::newRow("control character after the number")
+            << "0000ABCD,N,ZA01\x01,1,2,d" << P::None << 0xABCDu;
         QTest::newRow("x not whole") << "0000ABCD,N,ZA01,1.5,2,d" << P::BadX << 0xABCDu;
         QTest::newRow("x 1e9") << "0000ABCD,N,ZA01,1e9,2,d" << P::BadX << 0xABCDu;
         QTest::newRow("x beyond the limit") << "0000ABCD,N,ZA01,1638401,2,d" << P::BadX << 0xABCDu;

@@ -44,7 +44,7 @@ class MainWindow;
 // whenever a menu that holds them opens.
 //
 // Commands whose work comes with later parts of the program (entry dialogs, edit
-// operations, exports, preferences, the update check and some display options) exist in the menus
+// operations, preferences, the update check and some display options) exist in the menus
 // but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
 {

@@ -2,6 +2,8 @@
 #include "ui_MainWindow.h"
 
 #include "DataView.h"
+#include "ExportCommands.h"
+#include "ImportCommand.h"
 #include "MapChangeWatcher.h"
 #include "SiteDialogCommands.h"
 
@@ -13,6 +15,8 @@
 #include "canvas/SetBackgroundScaleCommand.h"
 #include "canvas/WorldScaleDialog.h"
 #include "model/CreatorInfo.h"
+#include "model/CsvImportReader.h"
+#include "model/CsvImporter.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
 #include "model/GatewaySortFilterProxyModel.h"
@@ -86,10 +90,6 @@ constexpr qreal sceneHeight = 12288;
 // in the menus where they belong but stay disabled whatever the enabling rules say, so that no
 // command pretends to work. Remove a name once its command is built.
 const char *const commandsNotBuiltYet[] = {
-    // Map files, recent maps and the start-up choice.
-    // CSV import; exports, the import template and image files.
-    "actionImport", "actionExport", "actionExportForDatabase", "actionSaveMapImage",
-    "actionSaveImportTemplateFile", "actionAddBackgroundImage", "actionExportBackgroundImage",
     // Edit operations on the map and the path.
     "actionEdit", "actionDelete", "actionGatherHorizontally", "actionGatherVertically",
     "actionRenameHorizontally", "actionRenameVertically", "actionScaleEntireMap",
@@ -1559,6 +1559,63 @@ void MainWindow::on_actionClearBackgroundImage_triggered()
     updateBackgroundActions();
     if (cleared)
         mapModified();
+}
+
+// ---- Import, exports, the import template and images
+
+void MainWindow::on_actionImport_triggered()
+{
+    ImportCommand(this).run();
+}
+
+void MainWindow::importFile(const QString &path)
+{
+    ImportCommand(this).importFile(path);
+}
+
+bool MainWindow::importOneGateway(const QStringList &fields)
+{
+    return CsvImporter(m_document, m_scene->getCrosshairPos()).importOneGateway(fields);
+}
+
+int MainWindow::findColumn(const QStringList &header, const QString &name, int start)
+{
+    return CsvImportReader::findColumn(header, name, start);
+}
+
+bool MainWindow::on_actionExport_triggered()
+{
+    return ExportCommands(this).exportList(false);
+}
+
+bool MainWindow::on_actionExportForDatabase_triggered()
+{
+    return ExportCommands(this).exportList(true);
+}
+
+bool MainWindow::exportMapData(const QString &path, bool forDatabase)
+{
+    return ExportCommands(this).exportMapData(path, forDatabase);
+}
+
+bool MainWindow::on_actionSaveImportTemplateFile_triggered()
+{
+    return ExportCommands(this).saveImportTemplateFile();
+}
+
+void MainWindow::on_actionSaveMapImage_triggered()
+{
+    ExportCommands(this).saveMapImage();
+}
+
+void MainWindow::on_actionAddBackgroundImage_triggered()
+{
+    ExportCommands(this).addBackgroundImage();
+}
+
+void MainWindow::on_actionExportBackgroundImage_triggered()
+{
+    ExportCommands(this).exportBackgroundImage();
 }
 
 void MainWindow::on_actionHelp_triggered()

@@ -48,7 +48,7 @@ class MainWindow;
 // whenever a menu that holds them opens.
 //
 // Commands whose work comes with later parts of the program (entry dialogs, edit
-// operations, exports and some display options) exist in the menus
+// operations and some display options) exist in the menus
 // but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
 {
@@ -142,6 +142,15 @@ public:
     void mapModified();
     bool confirmOverwrite(const QFileInfo &file);
 
+    // CSV import (see ImportCommand and CsvImporter): the whole import of one file, one gateway
+    // line, and where a column name stands in a header (-1 when absent).
+    void importFile(const QString &path);
+    bool importOneGateway(const QStringList &fields);
+    static int findColumn(const QStringList &header, const QString &name, int start);
+    // Writes the text export or the export for a database, reporting a failure; true when the
+    // file was written.
+    bool exportMapData(const QString &path, bool forDatabase);
+
     QString mapPath() const { return m_mapPath; }
     QString currentDirectory() const { return m_currentDir; }
     const QStringList &recentMaps() const { return m_recentMaps; }
@@ -167,6 +176,13 @@ public Q_SLOTS:
     bool on_actionSave_triggered();
     bool on_actionSaveAs_triggered();
     void on_actionClearMenu_triggered();
+    void on_actionImport_triggered();
+    bool on_actionExport_triggered();
+    bool on_actionExportForDatabase_triggered();
+    bool on_actionSaveImportTemplateFile_triggered();
+    void on_actionSaveMapImage_triggered();
+    void on_actionAddBackgroundImage_triggered();
+    void on_actionExportBackgroundImage_triggered();
     void slotRecentMapsItemSelected();
 
     void setAccessingModel(bool accessing);
@@ -260,6 +276,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The import and output commands work on the window's state as its own slots would.
+    friend class ImportCommand;
+    friend class ExportCommands;
+
     void createStatusBarWidgets();
     void retranslateStatusBarWidgets();
     void createViewButtons();

@@ -8,6 +8,7 @@
 #include "GroupSortFilterProxyModel.h"
 #include "GroupTree.h"
 #include "InstallCode.h"
+#include "ListExport.h"
 #include "LogRecord.h"
 #include "MapBackgroundImage.h"
 #include "MapConstants.h"
@@ -1570,4 +1571,30 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
         return SaveCannotOpen;
     }
     return built;
+}
+
+// ---- Exports
+
+TSModel::TSSaveStatus TSModel::exportModel(const QString &path)
+{
+    return ListExport::writeFile(path, ListExport::tableText(*this));
+}
+
+TSModel::TSSaveStatus TSModel::exportCsv(const QString &path)
+{
+    return ListExport::writeFile(path, ListExport::databaseText(*this));
+}
+
+bool TSModel::pmuCellText(QString &text, int row, int column) const
+{
+    const QModelIndex index = m_pmuContainerModel->index(row, column);
+    text = index.isValid() ? ListExport::cellText(index.data(Qt::DisplayRole).toString()) : QString();
+    return index.isValid();
+}
+
+bool TSModel::gatewayCellText(QString &text, int row, int column) const
+{
+    const QModelIndex index = m_gatewayContainerModel->index(row, column);
+    text = index.isValid() ? ListExport::cellText(index.data(Qt::DisplayRole).toString()) : QString();
+    return index.isValid();
 }

@@ -246,6 +246,18 @@ public:
     // written in place), else the result of building the text.
     TSSaveStatus save(const QString &path);
 
+    // ---- Exports of the node and gateway lists (see ListExport)
+
+    // The sectioned text export of the tables. 0, or 1 when the file cannot be written; a
+    // failed write leaves the previous file as it was.
+    TSSaveStatus exportModel(const QString &path);
+    // The short comma-separated export for a database; results as exportModel.
+    TSSaveStatus exportCsv(const QString &path);
+    // A cell of the node (gateway) table as the exports write it; false, with text empty, for
+    // a cell the table does not have.
+    bool pmuCellText(QString &text, int row, int column) const;
+    bool gatewayCellText(QString &text, int row, int column) const;
+
 Q_SIGNALS:
     void signalPMUAdded(qulonglong euid);
     // The node is still alive while this is delivered.

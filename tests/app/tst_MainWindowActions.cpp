@@ -70,8 +70,7 @@ QStringList split(const char *entries)
 
 // The commands that are not built yet: disabled whatever state the map and the selection are in.
 const QStringList commandsNotBuilt = split(
-    "actionImport actionExport actionExportForDatabase actionSaveMapImage actionSaveImportTemplateFile "
-    "actionAddBackgroundImage actionExportBackgroundImage actionEdit actionDelete "
+    "actionEdit actionDelete "
     "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
     "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionCreateGroup "
     "actionMoveTargetHere actionSpecifyXY actionCenterOnSelection actionAddPathPoint "
@@ -88,7 +87,9 @@ const QStringList commandsAlwaysAvailable = split(
     "actionNextTab actionZoomIn actionZoomOut actionZoom100 actionZoomToFit actionHelp "
     "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft "
     "actionSiteConfiguration actionMapInfo actionRegisterVarnex actionReleaseNotes "
-    "actionPrefs actionCheckForUpdates");
+    "actionPrefs actionCheckForUpdates "
+    "actionImport actionExport actionExportForDatabase actionSaveMapImage "
+    "actionSaveImportTemplateFile actionAddBackgroundImage");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow

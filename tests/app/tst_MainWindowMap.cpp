@@ -313,7 +313,8 @@ private Q_SLOTS:
         makeWindow();
         const QStringList commands{QStringLiteral("actionSetBackgroundScale"),
                                    QStringLiteral("actionSetBackgroundTransparency"),
-                                   QStringLiteral("actionClearBackgroundImage")};
+                                   QStringLiteral("actionClearBackgroundImage"),
+                                   QStringLiteral("actionExportBackgroundImage")};
         for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (step == QLatin1String("load")) {
                 loadSite();
@@ -336,8 +337,6 @@ private Q_SLOTS:
         QCOMPARE(scene()->getBackgroundItem() != nullptr, enabled);
         for (const QString &name : commands)
             QVERIFY2(act(name)->isEnabled() == enabled, qPrintable(name));
-        // Exporting the floor plan comes with the exports.
-        QVERIFY(!act(QStringLiteral("actionExportBackgroundImage"))->isEnabled());
         if (steps.contains(QLatin1String("clear")))
             QVERIFY(document()->backgroundImages().isEmpty());
     }

@@ -1,5 +1,6 @@
 #include "ExportCommands.h"
 
+#include "FileDialogs.h"
 #include "MainWindow.h"
 
 #include "canvas/MapGraphicsScene.h"
@@ -14,7 +15,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QMessageBox>
@@ -27,13 +27,6 @@ namespace {
 QString templateFolderForTesting;
 qint64 pixelLimitForTesting = 0;
 
-// Non-native file dialogs where no window system offers its own (tests, offscreen runs).
-QFileDialog::Options fileDialogOptions()
-{
-    return QGuiApplication::platformName() == QLatin1String("offscreen")
-               ? QFileDialog::DontUseNativeDialog
-               : QFileDialog::Options();
-}
 
 QString folderOf(const QString &path)
 {
@@ -87,7 +80,7 @@ QString ExportCommands::chooseOutputName(const QString &caption, const QString &
 {
     for (;;) {
         QString answer = QFileDialog::getSaveFileName(m_window, caption, suggestion, QString(),
-                                                      nullptr, fileDialogOptions());
+                                                      nullptr, FileDialogs::options());
         m_window->m_currentDir = folderOf(suggestion);
         if (answer.isEmpty())
             return QString();
@@ -285,7 +278,7 @@ void ExportCommands::addBackgroundImage()
 {
     const QString path = QFileDialog::getOpenFileName(
         m_window, QObject::tr("Select a Background Image"), m_window->m_imageDir,
-        QObject::tr("Images (*.jpg *.jpeg *.png)"), nullptr, fileDialogOptions());
+        QObject::tr("Images (*.jpg *.jpeg *.png)"), nullptr, FileDialogs::options());
     if (path.isEmpty())
         return;
 
@@ -320,7 +313,7 @@ void ExportCommands::exportBackgroundImage()
     MapGraphicsScene *scene = m_window->m_scene;
     const QString path = QFileDialog::getSaveFileName(
         m_window, QString(), m_window->m_currentDir + QStringLiteral("/Background Image.png"),
-        QString(), nullptr, fileDialogOptions());
+        QString(), nullptr, FileDialogs::options());
     if (path.isEmpty())
         return;
     const QGraphicsPixmapItem *picture = scene->getBackgroundItem();

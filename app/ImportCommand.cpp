@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "FileDialogs.h"
 #include "MainWindow.h"
 
 #include "canvas/MapGraphicsScene.h"
@@ -11,18 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
-
-namespace {
-// Non-native file dialogs where no window system offers its own (tests, offscreen runs).
-QFileDialog::Options fileDialogOptions()
-{
-    return QGuiApplication::platformName() == QLatin1String("offscreen")
-               ? QFileDialog::DontUseNativeDialog
-               : QFileDialog::Options();
-}
-} // namespace
 
 ImportCommand::ImportCommand(MainWindow *window)
     : m_window(window)
@@ -41,7 +31,7 @@ void ImportCommand::run()
     // file, which the import rewrites at its end.
     const QString path = QFileDialog::getOpenFileName(
         m_window, QObject::tr("Import Map Data"), m_window->m_importDir,
-        QObject::tr("CSV Files (*.csv);;All Files (*.* *)"), nullptr, fileDialogOptions());
+        QObject::tr("CSV Files (*.csv);;All Files (*.* *)"), nullptr, FileDialogs::options());
     if (path.isEmpty())
         return;
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 
 #include "DataView.h"
 #include "ExportCommands.h"
+#include "FileDialogs.h"
 #include "ImportCommand.h"
 #include "MapChangeWatcher.h"
 #include "SiteDialogCommands.h"
@@ -44,7 +45,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QButtonGroup>
@@ -76,13 +76,6 @@ const char *const helpPageAddress = "https://help.orbisel.com/varnexz/admin-guid
 constexpr int undoLimit = 300;
 constexpr int maxRecentMaps = 15;
 
-// Non-native file dialogs where no window system offers its own (tests, offscreen runs).
-QFileDialog::Options fileDialogOptions()
-{
-    return QGuiApplication::platformName() == QLatin1String("offscreen")
-               ? QFileDialog::DontUseNativeDialog
-               : QFileDialog::Options();
-}
 constexpr qreal sceneWidth = 16384;
 constexpr qreal sceneHeight = 12288;
 
@@ -963,7 +956,7 @@ void MainWindow::on_actionOpen_triggered()
     if (!maybeSave(false, false, false))
         return;
     QString name = QFileDialog::getOpenFileName(this, QString(), m_currentDir, QString(), nullptr,
-                                                fileDialogOptions());
+                                                FileDialogs::options());
     mapPathFromAutoSaveName(name);
     if (name.isEmpty())
         return;
@@ -979,7 +972,7 @@ void MainWindow::on_actionMerge_triggered()
         return;
     QString name = QFileDialog::getOpenFileName(this, tr("Merge"), m_currentDir,
                                                 tr("Map Files (*.mapz);;All Files (*.* *)"),
-                                                nullptr, fileDialogOptions());
+                                                nullptr, FileDialogs::options());
     mapPathFromAutoSaveName(name);
     if (name.isEmpty())
         return;
@@ -1014,7 +1007,7 @@ bool MainWindow::on_actionSaveAs_triggered()
     for (;;) {
         m_currentDir = suggested;
         answer = QFileDialog::getSaveFileName(this, QString(), m_currentDir, QString(), nullptr,
-                                              fileDialogOptions());
+                                              FileDialogs::options());
         const int separator = m_currentDir.lastIndexOf(QLatin1Char('/'));
         m_currentDir = separator >= 0 ? m_currentDir.left(separator) : QString();
         mapPathFromAutoSaveName(answer);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -26,11 +27,15 @@ class QPushButton;
 class QUndoStack;
 
 class DataView;
+class EditOperations;
 class MapGraphicsScene;
+class MapTransforms;
 class MapItemFixture;
 class MapItemGateway;
 class MapItemPoint;
 class PMU;
+class PathEditor;
+class SelectionSync;
 class TSModel;
 
 namespace Ui {
@@ -101,6 +106,27 @@ public:
 
     // Bulk changes of the document (loading, importing) in progress: no per-item table work.
     bool isAccessingModel() const { return m_accessingModel; }
+
+    // The special key held now (a Qt key code, 0 for none); Alt reverses the layout order of
+    // gathering and renaming. The window's key handling keeps it.
+    int heldSpecialKey() const { return m_heldSpecialKey; }
+    void setHeldSpecialKey(int key) { m_heldSpecialKey = key; }
+
+    // Where the next node or gateway goes (the crosshair), and moving it on by steps of 32
+    // pixels in its direction: the point is moved too.
+    void getCrosshairPos(QPointF &position);
+    void nudgeCrosshair(QPointF &position, int steps);
+    // The layout order of gathering and renaming (reversed while Alt is held).
+    void sortItemsForLayout(QList<QGraphicsItem *> &items, bool horizontal);
+    // Moves the map items into a row from the crosshair (a column when vertical), in list order.
+    void gather(const QList<QGraphicsItem *> &items, bool vertical);
+    // Names the selected nodes after the base in layout order; false when the base is refused.
+    bool renameFixtures(const QString &base, bool horizontal);
+    void rotateMapItems(bool counterClockwise);
+
+    // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
+    // it; returns what exec returned.
+    int runModal(QDialog &dialog);
 
     // 0 map only, 1 data only, 2 top and bottom, 3 side by side.
     int viewMode() const { return m_viewMode; }
@@ -183,6 +209,26 @@ public Q_SLOTS:
 
     // A dialog changed the map.
     void slotMapChanged();
+
+    // The tables' selections shown on the map.
+    void slotDataPMUSelectionChanged();
+    void slotDataGatewaySelectionChanged();
+    void slotDataGroupSelectionChanged();
+
+    // Edit operations on the map and the path.
+    void on_actionDelete_triggered();
+    void on_actionGatherHorizontally_triggered();
+    void on_actionGatherVertically_triggered();
+    void on_actionRenameHorizontally_triggered();
+    void on_actionRenameVertically_triggered();
+    void on_actionRotateMapItems_triggered();
+    void on_actionScaleEntireMap_triggered();
+    void on_actionSpecifyXY_triggered();
+    void on_actionMoveTargetHere_triggered();
+    void on_actionCenterOnSelection_triggered();
+    void on_actionAddPathPoint_triggered();
+    void on_actionDeleteLastPathPoint_triggered();
+    void on_actionShowPath_triggered();
 
     // Map events.
     void slotMapSelectionChanged();
@@ -268,9 +314,6 @@ private:
     // follows as it would after the real dialog.
     void showReleaseNotesStandIn();
     void checkViewButton(int mode);
-    // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
-    // it; returns what exec returned.
-    int runModal(QDialog &dialog);
 
     Ui::MainWindow *ui = nullptr;
     MapGraphicsScene *m_scene = nullptr;
@@ -311,4 +354,9 @@ private:
     MapViewports m_viewports;
     bool m_choosingMap = false;
     bool m_editorPromptDeferred = false;
+    int m_heldSpecialKey = 0;
+    std::unique_ptr<SelectionSync> m_selectionSync;
+    std::unique_ptr<EditOperations> m_editOperations;
+    std::unique_ptr<MapTransforms> m_mapTransforms;
+    std::unique_ptr<PathEditor> m_pathEditor;
 };

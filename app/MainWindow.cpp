@@ -427,6 +427,12 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The helpers go before the child widgets do, and the scene outlives the window: nothing may
+    // reach the window's slots while it is taken apart. (The data view may be gone already: a
+    // handle outlives its sender.)
+    for (const QMetaObject::Connection &connection : std::as_const(m_dataViewSelectionConnections))
+        disconnect(connection);
+    disconnect(m_scene, nullptr, this, nullptr);
     // The scene outlives the window: it must not keep the window's undo stack and menus.
     if (m_scene && m_scene->undoStack() == m_undoStack) {
         m_scene->setUndoStack(nullptr);
@@ -504,12 +510,14 @@ void MainWindow::createViewButtons()
 
 void MainWindow::connectDataView()
 {
-    connect(ui->dataView, &DataView::signalPMUSelectionChanged, this,
-            &MainWindow::slotDataPMUSelectionChanged);
-    connect(ui->dataView, &DataView::signalGatewaySelectionChanged, this,
-            &MainWindow::slotDataGatewaySelectionChanged);
-    connect(ui->dataView, &DataView::signalGroupSelectionChanged, this,
-            &MainWindow::slotDataGroupSelectionChanged);
+    m_dataViewSelectionConnections = {
+        connect(ui->dataView, &DataView::signalPMUSelectionChanged, this,
+                &MainWindow::slotDataPMUSelectionChanged),
+        connect(ui->dataView, &DataView::signalGatewaySelectionChanged, this,
+                &MainWindow::slotDataGatewaySelectionChanged),
+        connect(ui->dataView, &DataView::signalGroupSelectionChanged, this,
+                &MainWindow::slotDataGroupSelectionChanged),
+    };
     // Stand-in: the data view's edit and add requests (signalEditPMUs, signalEditGateway,
     // signalEditGroups, signalNewFixture, signalNewGateway, signalNewGroup) are connected once
     // the entry dialogs and the group dialog exist; until then they reach nothing.

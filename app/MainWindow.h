@@ -355,6 +355,7 @@ private:
     bool m_choosingMap = false;
     bool m_editorPromptDeferred = false;
     int m_heldSpecialKey = 0;
+    QList<QMetaObject::Connection> m_dataViewSelectionConnections;
     std::unique_ptr<SelectionSync> m_selectionSync;
     std::unique_ptr<EditOperations> m_editOperations;
     std::unique_ptr<MapTransforms> m_mapTransforms;

@@ -994,7 +994,7 @@ private Q_SLOTS:
     }
 
     // Show Path shows and hides the polygon drawn before; a moved point redraws it once the
-    // selection is reported; a new map takes it away.
+    // selection is reported; a new map takes it away, and draws its own path afresh.
     void pathDisplay()
     {
         makeWindow();
@@ -1019,6 +1019,12 @@ private Q_SLOTS:
         m_window->resetWindow();
         QVERIFY(document()->pathPoints().isEmpty());
         QVERIFY(!pathPolygon());
+
+        // The same path on the new map is drawn again.
+        scene()->setCrosshairPos(QPointF(400, 400));
+        act(QStringLiteral("actionAddPathPoint"))->trigger();
+        QVERIFY(pathPolygon());
+        QCOMPARE(pathPolygon()->polygon().size(), 4);
     }
 
 };

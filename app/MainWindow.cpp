@@ -2,10 +2,14 @@
 #include "ui_MainWindow.h"
 
 #include "DataView.h"
+#include "EditOperations.h"
 #include "ExportCommands.h"
 #include "FileDialogs.h"
 #include "ImportCommand.h"
 #include "MapChangeWatcher.h"
+#include "MapTransforms.h"
+#include "PathEditor.h"
+#include "SelectionSync.h"
 #include "SiteDialogCommands.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
@@ -83,12 +87,8 @@ constexpr qreal sceneHeight = 12288;
 // in the menus where they belong but stay disabled whatever the enabling rules say, so that no
 // command pretends to work. Remove a name once its command is built.
 const char *const commandsNotBuiltYet[] = {
-    // Edit operations on the map and the path.
-    "actionEdit", "actionDelete", "actionGatherHorizontally", "actionGatherVertically",
-    "actionRenameHorizontally", "actionRenameVertically", "actionScaleEntireMap",
-    "actionRotateMapItems", "actionCreateGroup", "actionMoveTargetHere", "actionSpecifyXY",
-    "actionCenterOnSelection", "actionAddPathPoint", "actionDeleteLastPathPoint", "actionShowPath",
-    "actionSelectMany",
+    // Edit operations on the map.
+    "actionEdit", "actionCreateGroup", "actionSelectMany",
     // Dialogs: node and gateway entry.
     "actionAdd", "actionAddGateways",
     // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
@@ -295,6 +295,11 @@ MainWindow::MainWindow(QWidget *parent)
     readSettings();
 
     m_document = TSModel::instance();
+    m_selectionSync = std::make_unique<SelectionSync>(m_document, m_scene, ui->dataView);
+    m_editOperations = std::make_unique<EditOperations>(this, m_scene, m_document, m_undoStack,
+                                                        ui->dataView, view);
+    m_mapTransforms = std::make_unique<MapTransforms>(this, m_scene, m_document, m_undoStack);
+    m_pathEditor = std::make_unique<PathEditor>(this, m_scene, m_document, ui->actionShowPath);
     connect(m_document, &TSModel::signalPMUAdded, this, &MainWindow::slotPMUAdded);
     connect(m_document, &TSModel::signalPMURemoved, this, &MainWindow::slotPMURemoved);
     connect(m_document, &TSModel::signalGatewayAdded, this, &MainWindow::slotGatewayAdded);
@@ -404,6 +409,12 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The helpers go before the child widgets do, and the scene outlives the window: nothing may
+    // reach the window's slots while it is taken apart. (The data view may be gone already: a
+    // handle outlives its sender.)
+    for (const QMetaObject::Connection &connection : std::as_const(m_dataViewSelectionConnections))
+        disconnect(connection);
+    disconnect(m_scene, nullptr, this, nullptr);
     // The scene outlives the window: it must not keep the window's undo stack and menus.
     if (m_scene && m_scene->undoStack() == m_undoStack) {
         m_scene->setUndoStack(nullptr);
@@ -481,10 +492,17 @@ void MainWindow::createViewButtons()
 
 void MainWindow::connectDataView()
 {
-    // Stand-in: the data view's selection, edit and add requests (signalPMUSelectionChanged and
-    // its twins, signalEditPMUs, signalEditGateway, signalEditGroups, signalNewFixture,
-    // signalNewGateway, signalNewGroup) are connected once selection synchronisation, the entry
-    // dialogs and the group dialog exist; until then they reach nothing.
+    m_dataViewSelectionConnections = {
+        connect(ui->dataView, &DataView::signalPMUSelectionChanged, this,
+                &MainWindow::slotDataPMUSelectionChanged),
+        connect(ui->dataView, &DataView::signalGatewaySelectionChanged, this,
+                &MainWindow::slotDataGatewaySelectionChanged),
+        connect(ui->dataView, &DataView::signalGroupSelectionChanged, this,
+                &MainWindow::slotDataGroupSelectionChanged),
+    };
+    // Stand-in: the data view's edit and add requests (signalEditPMUs, signalEditGateway,
+    // signalEditGroups, signalNewFixture, signalNewGateway, signalNewGroup) are connected once
+    // the entry dialogs and the group dialog exist; until then they reach nothing.
     connect(m_document->pmuContainerModel(), &PMUContainerModel::signalPMUDataChanged, this,
             &QWidget::setWindowModified);
     connect(m_document->gatewayContainerModel(), &GatewayContainerModel::signalGatewayDataChanged,
@@ -929,6 +947,8 @@ void MainWindow::resetWindow()
     setAccessingModel(true);
     m_document->purge();
     setAccessingModel(false);
+    // The points went with the map, without a word; their polygon goes too.
+    m_pathEditor->showPath();
     updateFixtureCounts();
     m_scene->setCrosshairPos(QPointF(16, 16));
     ui->dataView->clearFilter();
@@ -1355,18 +1375,12 @@ void MainWindow::setCommandEnabled(QAction *action, bool enabled)
 MainWindow::ActionCounts MainWindow::currentActionCounts() const
 {
     ActionCounts counts;
-    QList<quint64> nodes;
-    QList<quint32> gateways;
-    QList<ushort> groups;
-    ui->dataView->getSelectedPMUs(nodes);
-    ui->dataView->getSelectedGateways(gateways);
-    ui->dataView->getSelectedGroups(groups);
-    counts.selectedNodes = int(nodes.size());
-    counts.selectedGateways = int(gateways.size());
-    counts.selectedGroups = int(groups.size());
-    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
-    for (const QGraphicsItem *item : selected)
-        counts.selectedPathPoints += item->type() == MapItemPoint::Type ? 1 : 0;
+    // Counted without listing: the rules run on every selection change, also of a whole big map.
+    counts.selectedNodes = ui->dataView->selectedRowCount(0);
+    counts.selectedGateways = ui->dataView->selectedRowCount(1);
+    counts.selectedGroups = ui->dataView->selectedRowCount(2);
+    for (const MapItemPoint *point : m_document->pathPoints())
+        counts.selectedPathPoints += point->isSelected() && point->scene() == m_scene ? 1 : 0;
     counts.pathPoints = int(m_document->pathPoints().size());
     counts.contextFromMap = m_contextFromMap;
     counts.currentTab = ui->dataView->currentTabIndex();
@@ -1763,12 +1777,19 @@ void MainWindow::updateFixtureCounts()
     if (m_accessingModel)
         return;
     const qsizetype nodes = m_document->pmus().size();
+    // The document's lists, not the scene's selected items: the scene builds a new set of them
+    // on every call, which costs more than the walk on a big map.
     int selected = 0;
-    const QList<QGraphicsItem *> items = m_scene->selectedItems();
-    for (const QGraphicsItem *item : items)
-        selected += item->type() == MapItemFixture::Type ? 1 : 0;
-    // Stand-in: refreshing the path display for selected path points comes with the path
-    // commands.
+    for (const PMU *node : m_document->pmus()) {
+        const MapItemFixture *marker = node->marker();
+        selected += marker && marker->isSelected() && marker->scene() == m_scene ? 1 : 0;
+    }
+    bool pathPointSelected = false;
+    for (const MapItemPoint *point : m_document->pathPoints())
+        pathPointSelected = pathPointSelected || (point->isSelected() && point->scene() == m_scene);
+    // A selected path point may just have been dragged: the polygon follows it.
+    if (pathPointSelected)
+        m_pathEditor->showPath();
     statusBar()->showMessage(tr("%1 %2 (%3 selected)")
                                  .arg(nodes)
                                  .arg(nodes == 1 ? tr("node") : tr("nodes"))
@@ -1794,7 +1815,8 @@ void MainWindow::slotPMUAdded(qulonglong euid)
     if (marker->scene() != m_scene)
         m_scene->addItem(marker);
     if (!m_accessingModel) {
-        ui->dataView->selectPMUs({euid});
+        // By its row: others may share the EUID (0, say), and their rows must stay unselected.
+        ui->dataView->selectPMURows({int(nodes.lastIndexOf(node))});
         ui->dataView->resetPMURowHeights();
     }
     m_scene->ensureItemVisible(marker->rect());
@@ -1858,7 +1880,7 @@ void MainWindow::slotPathPointAdded(MapItemPoint *point)
 {
     if (point && point->scene() != m_scene)
         m_scene->addItem(point);
-    // Stand-in: drawing the path through its points comes with the path commands (Show Path).
+    m_pathEditor->showPath();
 }
 
 void MainWindow::slotAddedBackgroundImage()
@@ -1876,8 +1898,14 @@ void MainWindow::slotMapChanged()
 
 void MainWindow::slotMapSelectionChanged()
 {
-    // Stand-in: copying a map selection into the tables comes with selection synchronisation;
-    // until then only the counts follow the map.
+    // Mid-drag and during bulk work the tables stay as they are; the release or the end of the
+    // work reports the selection again.
+    if (m_scene->isDragInProgress() || m_accessingModel) {
+        updateFixtureCounts();
+        return;
+    }
+    m_selectionSync->copyMapSelectionToTables();
+    slotUpdateActionsStatus();
     updateFixtureCounts();
 }
 
@@ -2017,4 +2045,130 @@ void MainWindow::on_actionPrefs_triggered()
         return;
     if (!checkedBefore && QSettings().value(key, true).toBool())
         slotCheckForUpdates();
+}
+
+// ---- Selection between the tables and the map
+
+void MainWindow::slotDataPMUSelectionChanged()
+{
+    QList<MapItemFixture *> markers = m_selectionSync->markersOfSelectedNodeRows();
+    Q_EMIT signalFixturesSelected(markers);
+    updateFixtureCounts();
+    slotUpdateActionsStatus();
+}
+
+void MainWindow::slotDataGatewaySelectionChanged()
+{
+    QList<MapItemGateway *> markers = m_selectionSync->markersOfSelectedGatewayRows();
+    Q_EMIT signalGatewaysSelected(markers);
+    slotUpdateActionsStatus();
+}
+
+void MainWindow::slotDataGroupSelectionChanged()
+{
+    QList<MapItemFixture *> markers = m_selectionSync->markersOfSelectedGroupRows();
+    Q_EMIT signalFixturesSelected(markers);
+    updateFixtureCounts();
+    slotUpdateActionsStatus();
+}
+
+// ---- Edit operations
+
+void MainWindow::getCrosshairPos(QPointF &position)
+{
+    position = m_scene->getCrosshairPos();
+}
+
+void MainWindow::nudgeCrosshair(QPointF &position, int steps)
+{
+    m_scene->nudgeCrosshair(position, steps);
+}
+
+void MainWindow::sortItemsForLayout(QList<QGraphicsItem *> &items, bool horizontal)
+{
+    EditOperations::sortItemsForLayout(items, horizontal, m_heldSpecialKey == Qt::Key_Alt);
+}
+
+void MainWindow::gather(const QList<QGraphicsItem *> &items, bool vertical)
+{
+    m_editOperations->gather(items, vertical);
+}
+
+bool MainWindow::renameFixtures(const QString &base, bool horizontal)
+{
+    return m_editOperations->renameFixtures(base, horizontal, m_heldSpecialKey == Qt::Key_Alt);
+}
+
+void MainWindow::rotateMapItems(bool counterClockwise)
+{
+    m_mapTransforms->rotateMapItems(counterClockwise);
+}
+
+void MainWindow::on_actionDelete_triggered()
+{
+    m_editOperations->deleteSelection();
+}
+
+void MainWindow::on_actionGatherHorizontally_triggered()
+{
+    QList<QGraphicsItem *> items = m_scene->selectedItems();
+    sortItemsForLayout(items, true);
+    gather(items, false);
+}
+
+void MainWindow::on_actionGatherVertically_triggered()
+{
+    QList<QGraphicsItem *> items = m_scene->selectedItems();
+    sortItemsForLayout(items, false);
+    gather(items, true);
+}
+
+void MainWindow::on_actionRenameHorizontally_triggered()
+{
+    m_editOperations->askAndRenameFixtures(true);
+}
+
+void MainWindow::on_actionRenameVertically_triggered()
+{
+    m_editOperations->askAndRenameFixtures(false);
+}
+
+void MainWindow::on_actionRotateMapItems_triggered()
+{
+    m_mapTransforms->askAndRotate();
+}
+
+void MainWindow::on_actionScaleEntireMap_triggered()
+{
+    m_mapTransforms->askAndScale();
+}
+
+void MainWindow::on_actionSpecifyXY_triggered()
+{
+    m_editOperations->specifyXY();
+}
+
+void MainWindow::on_actionMoveTargetHere_triggered()
+{
+    m_editOperations->moveTargetHere();
+}
+
+void MainWindow::on_actionCenterOnSelection_triggered()
+{
+    m_editOperations->centerOnSelection();
+}
+
+void MainWindow::on_actionAddPathPoint_triggered()
+{
+    m_pathEditor->addPathPoints();
+}
+
+void MainWindow::on_actionDeleteLastPathPoint_triggered()
+{
+    m_pathEditor->deleteLastPathPoint();
+}
+
+void MainWindow::on_actionShowPath_triggered()
+{
+    m_pathEditor->showPath();
 }

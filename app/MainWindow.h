@@ -29,11 +29,15 @@ class QPushButton;
 class QUndoStack;
 
 class DataView;
+class EditOperations;
 class MapGraphicsScene;
+class MapTransforms;
 class MapItemFixture;
 class MapItemGateway;
 class MapItemPoint;
 class PMU;
+class PathEditor;
+class SelectionSync;
 class SiteDialogCommands;
 class TSModel;
 
@@ -105,6 +109,27 @@ public:
 
     // Bulk changes of the document (loading, importing) in progress: no per-item table work.
     bool isAccessingModel() const { return m_accessingModel; }
+
+    // The special key held now (a Qt key code, 0 for none); Alt reverses the layout order of
+    // gathering and renaming. The window's key handling keeps it.
+    int heldSpecialKey() const { return m_heldSpecialKey; }
+    void setHeldSpecialKey(int key) { m_heldSpecialKey = key; }
+
+    // Where the next node or gateway goes (the crosshair), and moving it on by steps of 32
+    // pixels in its direction: the point is moved too.
+    void getCrosshairPos(QPointF &position);
+    void nudgeCrosshair(QPointF &position, int steps);
+    // The layout order of gathering and renaming (reversed while Alt is held).
+    void sortItemsForLayout(QList<QGraphicsItem *> &items, bool horizontal);
+    // Moves the map items into a row from the crosshair (a column when vertical), in list order.
+    void gather(const QList<QGraphicsItem *> &items, bool vertical);
+    // Names the selected nodes after the base in layout order; false when the base is refused.
+    bool renameFixtures(const QString &base, bool horizontal);
+    void rotateMapItems(bool counterClockwise);
+
+    // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
+    // it; returns what exec returned.
+    int runModal(QDialog &dialog);
 
     // 0 map only, 1 data only, 2 top and bottom, 3 side by side.
     int viewMode() const { return m_viewMode; }
@@ -208,6 +233,26 @@ public Q_SLOTS:
     // A dialog changed the map.
     void slotMapChanged();
 
+    // The tables' selections shown on the map.
+    void slotDataPMUSelectionChanged();
+    void slotDataGatewaySelectionChanged();
+    void slotDataGroupSelectionChanged();
+
+    // Edit operations on the map and the path.
+    void on_actionDelete_triggered();
+    void on_actionGatherHorizontally_triggered();
+    void on_actionGatherVertically_triggered();
+    void on_actionRenameHorizontally_triggered();
+    void on_actionRenameVertically_triggered();
+    void on_actionRotateMapItems_triggered();
+    void on_actionScaleEntireMap_triggered();
+    void on_actionSpecifyXY_triggered();
+    void on_actionMoveTargetHere_triggered();
+    void on_actionCenterOnSelection_triggered();
+    void on_actionAddPathPoint_triggered();
+    void on_actionDeleteLastPathPoint_triggered();
+    void on_actionShowPath_triggered();
+
     // Map events.
     void slotMapSelectionChanged();
     void slotMapEmptySpotDoubleClicked(QPointF &point);
@@ -308,9 +353,6 @@ private:
     // asked.
     void showUpdateResult(UpdateItem &item);
     void checkViewButton(int mode);
-    // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
-    // it; returns what exec returned.
-    int runModal(QDialog &dialog);
 
     Ui::MainWindow *ui = nullptr;
     MapGraphicsScene *m_scene = nullptr;
@@ -356,4 +398,10 @@ private:
     bool m_choosingMap = false;
     bool m_editorPromptDeferred = false;
     std::unique_ptr<SiteDialogCommands> m_siteCommands;
+    int m_heldSpecialKey = 0;
+    QList<QMetaObject::Connection> m_dataViewSelectionConnections;
+    std::unique_ptr<SelectionSync> m_selectionSync;
+    std::unique_ptr<EditOperations> m_editOperations;
+    std::unique_ptr<MapTransforms> m_mapTransforms;
+    std::unique_ptr<PathEditor> m_pathEditor;
 };

@@ -3,7 +3,6 @@
 #include "DeviceTypeCatalogue.h"
 #include "Gateway.h"
 #include "LogRecord.h"
-#include "MapDisplayFlags.h"
 #include "MapItemFixture.h"
 #include "MapItemGateway.h"
 #include "PMU.h"
@@ -27,38 +26,10 @@ QString serialNumberText(quint32 serialNumber)
 }
 
 // Imported positions are data, like those of a map file: neither the grid nor an axis lock left
-// on by a drag may move them. The display flags are process-wide; they are back as they were
-// when the import ends.
-class ExactPlacement
-{
-public:
-    ExactPlacement()
-        : m_snap(MapDisplayFlags::snapToGrid())
-        , m_xLock(MapDisplayFlags::xAxisLock())
-        , m_yLock(MapDisplayFlags::yAxisLock())
-    {
-        MapDisplayFlags::setSnapToGrid(false);
-        MapDisplayFlags::setXAxisLock(false);
-        MapDisplayFlags::setYAxisLock(false);
-    }
-    ~ExactPlacement()
-    {
-        MapDisplayFlags::setSnapToGrid(m_snap);
-        MapDisplayFlags::setXAxisLock(m_xLock);
-        MapDisplayFlags::setYAxisLock(m_yLock);
-    }
-    ExactPlacement(const ExactPlacement &) = delete;
-    ExactPlacement &operator=(const ExactPlacement &) = delete;
-
-private:
-    const bool m_snap;
-    const bool m_xLock;
-    const bool m_yLock;
-};
-
+// on by a drag may move them.
 void place(MapItem *marker, const QPointF &position)
 {
-    marker->setPos(position);
+    marker->placeExactly(position);
     marker->setCommittedPos(marker->pos());
 }
 } // namespace
@@ -106,7 +77,6 @@ CsvImporter::Counts CsvImporter::apply()
     for (const DeviceType &type : std::as_const(deviceTypes))
         m_deviceTypes.insert(type.name, &type);
 
-    const ExactPlacement exact;
     const bool bulk = m_document->bulkUpdate;
     m_document->bulkUpdate = true;
     // One reset around the whole import: the rows that moved or were added are not reported to
@@ -288,7 +258,6 @@ bool CsvImporter::importOneGateway(const QStringList &fields)
         return false;
     }
 
-    const ExactPlacement exact;
     const bool created = gateway == nullptr;
     if (created) {
         gateway = new Gateway;

@@ -580,11 +580,13 @@ bool TSModel::deleteGateway(Gateway *gateway)
     if (index < 0)
         return false;
 
-    m_gatewayContainerModel->beginReset();
+    if (!bulkUpdate)
+        m_gatewayContainerModel->beginReset();
     m_gateways.removeAt(index);
     if (!m_gatewayIndex.remove(gateway->m_serialNumber, gateway))
         rebuildGatewayIndex();
-    m_gatewayContainerModel->endReset();
+    if (!bulkUpdate)
+        m_gatewayContainerModel->endReset();
 
     const quint32 serialNumber = gateway->m_serialNumber;
     delete gateway;
@@ -946,6 +948,24 @@ bool TSModel::deleteLine(quint32 itemId)
     m_lines.erase(found);
     delete line;
     Q_EMIT signalLineDeleted(itemId);
+    return true;
+}
+
+bool TSModel::appendPathPoint(MapItemPoint *point)
+{
+    if (!point || m_pathPoints.contains(point))
+        return false;
+    m_pathPoints.append(point);
+    point->setIndex(quint32(m_pathPoints.size()));
+    return true;
+}
+
+bool TSModel::deleteLastPathPoint()
+{
+    if (m_pathPoints.isEmpty())
+        return false;
+    // Deleting the item takes it out of the scene; undo steps that moved it find it gone.
+    delete m_pathPoints.takeLast();
     return true;
 }
 

@@ -84,8 +84,8 @@ public:
     static quint32 nextItemId();
 
     // Set by the main window around bulk changes (CSV import, deleting a selection): adding and
-    // removing nodes then leaves the node table alone, and the caller resets it once around the
-    // whole change.
+    // removing nodes and deleting gateways then leave the node and gateway tables alone, and the
+    // caller resets them once around the whole change.
     bool bulkUpdate = false;
 
     // ---- Nodes
@@ -175,6 +175,11 @@ public:
     // Lets go of a line without deleting it (redo of a deletion); false when it is not held.
     bool removeMapItem(QGraphicsItem *item);
     bool deleteLine(quint32 itemId);
+    // Appends a point made by the path commands and numbers it by its place; no signal, the
+    // caller shows it. False for a null point or one the path holds already.
+    bool appendPathPoint(MapItemPoint *point);
+    // Removes and deletes the last point of the path; false when the path is empty.
+    bool deleteLastPathPoint();
 
     // The image file becomes the only background image. No signal: the caller shows it.
     bool createBackgroundImage(const QString &path, const QSize &size, const QRectF &clipRect);

@@ -200,8 +200,12 @@ private Q_SLOTS:
             QCOMPARE(selected, QList<quint64>{0x124B0001A2B3FFull});
         else
             QVERIFY(selected.isEmpty());
-        if (kind == QLatin1String("node"))
-            QCOMPARE(statusMessage(), bulk ? QString() : QStringLiteral("1 node (0 selected)"));
+        // The selected row reaches the map: the new marker is the map's selection.
+        if (kind == QLatin1String("node")) {
+            QCOMPARE(statusMessage(), bulk ? QString() : QStringLiteral("1 node (1 selected)"));
+            QCOMPARE(scene()->selectedItems(),
+                     bulk ? QList<QGraphicsItem *>() : QList<QGraphicsItem *>{marker});
+        }
     }
 
     // A merge may bring a second node with an EUID the map has: its marker joins the map too.

@@ -91,7 +91,7 @@ constexpr qreal sceneHeight = 12288;
 // command pretends to work. Remove a name once its command is built.
 const char *const commandsNotBuiltYet[] = {
     // Edit operations on the map.
-    "actionEdit", "actionCreateGroup", "actionSelectMany",
+    "actionEdit", "actionCreateGroup",
     // Dialogs: node and gateway entry.
     "actionAdd", "actionAddGateways",
 };
@@ -1175,8 +1175,11 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         ui->actionWorldScaleTool->trigger();
         return;
     case Qt::Key_P:
-        // Stand-in: the path-point keys (Control then P adds, Alt then P deletes the last) come
-        // with the path-point commands; P alone does nothing either way.
+        // Control then P adds path points, Alt then P deletes the last one; P alone does nothing.
+        if (m_heldSpecialKey == Qt::Key_Control)
+            m_pathEditor->addPathPoints(PathEditor::NudgeFrom::LastPoint);
+        else if (m_heldSpecialKey == Qt::Key_Alt)
+            on_actionDeleteLastPathPoint_triggered();
         event->accept();
         return;
     default:
@@ -2263,6 +2266,11 @@ void MainWindow::on_actionMoveTargetHere_triggered()
     m_editOperations->moveTargetHere();
 }
 
+void MainWindow::on_actionSelectMany_triggered()
+{
+    m_editOperations->selectMany();
+}
+
 void MainWindow::on_actionCenterOnSelection_triggered()
 {
     m_editOperations->centerOnSelection();
@@ -2270,7 +2278,7 @@ void MainWindow::on_actionCenterOnSelection_triggered()
 
 void MainWindow::on_actionAddPathPoint_triggered()
 {
-    m_pathEditor->addPathPoints();
+    m_pathEditor->addPathPoints(PathEditor::NudgeFrom::Crosshair);
 }
 
 void MainWindow::on_actionDeleteLastPathPoint_triggered()

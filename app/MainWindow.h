@@ -250,6 +250,7 @@ public Q_SLOTS:
     void on_actionScaleEntireMap_triggered();
     void on_actionSpecifyXY_triggered();
     void on_actionMoveTargetHere_triggered();
+    void on_actionSelectMany_triggered();
     void on_actionCenterOnSelection_triggered();
     void on_actionAddPathPoint_triggered();
     void on_actionDeleteLastPathPoint_triggered();

@@ -4,8 +4,10 @@
 #include "tst_MainWindowFixture.h"
 
 #include "model/MapItemCrosshair.h"
+#include "model/MapItemPoint.h"
 #include "support/TestMain.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QtTest>
@@ -112,6 +114,58 @@ private Q_SLOTS:
         press(key);
         release(key);
         QCOMPARE(scene()->getTool(), tool);
+    }
+
+    // Control then P adds a 32-pixel square of path points from the crosshair on an empty path,
+    // then one point at a time; the crosshair moves on from the last point made. Control, D, P
+    // adds nothing (D is the held key then), and P alone does nothing.
+    void controlPAddsPathPoints()
+    {
+        TSModel *document = TSModel::instance();
+        scene()->setCrosshairPos(QPointF(400, 400));
+        // The crosshair points right unless aimed otherwise.
+        scene()->slotCrosshairRight();
+        press(Qt::Key_P);
+        QCOMPARE(document->pathPoints().size(), 0);
+
+        press(Qt::Key_Control, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(document->pathPoints().size(), 4);
+        const QList<QPointF> square{{400, 400}, {432, 400}, {432, 432}, {400, 432}};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(document->pathPoints().at(i)->pos(), square.at(i));
+            QCOMPARE(document->pathPoints().at(i)->index(), quint32(i + 1));
+        }
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(432, 432));
+        QVERIFY(QFileInfo::exists(MainWindow::autoSaveFileName(QString())));
+
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(document->pathPoints().size(), 5);
+        QCOMPARE(document->pathPoints().last()->pos(), QPointF(432, 432));
+        QCOMPARE(document->pathPoints().last()->index(), 5u);
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(464, 432));
+
+        press(Qt::Key_D, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(document->pathPoints().size(), 5);
+        release(Qt::Key_Control);
+    }
+
+    // Alt then P deletes the last path point, with the command's rules: of five, one goes.
+    void altPDeletesTheLastPathPoint()
+    {
+        TSModel *document = TSModel::instance();
+        press(Qt::Key_Control, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        release(Qt::Key_Control);
+        QCOMPARE(document->pathPoints().size(), 5);
+        press(Qt::Key_Alt, Qt::AltModifier);
+        press(Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(document->pathPoints().size(), 4);
+        press(Qt::Key_P, Qt::AltModifier); // four go together, without a question
+        QCOMPARE(document->pathPoints().size(), 0);
+        release(Qt::Key_Alt);
     }
 
     // Held Space pans for as long as it is held: the window system's thirty repeat pairs in

@@ -5,7 +5,9 @@
 
 #include "support/TestMain.h"
 
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitterHandle>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -226,6 +228,35 @@ private Q_SLOTS:
                                                                           : scene->snapToGrid();
             QCOMPARE(sceneValue, !before);
         }
+    }
+
+    // With the world-scale tool the message line shows the line being measured, in scene
+    // coordinates, or how to start one.
+    void measuringText()
+    {
+        // A fresh window, before any crosshair is on the map: the line follows the pointer all
+        // the same.
+        showWindow();
+        MapGraphicsScene *scene = MapGraphicsScene::getInstance();
+        MapGraphicsView *view = mapView(m_window.get());
+        view->resetScale();
+        view->horizontalScrollBar()->setValue(0);
+        view->verticalScrollBar()->setValue(0);
+        act("actionWorldScaleTool")->trigger();
+        m_window->updateFixtureCounts();
+        QCOMPARE(message(), QStringLiteral("World Scale Tool - click and drag to measure"));
+
+        // A click starts the line; moving drags its end.
+        // Points on the grid, which the ends snap to.
+        const QPoint start = view->mapFromScene(QPointF(96, 96));
+        const QPoint end = view->mapFromScene(QPointF(288, 352));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(view->viewport()->mapToGlobal(end)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QVERIFY(scene->getDraggingLine());
+        m_window->updateFixtureCounts();
+        QCOMPARE(message(), QStringLiteral("World Scale: 96, 96 → 288, 352 = ∆ 320 pixels"));
     }
 
     // A status tip (a menu entry under the pointer) borrows the message line; when it ends the

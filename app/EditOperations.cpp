@@ -2,6 +2,7 @@
 
 #include "DataView.h"
 #include "MainWindow.h"
+#include "SelectManyDialog.h"
 
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MapGraphicsView.h"
@@ -300,4 +301,34 @@ void EditOperations::centerOnSelection()
             sum += QPointF(gateway->x(), gateway->y());
     }
     m_view->centerOn(sum / qreal(count));
+}
+
+void EditOperations::selectMany()
+{
+    SelectManyDialog dialog(m_document, m_window);
+    if (m_window->runModal(dialog) != QDialog::Accepted)
+        return;
+    QList<QGraphicsItem *> markers;
+    const QList<PMU *> nodes = SelectManyDialog::nodesOf(m_document, dialog.getText());
+    for (PMU *node : nodes) {
+        if (node->marker())
+            markers.append(node->marker());
+    }
+    if (markers.isEmpty())
+        return;
+
+    const bool select = !dialog.isDeselect();
+    {
+        // One selection change for the whole list, not one per marker: each would copy the
+        // map's selection into the tables again.
+        const QSignalBlocker blocker(m_scene);
+        for (QGraphicsItem *marker : std::as_const(markers))
+            marker->setSelected(select);
+    }
+    Q_EMIT m_scene->selectionChanged();
+
+    if (dialog.isGatherHorizontally())
+        gather(markers, false);
+    else if (dialog.isGatherVertically())
+        gather(markers, true);
 }

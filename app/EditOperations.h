@@ -51,6 +51,10 @@ public:
     // Zooms to 300 % and centres the view on the nodes and gateways selected in the tables.
     void centerOnSelection();
 
+    // Selects (or deselects) the nodes of a typed list of EUIDs on the map, then gathers them
+    // in the list's order when asked to. The tables follow the map once, however long the list.
+    void selectMany();
+
 private:
     MainWindow *m_window;
     MapGraphicsScene *m_scene;

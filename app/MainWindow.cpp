@@ -11,6 +11,8 @@
 #include "PathEditor.h"
 #include "SelectionSync.h"
 #include "SiteDialogCommands.h"
+#include "SpecialKeys.h"
+#include "ViewModeLayouts.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
 #include "canvas/AdjustBackgroundTransparencyDialog.h"
@@ -57,6 +59,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGraphicsPixmapItem>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -88,13 +91,9 @@ constexpr qreal sceneHeight = 12288;
 // command pretends to work. Remove a name once its command is built.
 const char *const commandsNotBuiltYet[] = {
     // Edit operations on the map.
-    "actionEdit", "actionCreateGroup", "actionSelectMany",
+    "actionEdit", "actionCreateGroup",
     // Dialogs: node and gateway entry.
     "actionAdd", "actionAddGateways",
-    // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
-    "actionToolbar", "actionIconAndText", "actionIconOnly", "actionTextOnly",
-    "actionShowFixtureSerialNumbers", "actionShowFixtureNames", "actionShowGrid",
-    "actionSnapToGrid",
 };
 } // namespace
 
@@ -190,6 +189,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui = new Ui::MainWindow;
     ui->setupUi(this);
+    m_viewLayouts = std::make_unique<ViewModeLayouts>(ui->splitter);
     for (const char *name : commandsNotBuiltYet) {
         auto *action = findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         if (!action) {
@@ -349,6 +349,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_viewGroup->addAction(ui->actionViewDataOnly);
 
     statusBar()->showMessage(QString());
+    // The counts share the message line with the status tips of menu entries and buttons, which
+    // clear it when they end: the counts come back then.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message.isEmpty())
+            updateFixtureCounts();
+    });
 
     connect(&m_autoUpdater, &AutoUpdater::sigUpdateItemFound, this,
             &MainWindow::slotUpdateItemFound);
@@ -1149,6 +1155,66 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// ---- Keys
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (SpecialKeys::isIgnoredRepeat(event)) {
+        event->accept();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_F:
+        ui->actionFixtureSpacingTool->trigger();
+        return;
+    case Qt::Key_V:
+        ui->actionMoveTool->trigger();
+        return;
+    case Qt::Key_W:
+        ui->actionWorldScaleTool->trigger();
+        return;
+    case Qt::Key_P:
+        // Control then P adds path points, Alt then P deletes the last one; P alone does nothing.
+        if (m_heldSpecialKey == Qt::Key_Control)
+            m_pathEditor->addPathPoints(PathEditor::NudgeFrom::LastPoint);
+        else if (m_heldSpecialKey == Qt::Key_Alt)
+            on_actionDeleteLastPathPoint_triggered();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (key == Qt::Key_Z && control) {
+        // Undo's shortcut; the scene must not take Z as its zoom key now.
+        event->accept();
+        return;
+    }
+    if (SpecialKeys::isForwardedOnPress(key, control)) {
+        m_heldSpecialKey = key;
+        Q_EMIT sigSpecialKeyPressed(key);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (SpecialKeys::isIgnoredRepeat(event)) {
+        event->accept();
+        return;
+    }
+    if (SpecialKeys::isForwardedOnRelease(event->key())) {
+        Q_EMIT sigSpecialKeyReleased(event->key());
+        m_heldSpecialKey = 0;
+        event->accept();
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
 // ---- Recent maps, viewports and window settings
 
 void MainWindow::addToRecentMaps(const QString &path)
@@ -1243,13 +1309,17 @@ void MainWindow::readSettings()
     setUnifiedTitleAndToolBarOnMac(true);
     const int style = settings.value(QStringLiteral("toolbarStyle"), 3).toInt();
     ui->toolBar->setToolButtonStyle(static_cast<Qt::ToolButtonStyle>(style));
+    auto *styleGroup = new QActionGroup(this);
+    styleGroup->setExclusive(true);
+    for (QAction *action : {ui->actionIconOnly, ui->actionTextOnly, ui->actionIconAndText})
+        styleGroup->addAction(action);
     ui->actionIconOnly->setChecked(style == 0);
     ui->actionTextOnly->setChecked(style == 1);
     ui->actionIconAndText->setChecked(style == 3);
     if (settings.contains(QStringLiteral("splitterState1")))
-        m_splitterState1 = settings.value(QStringLiteral("splitterState1")).toByteArray();
+        m_viewLayouts->setSideBySideState(settings.value(QStringLiteral("splitterState1")).toByteArray());
     if (settings.contains(QStringLiteral("splitterState2")))
-        m_splitterState2 = settings.value(QStringLiteral("splitterState2")).toByteArray();
+        m_viewLayouts->setTopAndBottomState(settings.value(QStringLiteral("splitterState2")).toByteArray());
     const bool snap = settings.value(QStringLiteral("snapToGrid"), true).toBool();
     ui->actionSnapToGrid->setChecked(snap);
     m_scene->setSnapToGrid(snap);
@@ -1277,8 +1347,8 @@ void MainWindow::writeSettings()
     settings.setValue(QStringLiteral("windowGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("windowState"), saveState(0));
     settings.setValue(QStringLiteral("viewMode"), m_viewMode);
-    settings.setValue(QStringLiteral("splitterState1"), m_splitterState1);
-    settings.setValue(QStringLiteral("splitterState2"), m_splitterState2);
+    settings.setValue(QStringLiteral("splitterState1"), m_viewLayouts->sideBySideState());
+    settings.setValue(QStringLiteral("splitterState2"), m_viewLayouts->topAndBottomState());
     settings.setValue(QStringLiteral("toolbarStyle"), static_cast<int>(ui->toolBar->toolButtonStyle()));
     settings.setValue(QStringLiteral("snapToGrid"), ui->actionSnapToGrid->isChecked());
     settings.setValue(QStringLiteral("showGrid"), ui->actionShowGrid->isChecked());
@@ -1458,6 +1528,71 @@ void MainWindow::on_actionFixtureSpacingTool_triggered()
 void MainWindow::on_actionWorldScaleTool_triggered()
 {
     m_scene->pushSetTool(MapGraphicsScene::ToolWorldScale);
+}
+
+void MainWindow::on_actionToolbar_triggered()
+{
+    const bool visible = ui->toolBar->isVisible();
+    ui->toolBar->setVisible(!visible);
+    ui->actionToolbar->setText(visible ? tr("Show Toolbar") : tr("Hide Toolbar"));
+}
+
+void MainWindow::on_actionIconAndText_triggered()
+{
+    setToolbarStyle(Qt::ToolButtonTextUnderIcon);
+}
+
+void MainWindow::on_actionIconOnly_triggered()
+{
+    setToolbarStyle(Qt::ToolButtonIconOnly);
+}
+
+void MainWindow::on_actionTextOnly_triggered()
+{
+    setToolbarStyle(Qt::ToolButtonTextOnly);
+}
+
+void MainWindow::setToolbarStyle(Qt::ToolButtonStyle style)
+{
+    // Hidden while the buttons change, so that the bar is laid out once; a hidden bar stays so.
+    const bool visible = ui->toolBar->isVisible();
+    ui->toolBar->hide();
+    ui->toolBar->setToolButtonStyle(style);
+    if (visible)
+        ui->toolBar->show();
+}
+
+void MainWindow::on_actionShowFixtureNames_triggered()
+{
+    // Names and serial numbers share the marker's label: at most one of them is shown.
+    const bool names = ui->actionShowFixtureNames->isChecked();
+    if (names) {
+        const QSignalBlocker blocker(ui->actionShowFixtureSerialNumbers);
+        ui->actionShowFixtureSerialNumbers->setChecked(false);
+        m_scene->setShowSerialNumbers(false);
+    }
+    m_scene->setShowNames(names);
+}
+
+void MainWindow::on_actionShowFixtureSerialNumbers_triggered()
+{
+    const bool serialNumbers = ui->actionShowFixtureSerialNumbers->isChecked();
+    if (serialNumbers) {
+        const QSignalBlocker blocker(ui->actionShowFixtureNames);
+        ui->actionShowFixtureNames->setChecked(false);
+        m_scene->setShowNames(false);
+    }
+    m_scene->setShowSerialNumbers(serialNumbers);
+}
+
+void MainWindow::on_actionShowGrid_triggered()
+{
+    m_scene->setShowGrid(ui->actionShowGrid->isChecked());
+}
+
+void MainWindow::on_actionSnapToGrid_triggered()
+{
+    m_scene->setSnapToGrid(ui->actionSnapToGrid->isChecked());
 }
 
 void MainWindow::on_actionZoomIn_triggered()
@@ -1654,39 +1789,17 @@ void MainWindow::on_actionQuit_triggered()
 
 void MainWindow::setViewMode(int mode)
 {
-    // Stand-in for the view modes: the layouts that restoring brings back are remembered once
-    // dragging the splitter and the window settings keep them; until then a mode without a
-    // remembered layout shares the space evenly instead of keeping a pane collapsed.
     m_viewMode = mode;
-    QSplitter *splitter = ui->splitter;
-    // Larger than any screen: the splitter scales equal shares down to the space it has.
-    constexpr int evenShare = 100000;
-    switch (mode) {
-    case 0:
-        splitter->setOrientation(Qt::Vertical);
-        splitter->setSizes({20, 0});
-        break;
-    case 1:
-        splitter->setOrientation(Qt::Vertical);
-        splitter->setSizes({0, 20});
-        break;
-    case 2: {
-        const bool restored = splitter->restoreState(m_splitterState2);
-        splitter->setOrientation(Qt::Vertical);
-        if (!restored)
-            splitter->setSizes({evenShare, evenShare});
-        break;
-    }
-    case 3: {
-        const bool restored = splitter->restoreState(m_splitterState1);
-        splitter->setOrientation(Qt::Horizontal);
-        if (!restored)
-            splitter->setSizes({evenShare, evenShare});
-        break;
-    }
-    default:
-        break;
-    }
+    m_viewLayouts->apply(mode);
+}
+
+void MainWindow::on_splitter_splitterMoved(int pos, int index)
+{
+    Q_UNUSED(pos)
+    Q_UNUSED(index)
+    // The View menu keeps its check: a drag only moves the status-bar button.
+    m_viewMode = m_viewLayouts->takeDraggedLayout();
+    checkViewButton(m_viewMode);
 }
 
 void MainWindow::checkViewButton(int mode)
@@ -2153,6 +2266,11 @@ void MainWindow::on_actionMoveTargetHere_triggered()
     m_editOperations->moveTargetHere();
 }
 
+void MainWindow::on_actionSelectMany_triggered()
+{
+    m_editOperations->selectMany();
+}
+
 void MainWindow::on_actionCenterOnSelection_triggered()
 {
     m_editOperations->centerOnSelection();
@@ -2160,7 +2278,7 @@ void MainWindow::on_actionCenterOnSelection_triggered()
 
 void MainWindow::on_actionAddPathPoint_triggered()
 {
-    m_pathEditor->addPathPoints();
+    m_pathEditor->addPathPoints(PathEditor::NudgeFrom::Crosshair);
 }
 
 void MainWindow::on_actionDeleteLastPathPoint_triggered()

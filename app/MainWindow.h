@@ -21,6 +21,7 @@ class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QCloseEvent;
+class QKeyEvent;
 class QDialog;
 class QFileInfo;
 class QGraphicsItem;
@@ -40,6 +41,7 @@ class PathEditor;
 class SelectionSync;
 class SiteDialogCommands;
 class TSModel;
+class ViewModeLayouts;
 
 namespace Ui {
 class MainWindow;
@@ -102,6 +104,11 @@ public:
     static bool isReady();
     static void setReady(bool ready);
 
+    // The special key pressed last and not yet released (a Qt key code), 0 for none. The
+    // path-point keys read it, and Alt reverses the layout order of gathering and renaming.
+    int heldSpecialKey() const { return m_heldSpecialKey; }
+    void setHeldSpecialKey(int key) { m_heldSpecialKey = key; }
+
     // The modal-dialog flag, set while a modal box or dialog of the window runs; the application
     // object refuses file-open events meanwhile.
     bool isModalDialogActive() const { return m_modalDialogActive; }
@@ -109,11 +116,6 @@ public:
 
     // Bulk changes of the document (loading, importing) in progress: no per-item table work.
     bool isAccessingModel() const { return m_accessingModel; }
-
-    // The special key held now (a Qt key code, 0 for none); Alt reverses the layout order of
-    // gathering and renaming. The window's key handling keeps it.
-    int heldSpecialKey() const { return m_heldSpecialKey; }
-    void setHeldSpecialKey(int key) { m_heldSpecialKey = key; }
 
     // Where the next node or gateway goes (the crosshair), and moving it on by steps of 32
     // pixels in its direction: the point is moved too.
@@ -248,6 +250,7 @@ public Q_SLOTS:
     void on_actionScaleEntireMap_triggered();
     void on_actionSpecifyXY_triggered();
     void on_actionMoveTargetHere_triggered();
+    void on_actionSelectMany_triggered();
     void on_actionCenterOnSelection_triggered();
     void on_actionAddPathPoint_triggered();
     void on_actionDeleteLastPathPoint_triggered();
@@ -260,10 +263,10 @@ public Q_SLOTS:
     void slotMapGatewayDoubleClicked(QGraphicsItem *item);
     void slotMouseReleaseInWorldMode(double lengthInPixels);
 
-    // Status bar and view modes. setViewMode is a stand-in until the splitter layouts are
-    // remembered (see the source).
+    // Status bar and view modes.
     void updateFixtureCounts();
     void setViewMode(int mode);
+    void on_splitter_splitterMoved(int pos, int index);
     void slotVisibilityChanged(bool checked);
     void slotHideBackgroundChanged(bool checked);
     void buttonActionViewMapOnly_triggered();
@@ -289,6 +292,16 @@ public Q_SLOTS:
     void on_actionViewDataOnly_triggered();
     void on_actionViewTopAndBottom_triggered();
     void on_actionViewSideBySide_triggered();
+    // The toolbar's visibility and style, and the display toggles of the scene.
+    void on_actionToolbar_triggered();
+    void on_actionIconAndText_triggered();
+    void on_actionIconOnly_triggered();
+    void on_actionTextOnly_triggered();
+    void setToolbarStyle(Qt::ToolButtonStyle style);
+    void on_actionShowFixtureNames_triggered();
+    void on_actionShowFixtureSerialNumbers_triggered();
+    void on_actionShowGrid_triggered();
+    void on_actionSnapToGrid_triggered();
     void on_actionZoomIn_triggered();
     void on_actionZoomOut_triggered();
     void on_actionFixturesTab_triggered();
@@ -319,6 +332,10 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Tool letters and the path-point shortcuts are handled here; the special keys go on to the
+    // scene and the data view (see SpecialKeys).
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // The import and output commands work on the window's state as its own slots would.
@@ -359,9 +376,8 @@ private:
     TSModel *m_document = nullptr;
     bool m_accessingModel = false;
     int m_viewMode = 2;
-    // The layouts of side by side (1) and of top and bottom (2) that the view modes restore.
-    QByteArray m_splitterState1;
-    QByteArray m_splitterState2;
+    // The splitter's layouts of the view modes, with the dragged layouts of the split modes.
+    std::unique_ptr<ViewModeLayouts> m_viewLayouts;
     QPushButton *m_viewMapOnlyButton = nullptr;
     QPushButton *m_viewDataOnlyButton = nullptr;
     QPushButton *m_viewTopAndBottomButton = nullptr;
@@ -373,6 +389,7 @@ private:
     QButtonGroup *m_viewButtonGroup = nullptr;
     QUndoStack *m_undoStack = nullptr;
     bool m_modalDialogActive = false;
+    int m_heldSpecialKey = 0;
     AutoUpdater m_autoUpdater;
     // Set by Check for Updates and kept for the run: later checks also say "up to date".
     bool m_manualUpdateCheck = false;
@@ -398,7 +415,6 @@ private:
     bool m_choosingMap = false;
     bool m_editorPromptDeferred = false;
     std::unique_ptr<SiteDialogCommands> m_siteCommands;
-    int m_heldSpecialKey = 0;
     QList<QMetaObject::Connection> m_dataViewSelectionConnections;
     std::unique_ptr<SelectionSync> m_selectionSync;
     std::unique_ptr<EditOperations> m_editOperations;

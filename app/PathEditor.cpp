@@ -32,7 +32,7 @@ PathEditor::~PathEditor()
     removePolygon();
 }
 
-void PathEditor::addPathPoints()
+void PathEditor::addPathPoints(NudgeFrom from)
 {
     QPointF position;
     m_window->getCrosshairPos(position);
@@ -56,7 +56,8 @@ void PathEditor::addPathPoints()
         last = point->pos();
     }
 
-    m_window->nudgeCrosshair(last, 1);
+    QPointF nudged = from == NudgeFrom::LastPoint ? last : position;
+    m_window->nudgeCrosshair(nudged, 1);
     showPath();
     m_window->mapModified();
 }

@@ -23,9 +23,13 @@ public:
                QAction *showPathAction);
     ~PathEditor();
 
+    // Where the crosshair moves on from once the points are made: the menu command moves it one
+    // step from where it was, the Control, P keys one step from the last point made.
+    enum class NudgeFrom { Crosshair, LastPoint };
+
     // Four points forming a 32-pixel square from the crosshair on an empty path, else one point
-    // at the crosshair; then the crosshair moves on one step from the last point made.
-    void addPathPoints();
+    // at the crosshair; then the crosshair moves on one step.
+    void addPathPoints(NudgeFrom from);
     // Removes the last point; a path of four or fewer points goes whole (asking first when it has
     // fewer than four), since a path has none or at least four points.
     void deleteLastPathPoint();

@@ -11,6 +11,9 @@
 //   delete   the Delete command on 10,000 nodes selected on the map, the question answered at
 //            once: the nodes leave the document, the scene and the tables; without the one
 //            autosave that ends the command, which is timed on its own:
+//   many     Select Many with the EUIDs of the 10,000 block nodes typed into its dialog: the list
+//            checked, the nodes found through the document's EUID index, selected on the map with
+//            one selection change, and that change copied into the tables;
 //   autosave the map-modified step on the map the delete left (its whole text written to the
 //            autosave file): it grows with what is left, 90,000 nodes on the biggest map and
 //            none on the smallest (bench_MapFile times the autosave of each map size).
@@ -33,10 +36,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -101,12 +106,23 @@ void answerNextQuestionWithOk()
     });
 }
 
+void acceptNextDialog()
+{
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->accept();
+        else
+            std::fprintf(stderr, "no dialog to accept\n");
+    });
+}
+
 struct Figures
 {
     int nodes = 0;
     double selectAll = 0;
     double groupRow = 0;
     double deleteNodes = 0;
+    double selectMany = 0;
     double autoSave = 0;
 };
 
@@ -125,6 +141,7 @@ public:
         QList<double> selections;
         QList<double> groups;
         QList<double> deletions;
+        QList<double> manies;
         QList<double> autoSaves;
         for (int run = 0; run < repeat; ++run) {
             if (!buildMap(nodes))
@@ -155,6 +172,31 @@ public:
                     }
                 }
             }
+            if (run == 0) {
+                QStringList euids;
+                for (const MapItemFixture *marker : std::as_const(m_block))
+                    euids << marker->owner()->getEUIDString();
+                QSettings().setValue(QStringLiteral("selectManyText"), euids.join(QLatin1Char('\n')));
+                QSettings().setValue(QStringLiteral("selectManyGatherChoice"), 0);
+                for (int i = 0; i < repeat; ++i) {
+                    m_scene->slotActionDeselectAll();
+                    int changes = 0;
+                    const QMetaObject::Connection counting = QObject::connect(
+                        m_scene, &QGraphicsScene::selectionChanged, [&changes] { ++changes; });
+                    acceptNextDialog();
+                    evictCaches();
+                    manies << timeOnce([&] {
+                        m_window->findChild<QAction *>(QStringLiteral("actionSelectMany"))->trigger();
+                    });
+                    QObject::disconnect(counting);
+                    if (m_scene->selectedItems().size() != blockNodes || changes != 1
+                        || selectedNodeRows() != blockNodes) {
+                        std::fprintf(stderr, "select many selected %d markers in %d changes\n",
+                                     int(m_scene->selectedItems().size()), changes);
+                        return false;
+                    }
+                }
+            }
             selectBlockOnMap();
             answerNextQuestionWithOk();
             evictCaches();
@@ -173,6 +215,7 @@ public:
         figures.selectAll = median(selections);
         figures.groupRow = median(groups);
         figures.deleteNodes = median(deletions);
+        figures.selectMany = median(manies);
         figures.autoSave = median(autoSaves);
         m_window.reset();
         m_document->purge();
@@ -297,7 +340,8 @@ int main(int argc, char *argv[])
         sizes = {10000, 100000};
 
     std::printf("Selection and delete benchmark: median of %d runs, times in ms\n", repeat);
-    std::printf("%8s %10s %10s %10s %10s\n", "nodes", "selAll", "group", "delete", "autosave");
+    std::printf("%8s %10s %10s %10s %10s %10s\n", "nodes", "selAll", "group", "delete", "many",
+                "autosave");
     QList<Figures> results;
     Bench bench;
     for (int size : std::as_const(sizes)) {
@@ -305,8 +349,8 @@ int main(int argc, char *argv[])
         if (!bench.measure(size, repeat, figures))
             return 1;
         results << figures;
-        std::printf("%8d %10.1f %10.1f %10.1f %10.1f\n", figures.nodes, figures.selectAll,
-                    figures.groupRow, figures.deleteNodes, figures.autoSave);
+        std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f\n", figures.nodes, figures.selectAll,
+                    figures.groupRow, figures.deleteNodes, figures.selectMany, figures.autoSave);
         std::fflush(stdout);
     }
     const Figures &smallest = results.first();
@@ -321,7 +365,8 @@ int main(int argc, char *argv[])
     for (const auto &[name, big, small] :
          {std::tuple("selAll", biggest.selectAll, smallest.selectAll),
           std::tuple("group", biggest.groupRow, smallest.groupRow),
-          std::tuple("delete", biggest.deleteNodes, smallest.deleteNodes)}) {
+          std::tuple("delete", biggest.deleteNodes, smallest.deleteNodes),
+          std::tuple("many", biggest.selectMany, smallest.selectMany)}) {
         const auto [ratio, met] = verdict(big, small);
         allMet = allMet && met;
         std::printf("%8s %6.1f times  %s\n", name, ratio, met ? "met" : "MISSED");

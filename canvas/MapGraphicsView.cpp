@@ -48,6 +48,9 @@ MapGraphicsView::MapGraphicsView(QWidget *parent)
     setTransformationAnchor(AnchorViewCenter);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    // The measuring line follows the pointer between its two clicks, with no button held; the
+    // view would only pass such moves on while the map holds an item that reacts to hovering.
+    viewport()->setMouseTracking(true);
     connect(m_autoScrollTimer, &QTimer::timeout, this, &MapGraphicsView::slotAutoScroll);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -78,6 +79,19 @@ public:
     {
         const auto found = m_buckets.constFind(key);
         return found == m_buckets.cend() ? nullptr : found.value().first().item;
+    }
+
+    // Every item with the key, in list order.
+    QList<Item *> all(Key key) const
+    {
+        QList<Item *> items;
+        const auto found = m_buckets.constFind(key);
+        if (found == m_buckets.cend())
+            return items;
+        items.reserve(found.value().size());
+        for (const Entry &entry : found.value())
+            items.append(entry.item);
+        return items;
     }
 
     bool contains(Key key, const Item *item) const

@@ -518,6 +518,15 @@ PMU *TSModel::getPMUByEUID(quint64 euid) const
     return node;
 }
 
+QList<PMU *> TSModel::getPMUsByEUID(quint64 euid) const
+{
+    // A stale entry (a key changed without rekeyPMU) is caught by the first look-up.
+    getPMUByEUID(euid);
+    QList<PMU *> nodes = m_pmuIndex.all(euid);
+    nodes.removeIf([euid](const PMU *node) { return node->m_euid != euid; });
+    return nodes;
+}
+
 PMU *TSModel::getPMUByName(const QString &name) const
 {
     for (PMU *node : m_pmus) {

@@ -106,6 +106,8 @@ public:
     void rekeyPMU(PMU *node, quint64 oldEuid);
 
     PMU *getPMUByEUID(quint64 euid) const;
+    // Every node with the EUID, in the document's order (a map may repeat one, EUID 0 above all).
+    QList<PMU *> getPMUsByEUID(quint64 euid) const;
     // Exact, case-sensitive.
     PMU *getPMUByName(const QString &name) const;
     // Null for the generic install code (only zeros and white space, or nothing); else the first

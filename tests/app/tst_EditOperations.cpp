@@ -913,8 +913,8 @@ private Q_SLOTS:
     // ---- Path
 
     // On an empty path Add Path Point makes a 32-pixel square from the crosshair, numbered 1 to
-    // 4; after that one point at a time, where the crosshair has moved on to. The polygon
-    // follows.
+    // 4; after that one point at a time, where the crosshair has moved on to. The crosshair moves
+    // one step on from where it was. The polygon follows.
     void addPathPoints()
     {
         makeWindow();
@@ -929,7 +929,7 @@ private Q_SLOTS:
             QCOMPARE(points.at(i)->index(), quint32(i + 1));
             QCOMPARE(points.at(i)->scene(), scene());
         }
-        QCOMPARE(scene()->getCrosshairPos(), QPointF(400, 464));
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(400, 432));
         QGraphicsPolygonItem *polygon = pathPolygon();
         QVERIFY(polygon);
         QCOMPARE(polygon->polygon(), QPolygonF(square));
@@ -939,9 +939,9 @@ private Q_SLOTS:
 
         act(QStringLiteral("actionAddPathPoint"))->trigger();
         QCOMPARE(points.size(), 5);
-        QCOMPARE(points.last()->pos(), QPointF(400, 464));
+        QCOMPARE(points.last()->pos(), QPointF(400, 432));
         QCOMPARE(points.last()->index(), quint32(5));
-        QCOMPARE(scene()->getCrosshairPos(), QPointF(400, 496));
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(400, 464));
         QVERIFY(pathPolygon());
         QCOMPARE(pathPolygon()->polygon().size(), 5);
         QCOMPARE(undoStack()->count(), 0);

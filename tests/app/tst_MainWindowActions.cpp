@@ -70,9 +70,7 @@ QStringList split(const char *entries)
 
 // The commands that are not built yet: disabled whatever state the map and the selection are in.
 const QStringList commandsNotBuilt = split(
-    "actionEdit actionCreateGroup actionSelectMany actionAdd actionAddGateways "
-    "actionToolbar actionIconAndText actionIconOnly actionTextOnly "
-    "actionShowFixtureSerialNumbers actionShowFixtureNames actionShowGrid actionSnapToGrid");
+    "actionEdit actionCreateGroup actionAdd actionAddGateways");
 
 // Built commands that need nothing selected and no floor plan: enabled in a fresh window.
 const QStringList commandsAlwaysAvailable = split(
@@ -87,7 +85,8 @@ const QStringList commandsAlwaysAvailable = split(
     "actionImport actionExport actionExportForDatabase actionSaveMapImage "
     "actionSaveImportTemplateFile actionAddBackgroundImage "
     "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
-    "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionShowPath");
+    "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionShowPath "
+    "actionSelectMany");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow

@@ -262,6 +262,12 @@ private Q_SLOTS:
             }
             for (quint32 k = 0; k < keys; ++k) {
                 QCOMPARE(document()->getPMUByEUID(k), firstNodeWithEUID(k));
+                QList<PMU *> all;
+                for (PMU *node : nodes) {
+                    if (node->m_euid == k)
+                        all.append(node);
+                }
+                QCOMPARE(document()->getPMUsByEUID(k), all);
                 QCOMPARE(document()->getGatewayBySN(k), firstGatewayWithSN(k));
             }
         }

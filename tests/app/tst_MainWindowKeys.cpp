@@ -1,0 +1,207 @@
+// Keys that reach the main window from the map view: tool letters, the special keys passed on to
+// the scene and the data view, and the repeats a window system makes of a held key.
+
+#include "tst_MainWindowFixture.h"
+
+#include "model/MapItemCrosshair.h"
+#include "model/MapItemPoint.h"
+#include "support/TestMain.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MainWindowFixture;
+
+class TestMainWindowKeys : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+
+    MapGraphicsScene *scene() const { return MapGraphicsScene::getInstance(); }
+
+    // A key event as the map view passes it on: sent to the view, which leaves it to the window.
+    void send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              bool autoRepeat = false)
+    {
+        QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+        QApplication::sendEvent(mapView(m_window.get()), &event);
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
+    {
+        send(QEvent::KeyPress, key, modifiers, autoRepeat);
+    }
+    void release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
+    {
+        send(QEvent::KeyRelease, key, modifiers, autoRepeat);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        beginWindowTest();
+        markStartedBefore();
+        m_window = std::make_unique<MainWindow>();
+        m_window->resetWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { endWindowTest(m_window); }
+
+    // Which keys go on to the scene and the data view, on press and on release.
+    void forwardedKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onPress");
+        QTest::addColumn<bool>("onRelease");
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << true << true;
+        QTest::newRow("S") << int(Qt::Key_S) << 0 << true << false;
+        QTest::newRow("D") << int(Qt::Key_D) << 0 << true << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << true << false;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 0 << true << false;
+        QTest::newRow("A") << int(Qt::Key_A) << 0 << true << true;
+        QTest::newRow("Z") << int(Qt::Key_Z) << 0 << true << true;
+        // Control+Z is undo: its press goes nowhere; its release is the Z release.
+        QTest::newRow("Control+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier) << false << true;
+        QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier) << true << true;
+        QTest::newRow("Q") << int(Qt::Key_Q) << 0 << false << false;
+    }
+
+    void forwardedKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, onPress);
+        QFETCH(bool, onRelease);
+        QSignalSpy pressed(m_window.get(), &MainWindow::sigSpecialKeyPressed);
+        QSignalSpy released(m_window.get(), &MainWindow::sigSpecialKeyReleased);
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(pressed.size(), onPress ? 1 : 0);
+        if (onPress) {
+            QCOMPARE(pressed.first().first().toInt(), key);
+            QCOMPARE(m_window->heldSpecialKey(), key);
+        }
+        release(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(released.size(), onRelease ? 1 : 0);
+        if (onRelease) {
+            QCOMPARE(released.first().first().toInt(), key);
+            QCOMPARE(m_window->heldSpecialKey(), 0);
+        } else if (onPress) {
+            // Only a key of the release set clears the held key.
+            QCOMPARE(m_window->heldSpecialKey(), key);
+        }
+    }
+
+    void toolLetters_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("tool");
+        QTest::newRow("F") << int(Qt::Key_F) << int(MapGraphicsScene::ToolFixtureSpacing);
+        QTest::newRow("W") << int(Qt::Key_W) << int(MapGraphicsScene::ToolWorldScale);
+        QTest::newRow("V") << int(Qt::Key_V) << int(MapGraphicsScene::ToolMove);
+    }
+
+    void toolLetters()
+    {
+        QFETCH(int, key);
+        QFETCH(int, tool);
+        if (tool == MapGraphicsScene::ToolMove)
+            scene()->setTool(MapGraphicsScene::ToolFixtureSpacing);
+        press(key);
+        release(key);
+        QCOMPARE(scene()->getTool(), tool);
+    }
+
+    // Control then P adds a 32-pixel square of path points from the crosshair on an empty path,
+    // then one point at a time; the crosshair moves on from the last point made. Control, D, P
+    // adds nothing (D is the held key then), and P alone does nothing.
+    void controlPAddsPathPoints()
+    {
+        TSModel *document = TSModel::instance();
+        scene()->setCrosshairPos(QPointF(400, 400));
+        // The crosshair points right unless aimed otherwise.
+        scene()->slotCrosshairRight();
+        press(Qt::Key_P);
+        QCOMPARE(document->pathPoints().size(), 0);
+
+        press(Qt::Key_Control, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(document->pathPoints().size(), 4);
+        const QList<QPointF> square{{400, 400}, {432, 400}, {432, 432}, {400, 432}};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(document->pathPoints().at(i)->pos(), square.at(i));
+            QCOMPARE(document->pathPoints().at(i)->index(), quint32(i + 1));
+        }
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(432, 432));
+        QVERIFY(QFileInfo::exists(MainWindow::autoSaveFileName(QString())));
+
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(document->pathPoints().size(), 5);
+        QCOMPARE(document->pathPoints().last()->pos(), QPointF(432, 432));
+        QCOMPARE(document->pathPoints().last()->index(), 5u);
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(464, 432));
+
+        press(Qt::Key_D, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(document->pathPoints().size(), 5);
+        release(Qt::Key_Control);
+    }
+
+    // Alt then P deletes the last path point, with the command's rules: of five, one goes.
+    void altPDeletesTheLastPathPoint()
+    {
+        TSModel *document = TSModel::instance();
+        press(Qt::Key_Control, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        press(Qt::Key_P, Qt::ControlModifier);
+        release(Qt::Key_Control);
+        QCOMPARE(document->pathPoints().size(), 5);
+        press(Qt::Key_Alt, Qt::AltModifier);
+        press(Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(document->pathPoints().size(), 4);
+        press(Qt::Key_P, Qt::AltModifier); // four go together, without a question
+        QCOMPARE(document->pathPoints().size(), 0);
+        release(Qt::Key_Alt);
+    }
+
+    // Held Space pans for as long as it is held: the window system's thirty repeat pairs in
+    // between switch nothing, so the tool changes twice, not sixty times.
+    void heldSpaceSwitchesToolsTwice()
+    {
+        QSignalSpy tools(scene(), &MapGraphicsScene::signalToolChanged);
+        press(Qt::Key_Space);
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolPan));
+        for (int i = 0; i < 30; ++i) {
+            release(Qt::Key_Space, Qt::NoModifier, true);
+            press(Qt::Key_Space, Qt::NoModifier, true);
+        }
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolPan));
+        release(Qt::Key_Space);
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolMove));
+        QCOMPARE(tools.size(), 2);
+    }
+
+    // Alt+Shift+Right nudges the crosshair one step per press, repeats included.
+    void repeatedNudgesRepeat()
+    {
+        const QPointF start = scene()->getCrosshairPos();
+        press(Qt::Key_Alt, Qt::AltModifier);
+        press(Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier);
+        press(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+        for (int i = 0; i < 3; ++i) {
+            release(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier, true);
+            press(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier, true);
+        }
+        release(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+        release(Qt::Key_Shift, Qt::AltModifier);
+        release(Qt::Key_Alt);
+        QCOMPARE(scene()->getCrosshairPos(), start + QPointF(4 * 32, 0));
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestMainWindowKeys)
+#include "tst_MainWindowKeys.moc"

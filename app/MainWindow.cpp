@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "DataView.h"
+#include "DialogCommands.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
 #include "canvas/AdjustBackgroundTransparencyDialog.h"
@@ -90,14 +91,14 @@ const char *const commandsNotBuiltYet[] = {
     "actionImport", "actionExport", "actionExportForDatabase", "actionSaveMapImage",
     "actionSaveImportTemplateFile", "actionAddBackgroundImage", "actionExportBackgroundImage",
     // Edit operations on the map and the path.
-    "actionEdit", "actionDelete", "actionGatherHorizontally", "actionGatherVertically",
+    "actionDelete", "actionGatherHorizontally", "actionGatherVertically",
     "actionRenameHorizontally", "actionRenameVertically", "actionScaleEntireMap",
-    "actionRotateMapItems", "actionCreateGroup", "actionMoveTargetHere", "actionSpecifyXY",
+    "actionRotateMapItems", "actionMoveTargetHere", "actionSpecifyXY",
     "actionCenterOnSelection", "actionAddPathPoint", "actionDeleteLastPathPoint", "actionShowPath",
     "actionSelectMany",
     // Dialogs: node and gateway entry, site configuration, preferences, editor identity, map
     // info, release notes; and the update check.
-    "actionAdd", "actionAddGateways", "actionSiteConfiguration", "actionMapInfo", "actionPrefs",
+    "actionSiteConfiguration", "actionMapInfo", "actionPrefs",
     "actionRegisterVarnex", "actionReleaseNotes", "actionCheckForUpdates",
     // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
     "actionToolbar", "actionIconAndText", "actionIconOnly", "actionTextOnly",
@@ -348,6 +349,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_document, &TSModel::signalBackgroundImageCleared, this,
             &MainWindow::updateBackgroundActions);
     m_scene->setModel(m_document);
+    m_dialogCommands = new DialogCommands(this, m_document, m_scene);
     // Before the data view restores its column layouts, which it does once the event loop runs.
     ui->dataView->setPMUModel(m_document->pmuProxyModel());
     ui->dataView->setGatewayModel(m_document->gatewayProxyModel());
@@ -499,10 +501,16 @@ void MainWindow::createViewButtons()
 
 void MainWindow::connectDataView()
 {
-    // Stand-in: the data view's selection, edit and add requests (signalPMUSelectionChanged and
-    // its twins, signalEditPMUs, signalEditGateway, signalEditGroups, signalNewFixture,
-    // signalNewGateway, signalNewGroup) are connected once selection synchronisation, the entry
-    // dialogs and the group dialog exist; until then they reach nothing.
+    // Stand-in: the data view's selection requests (signalPMUSelectionChanged and its twins)
+    // are connected once selection synchronisation exists; until then they reach nothing.
+    connect(ui->dataView, &DataView::signalEditPMUs, this, &MainWindow::slotEditPMUs);
+    connect(ui->dataView, &DataView::signalEditGateway, this, &MainWindow::slotEditGateway);
+    connect(ui->dataView, &DataView::signalEditGroups, this, &MainWindow::slotEditGroups);
+    connect(ui->dataView, &DataView::signalNewFixture, this, &MainWindow::on_actionAdd_triggered);
+    connect(ui->dataView, &DataView::signalNewGateway, this,
+            &MainWindow::on_actionAddGateways_triggered);
+    connect(ui->dataView, &DataView::signalNewGroup, this,
+            &MainWindow::on_actionCreateGroup_triggered);
     connect(m_document->pmuContainerModel(), &PMUContainerModel::signalPMUDataChanged, this,
             &QWidget::setWindowModified);
     connect(m_document->gatewayContainerModel(), &GatewayContainerModel::signalGatewayDataChanged,
@@ -1752,12 +1760,14 @@ void MainWindow::slotGatewayDeleted(uint serialNumber)
 
 void MainWindow::slotGroupAdded(ushort id)
 {
-    if (!m_document->getGroupByID(id)) {
+    Group *group = m_document->getGroupByID(id);
+    if (!group) {
         LOG(1) << "Bug: did not find group for id:" << id;
         return;
     }
-    // Stand-in: a group made by the Create Group command is named in the group dialog first;
-    // that comes with the dialog, and the command stays disabled until then.
+    // A group made by Create Group is named in its dialog first; cancelled, it is gone again.
+    if (m_dialogCommands->isCreatingGroup() && !m_dialogCommands->nameNewGroup(group))
+        return;
     if (!m_accessingModel)
         ui->dataView->resetGroupRowHeights();
     mapModified();
@@ -1766,7 +1776,9 @@ void MainWindow::slotGroupAdded(ushort id)
 void MainWindow::slotGroupDeleted(ushort id)
 {
     Q_UNUSED(id);
-    mapModified();
+    // A new group whose dialog was cancelled leaves the map as it was.
+    if (!m_dialogCommands->isCreatingGroup())
+        mapModified();
 }
 
 void MainWindow::slotPathPointAdded(MapItemPoint *point)
@@ -1799,7 +1811,7 @@ void MainWindow::slotMapSelectionChanged()
 void MainWindow::slotMapEmptySpotDoubleClicked(QPointF &point)
 {
     m_scene->setCrosshairPos(point);
-    // Stand-in: adding nodes at that point comes with the node entry dialog.
+    addFixtures(point);
 }
 
 void MainWindow::slotMapPMUDoubleClicked(QGraphicsItem *item)
@@ -1812,6 +1824,52 @@ void MainWindow::slotMapGatewayDoubleClicked(QGraphicsItem *item)
 {
     Q_UNUSED(item);
     ui->dataView->on_gatewayEdit_pushButton_clicked();
+}
+
+void MainWindow::addFixtures(const QPointF &point)
+{
+    m_dialogCommands->addFixtures(point);
+}
+
+void MainWindow::on_actionAdd_triggered()
+{
+    addFixtures(m_scene->getCrosshairPos());
+}
+
+void MainWindow::on_actionAddGateways_triggered()
+{
+    m_dialogCommands->addGateways();
+}
+
+void MainWindow::on_actionCreateGroup_triggered()
+{
+    m_dialogCommands->createGroup();
+}
+
+void MainWindow::on_actionEdit_triggered()
+{
+    const QString text = ui->actionEdit->text();
+    if (text == tr("Edit Fixture...") || text == tr("Edit Fixtures..."))
+        ui->dataView->on_pmuEdit_pushButton_clicked();
+    else if (text == tr("Edit Gateway..."))
+        ui->dataView->on_gatewayEdit_pushButton_clicked();
+    else if (text == tr("Edit Group..."))
+        ui->dataView->on_groupEdit_pushButton_clicked();
+}
+
+void MainWindow::slotEditPMUs(QList<quint64> &euids)
+{
+    m_dialogCommands->editPMUs(euids);
+}
+
+void MainWindow::slotEditGateway(quint32 serialNumber)
+{
+    m_dialogCommands->editGateway(serialNumber);
+}
+
+void MainWindow::slotEditGroups(QList<ushort> &ids)
+{
+    m_dialogCommands->editGroups(ids);
 }
 
 void MainWindow::slotMouseReleaseInWorldMode(double lengthInPixels)

@@ -26,6 +26,7 @@ class QPushButton;
 class QUndoStack;
 
 class DataView;
+class DialogCommands;
 class MapGraphicsScene;
 class MapItemFixture;
 class MapItemGateway;
@@ -134,6 +135,10 @@ public:
     void mapModified();
     bool confirmOverwrite(const QFileInfo &file);
 
+    // Adds nodes from the scene point on: the road of Add and of a double click on an empty
+    // spot of the map.
+    void addFixtures(const QPointF &point);
+
     QString mapPath() const { return m_mapPath; }
     QString currentDirectory() const { return m_currentDir; }
     const QStringList &recentMaps() const { return m_recentMaps; }
@@ -231,6 +236,16 @@ public Q_SLOTS:
     // Stand-in: the editor-details dialog comes later; a plain notice says so.
     void on_actionRegisterVarnex_triggered();
 
+    // The entry dialogs (see DialogCommands).
+    void on_actionAdd_triggered();
+    void on_actionAddGateways_triggered();
+    void on_actionCreateGroup_triggered();
+    // Edits what the Edit action's text names.
+    void on_actionEdit_triggered();
+    void slotEditPMUs(QList<quint64> &euids);
+    void slotEditGateway(quint32 serialNumber);
+    void slotEditGroups(QList<ushort> &ids);
+
 Q_SIGNALS:
     void sigAboutToQuit();
     void signalFixturesSelected(QList<MapItemFixture *> &fixtures);
@@ -290,6 +305,7 @@ private:
     QActionGroup *m_viewGroup = nullptr;
     QButtonGroup *m_viewButtonGroup = nullptr;
     QUndoStack *m_undoStack = nullptr;
+    DialogCommands *m_dialogCommands = nullptr;
     bool m_modalDialogActive = false;
     AutoUpdater m_autoUpdater;
     // Shared by the map and the tables; no parent, like the crosshair menu.

@@ -64,11 +64,11 @@ QStringList split(const char *entries)
 // The commands that are not built yet: disabled whatever state the map and the selection are in.
 const QStringList commandsNotBuilt = split(
     "actionImport actionExport actionExportForDatabase actionSaveMapImage actionSaveImportTemplateFile "
-    "actionAddBackgroundImage actionExportBackgroundImage actionEdit actionDelete "
+    "actionAddBackgroundImage actionExportBackgroundImage actionDelete "
     "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
-    "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionCreateGroup "
+    "actionRenameVertically actionScaleEntireMap actionRotateMapItems "
     "actionMoveTargetHere actionSpecifyXY actionCenterOnSelection actionAddPathPoint "
-    "actionDeleteLastPathPoint actionShowPath actionSelectMany actionAdd actionAddGateways "
+    "actionDeleteLastPathPoint actionShowPath actionSelectMany "
     "actionSiteConfiguration actionMapInfo actionPrefs actionRegisterVarnex actionReleaseNotes "
     "actionCheckForUpdates actionToolbar actionIconAndText actionIconOnly actionTextOnly "
     "actionShowFixtureSerialNumbers actionShowFixtureNames actionShowGrid actionSnapToGrid");
@@ -80,7 +80,8 @@ const QStringList commandsAlwaysAvailable = split(
     "actionWorldScaleTool actionViewMapOnly actionViewDataOnly actionViewTopAndBottom "
     "actionViewSideBySide actionFixturesTab actionGatewaysTab actionGroupsTab actionPreviousTab "
     "actionNextTab actionZoomIn actionZoomOut actionZoom100 actionZoomToFit actionHelp "
-    "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft");
+    "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft "
+    "actionAdd actionAddGateways actionCreateGroup");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow

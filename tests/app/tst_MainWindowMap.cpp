@@ -510,12 +510,15 @@ private Q_SLOTS:
         QCOMPARE(statusMessage(), message);
     }
 
-    // Double clicks on the map: an empty spot moves the crosshair there; a node asks the data
-    // view to edit the selected nodes.
+    // Double clicks on the map: an empty spot moves the crosshair there (and opens the node
+    // dialog); a node asks the data view to edit the selected nodes.
     void mapDoubleClicks()
     {
         makeWindow();
         loadSite();
+        ModalAnswerer answerer;
+        for (int dialog = 0; dialog < 2; ++dialog)
+            answerer.answerWith([](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); });
         QPointF spot(320, 208);
         Q_EMIT scene()->signalMapEmptySpotDoubleClicked(spot);
         QCOMPARE(scene()->getCrosshairPos(), spot);
@@ -527,6 +530,8 @@ private Q_SLOTS:
                 [&edits](QList<quint64> &euids) { edits.append(euids); });
         Q_EMIT scene()->signalMapPMUDoubleClicked(document()->pmus().first()->marker());
         QCOMPARE(edits, QList<QList<quint64>>{{euid}});
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.unexpected().isEmpty());
     }
 };
 

@@ -327,6 +327,7 @@ MainWindow::MainWindow(QWidget *parent)
     readSettings();
 
     m_document = TSModel::instance();
+    m_dialogCommands = new DialogCommands(this, m_document, m_scene);
     connect(m_document, &TSModel::signalPMUAdded, this, &MainWindow::slotPMUAdded);
     connect(m_document, &TSModel::signalPMURemoved, this, &MainWindow::slotPMURemoved);
     connect(m_document, &TSModel::signalGatewayAdded, this, &MainWindow::slotGatewayAdded);
@@ -349,7 +350,6 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_document, &TSModel::signalBackgroundImageCleared, this,
             &MainWindow::updateBackgroundActions);
     m_scene->setModel(m_document);
-    m_dialogCommands = new DialogCommands(this, m_document, m_scene);
     // Before the data view restores its column layouts, which it does once the event loop runs.
     ui->dataView->setPMUModel(m_document->pmuProxyModel());
     ui->dataView->setGatewayModel(m_document->gatewayProxyModel());

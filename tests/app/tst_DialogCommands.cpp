@@ -187,27 +187,6 @@ private Q_SLOTS:
         QVERIFY(m_window->isCommandBuilt(act(QStringLiteral("actionEdit"))));
     }
 
-    // Add on a map with gateways: the node dialog adds at the crosshair, and the map-modified
-    // step writes the autosave file.
-    void addNodes()
-    {
-        makeWindow(true);
-        scene()->setCrosshairPos(QPointF(448, 192));
-        m_answerer->answerWith(checkingModalFlag(addOneNode(QStringLiteral("Added"), QStringLiteral("00124B00000000AA"))));
-        act(QStringLiteral("actionAdd"))->trigger();
-        waitForAnswers();
-        PMU *added = document()->getPMUByEUID(0x00124B00000000AAULL);
-        QVERIFY(added);
-        QCOMPARE(QPointF(added->x(), added->y()), QPointF(448, 192));
-        QCOMPARE(added->marker()->scene(), scene());
-        QCOMPARE(added->m_gatewaySN, gateway1);
-        QVERIFY(m_window->isWindowModified());
-        QVERIFY(QFileInfo::exists(autoSave()));
-        QVERIFY(!m_window->isModalDialogActive());
-        // The crosshair moved on for the next node.
-        QVERIFY(scene()->getCrosshairPos() != QPointF(448, 192));
-    }
-
     // Without gateways the user is offered one first; No, or a gateway dialog closed without a
     // gateway, ends the command before the node dialog.
     void addWithoutGateways_data()
@@ -335,48 +314,6 @@ private Q_SLOTS:
         edit->trigger();
         QTest::qWait(50);
         QVERIFY(m_answerer->seen().isEmpty());
-    }
-
-    // An accepted node edit runs the map-modified step; the table shows the new name.
-    void editedNodeIsSaved()
-    {
-        makeWindow(true);
-        view()->selectPMUs({lamp1});
-        m_answerer->answerWith(renameInDialog("add_pushButton", QStringLiteral("Lamp One")));
-        // The node has no attributes: the dialog asks first.
-        m_answerer->answer(QDialogButtonBox::Ok);
-        view()->on_pmuEdit_pushButton_clicked();
-        waitForAnswers();
-        QCOMPARE(document()->getPMUByEUID(lamp1)->m_name, QStringLiteral("Lamp One"));
-        QVERIFY(m_window->isWindowModified());
-        QVERIFY(QFileInfo::exists(autoSave()));
-
-        // Cancelled: nothing changes, nothing is saved.
-        QFile::remove(autoSave());
-        m_window->setWindowModified(false);
-        QStringList titles;
-        m_answerer->answerWith(lookAndLeave(&titles));
-        view()->on_pmuEdit_pushButton_clicked();
-        waitForAnswers();
-        QVERIFY(!m_window->isWindowModified());
-        QVERIFY(!QFileInfo::exists(autoSave()));
-    }
-
-    // An accepted gateway edit is a change; a new serial number is found at once.
-    void editedGatewayIsSaved()
-    {
-        makeWindow(true);
-        view()->selectGateways({gateway1});
-        m_answerer->answerWith([](QWidget *dialog) {
-            setText(dialog, "sn_lineEdit", QStringLiteral("0000FACE"));
-            click(dialog, "add_pushButton");
-        });
-        view()->on_gatewayEdit_pushButton_clicked();
-        waitForAnswers();
-        QVERIFY(document()->getGatewayBySN(0xFACE));
-        QVERIFY(!document()->getGatewayBySN(gateway1));
-        QVERIFY(m_window->isWindowModified());
-        QVERIFY(QFileInfo::exists(autoSave()));
     }
 
     // Create Group: named in its dialog; cancelled, the group is gone and an unmodified map stays

@@ -22,6 +22,14 @@ class QWidget;
 // Rules, in force from the start wherever they stand in the list (parts are separated by " | "):
 //   answer <title or part of the text> | <button text>      for message boxes
 //   fill <dialog object name> | <line edit object name> | <text>   for dialogs, then OK
+//   script <dialog object name> | <action> ; <action> ; ...  for dialogs that stay open
+//     (the entry dialogs), one action per tick while the dialog is the modal window:
+//       type <line edit object name> <text>     keys typed into the field, as a user would
+//       clear <line edit object name>
+//       choose <combo box object name> <entry text>
+//       click <push button object name>
+//     Each script serves one showing of such a dialog, in the order the rules stand; the last
+//     action should close it.
 // Steps, played in order:
 //   ready              waits until the start-up choice is over and the window is idle
 //   trigger <action object name>
@@ -31,7 +39,8 @@ class QWidget;
 //   report title | viewport | recent
 //   close              closes the window through its close handler
 // Report lines: "box <title> | <text> | <button>", "dialog <name>", "title <title> | <0|1>",
-// "viewport <zoom> <h> <v>", "recent <name> | <name> ...", "closed <0|1>", "error ...",
+// "viewport <zoom> <h> <v>", "recent <name> | <name> ...", "closed <0|1>", "script <dialog>
+// done", "error ...",
 // "unexpected ...", and "steps done" after the last step.
 class ProgramDriver : public QObject
 {
@@ -52,12 +61,24 @@ private:
         QString field;
         QString text;
     };
+    struct ScriptRule
+    {
+        QString dialog;
+        QStringList actions;
+        int next = 0;
+        // The showing of the dialog this script serves, once it started.
+        QPointer<QWidget> owner;
+        bool started = false;
+    };
 
     void tick();
     bool runStep(const QString &step);
     void answerModal(QWidget *modal);
     void answerBox(QMessageBox *box);
     void answerDialog(QDialog *dialog);
+    // True when a script serves the dialog (its next action is then under way).
+    bool playScript(QWidget *modal);
+    void runScriptAction(QWidget *dialog, const QString &action);
     bool alreadyAnswered(QWidget *modal);
     void report(const QString &line);
 
@@ -72,6 +93,8 @@ private:
     QTimer m_timer;
     QList<BoxRule> m_boxRules;
     QList<FillRule> m_fillRules;
+    QList<ScriptRule> m_scriptRules;
+    bool m_scriptActionPending = false;
     QList<QPointer<QWidget>> m_answered;
     int m_quietTicks = 0;
     bool m_inStep = false;

@@ -3,6 +3,8 @@
 
 #include "DataView.h"
 #include "DialogCommands.h"
+#include "MapChangeWatcher.h"
+#include "SiteDialogCommands.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
 #include "canvas/AdjustBackgroundTransparencyDialog.h"
@@ -28,6 +30,7 @@
 #include "model/PMUContainerModel.h"
 #include "model/PMUSortFilterProxyModel.h"
 #include "model/TSModel.h"
+#include "site/PreferencesDialog.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -44,7 +47,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGraphicsPixmapItem>
@@ -57,7 +59,6 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -96,42 +97,11 @@ const char *const commandsNotBuiltYet[] = {
     "actionRotateMapItems", "actionMoveTargetHere", "actionSpecifyXY",
     "actionCenterOnSelection", "actionAddPathPoint", "actionDeleteLastPathPoint", "actionShowPath",
     "actionSelectMany",
-    // Dialogs: node and gateway entry, site configuration, preferences, editor identity, map
-    // info, release notes; and the update check.
-    "actionSiteConfiguration", "actionMapInfo", "actionPrefs",
-    "actionRegisterVarnex", "actionReleaseNotes", "actionCheckForUpdates",
     // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
     "actionToolbar", "actionIconAndText", "actionIconOnly", "actionTextOnly",
     "actionShowFixtureSerialNumbers", "actionShowFixtureNames", "actionShowGrid",
     "actionSnapToGrid",
 };
-// A plain notice with an OK button, for the stand-ins of dialogs that come later. Its size is
-// settled before it is shown, for the same reason as the window's minimum size.
-QDialog *makeNoticeBox(const QString &objectName, const QString &title, const QString &text,
-                       const QString &informativeText, QWidget *parent)
-{
-    auto *box = new QDialog(parent);
-    box->setObjectName(objectName);
-    box->setWindowTitle(title);
-    box->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *layout = new QVBoxLayout(box);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto *textLabel = new QLabel(text, box);
-    QFont bold = textLabel->font();
-    bold.setBold(true);
-    textLabel->setFont(bold);
-    layout->addWidget(textLabel);
-    auto *informativeLabel = new QLabel(informativeText, box);
-    informativeLabel->setWordWrap(true);
-    informativeLabel->setMinimumWidth(320);
-    layout->addWidget(informativeLabel);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
-    layout->addWidget(buttons);
-    box->ensurePolished();
-    layout->activate();
-    return box;
-}
 } // namespace
 
 // ---- Enabling rules
@@ -269,6 +239,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionRedo, &QAction::triggered, m_undoStack, &QUndoStack::redo);
     connect(m_undoStack, &QUndoStack::canUndoChanged, ui->actionUndo, &QAction::setEnabled);
     connect(m_undoStack, &QUndoStack::canRedoChanged, ui->actionRedo, &QAction::setEnabled);
+    // A finished drag, alignment or spacing step, and every undo and redo, reach the autosave
+    // file once; the position reports of the table models during a drag only mark the window.
+    auto *changeWatcher = new MapChangeWatcher(m_undoStack, this);
+    connect(changeWatcher, &MapChangeWatcher::sigMapChanged, this, &MainWindow::mapModified);
 
     m_scene = MapGraphicsScene::getInstance();
     m_scene->setSceneSize(0, 0, sceneWidth, sceneHeight);
@@ -382,8 +356,6 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::slotUpdateItemFound);
     connect(&m_autoUpdater, &AutoUpdater::sigUpdateCheckFailed, this,
             &MainWindow::slotUpdateCheckFailed);
-    connect(&m_autoUpdater, &AutoUpdater::sigUpdateCheckBadHash, this,
-            &MainWindow::slotUpdateCheckBadHash);
 
     connectDataView();
     createContextMenu();
@@ -392,6 +364,17 @@ MainWindow::MainWindow(QWidget *parent)
     createCrosshairMenu();
     m_scene->setContextMenus(m_contextMenu, m_crosshairMenu);
     ui->dataView->setContextMenu(m_contextMenu);
+    // The data view's buttons run the same commands as these actions, and wait for them alike.
+    const std::pair<const char *, QAction *> buttonCommands[] = {
+        {"pmuAdd_pushButton", ui->actionAdd},
+        {"gatewayAdd_pushButton", ui->actionAddGateways},
+        {"groupAdd_pushButton", ui->actionCreateGroup},
+        {"pmuEdit_pushButton", ui->actionEdit},
+        {"gatewayEdit_pushButton", ui->actionEdit},
+        {"groupEdit_pushButton", ui->actionEdit},
+    };
+    for (const auto &[button, command] : buttonCommands)
+        ui->dataView->setButtonAvailable(QLatin1String(button), isCommandBuilt(command));
 
     connect(m_scene, &MapGraphicsScene::signalContextMenuFromMap, this,
             &MainWindow::slotContextMenuFromMap);
@@ -412,6 +395,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_modalDialogActive = false;
     m_scene->resetDragState();
+
+    m_siteCommands = std::make_unique<SiteDialogCommands>(
+        this, m_document, [this](QDialog &dialog) { return runModal(dialog); },
+        [this] { mapModified(); });
 
     slotUpdateActionsStatus();
 
@@ -710,7 +697,7 @@ void MainWindow::setCrashedLoadingMap(bool crashed)
         LOG(1) << "Cannot write the settings; the crash-on-load marker may be lost.";
 }
 
-void MainWindow::loadMap(const QString &path, bool merge)
+bool MainWindow::loadMap(const QString &path, bool merge)
 {
     QSettings settings;
     const QString autoSave = autoSaveFileName(path);
@@ -727,19 +714,26 @@ void MainWindow::loadMap(const QString &path, bool merge)
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setAccessingModel(true);
-    m_document->clearBackgroundImages();
-    for (QAction *action : {ui->actionSetBackgroundScale, ui->actionSetBackgroundTransparency,
-                            ui->actionClearBackgroundImage, ui->actionExportBackgroundImage})
-        action->setEnabled(false);
-    m_undoStack->clear();
-
-    setCrashedLoadingMap(true);
-    TSModel::TSOpenStatus status = m_document->open(loadFile, merge);
-    setCrashedLoadingMap(false);
+    if (!merge) {
+        m_document->clearBackgroundImages();
+        for (QAction *action : {ui->actionSetBackgroundScale, ui->actionSetBackgroundTransparency,
+                                ui->actionClearBackgroundImage, ui->actionExportBackgroundImage})
+            action->setEnabled(false);
+        m_undoStack->clear();
+    }
+    // A merge lets the open map's floor plan go only once the other file is accepted: a refused
+    // merge must leave the map, its floor plan, its undo history and its autosave file alone.
+    TSModel::TSOpenStatus status = readMapFile(loadFile, merge);
 
     // An autosave file that cannot be read must not keep the user from the map itself, nor be
-    // overwritten by the next change: it is kept aside and the map file is read instead.
-    if (usingAutoSave && (status == TSModel::OpenCannotRead || status == TSModel::OpenNotMapFile)) {
+    // overwritten by the next change: it is kept aside and the map file is read instead. One
+    // that was read in part is given up the same way when the map is replaced, which reads the
+    // map file from the start; a merge cannot take back what it has merged.
+    const bool autoSaveRefused = status == TSModel::OpenCannotRead
+                                 || status == TSModel::OpenNotMapFile
+                                 || status == TSModel::OpenFutureVersion
+                                 || (status == TSModel::OpenErrors && !merge);
+    if (usingAutoSave && autoSaveRefused) {
         setAccessingModel(false);
         QApplication::restoreOverrideCursor();
         const QString keptAs = keepAside(autoSave);
@@ -752,23 +746,34 @@ void MainWindow::loadMap(const QString &path, bool merge)
                         QMessageBox::Ok, this);
         box.exec();
         if (path.isEmpty()) {
-            if (!merge)
+            if (!merge) {
+                // Whatever the autosave file brought before it failed goes with it.
+                setAccessingModel(true);
+                m_document->purge();
+                setAccessingModel(false);
                 setMapTitle(QString());
+            }
             updateFixtureCounts();
-            return;
+            return !merge || status == TSModel::OpenErrors;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setAccessingModel(true);
         loadFile = path;
         usingAutoSave = false;
-        setCrashedLoadingMap(true);
-        status = m_document->open(loadFile, merge);
-        setCrashedLoadingMap(false);
+        status = readMapFile(loadFile, merge);
     }
 
     setAccessingModel(false);
     QApplication::restoreOverrideCursor();
 
+    const bool mergeRefused = merge
+                              && (status == TSModel::OpenCannotRead
+                                  || status == TSModel::OpenNotMapFile
+                                  || status == TSModel::OpenFutureVersion);
+    if (merge && !mergeRefused)
+        m_undoStack->clear();
+
+    QString title = tr("ERROR");
     QString text;
     bool stop = false;
     switch (status) {
@@ -791,24 +796,34 @@ void MainWindow::loadMap(const QString &path, bool merge)
     case TSModel::OpenUnknownContent:
         text = tr("There was unknown content in \"%1\"").arg(loadFile);
         break;
+    case TSModel::OpenItemsSkipped:
+        // The next save writes what was read, so the user must hear of what was not.
+        if (!merge) {
+            title = tr("Items Left Out");
+            text = tr("Some items in \"%1\" repeated another item's EUID or serial number and were left out.").arg(loadFile);
+        }
+        break;
     default:
         break;
     }
     if (stop && !merge)
         setMapTitle(QString());
     if (!text.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, tr("ERROR"), text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
         box.exec();
     }
     if (stop) {
         updateFixtureCounts();
-        return;
+        return !mergeRefused;
     }
 
     if (!merge) {
         setMapTitle(path);
         if (!path.isEmpty())
             addToRecentMaps(path);
+        // At once, not only when the window closes: after a crash the next start reopens this
+        // map and finds its autosave file.
+        storeOpenMapSettings();
     }
     if (usingAutoSave)
         setWindowModified(true);
@@ -820,6 +835,25 @@ void MainWindow::loadMap(const QString &path, bool merge)
     if (!merge)
         restoreViewport(path);
     updateFixtureCounts();
+    return true;
+}
+
+TSModel::TSOpenStatus MainWindow::readMapFile(const QString &file, bool merge)
+{
+    setCrashedLoadingMap(true);
+    const TSModel::TSOpenStatus status = m_document->open(file, merge, true);
+    setCrashedLoadingMap(false);
+    return status;
+}
+
+void MainWindow::storeOpenMapSettings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("openMap"), m_mapPath);
+    settings.setValue(QStringLiteral("recentMaps"), m_recentMaps);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        LOG(1) << "Cannot write the settings; the open map may not be reopened after a crash.";
 }
 
 void MainWindow::restoreViewport(const QString &mapPath)
@@ -964,8 +998,9 @@ void MainWindow::on_actionMerge_triggered()
     }
     QCoreApplication::processEvents();
     LOG(100) << "========== UI: Merge ==========";
-    loadMap(name, true);
-    mapModified();
+    // A refused merge changed nothing, and its autosave must stay what it was.
+    if (loadMap(name, true))
+        mapModified();
 }
 
 bool MainWindow::on_actionSave_triggered()
@@ -1040,6 +1075,7 @@ int MainWindow::writeMap(const QString &path)
         removeAutoSaveFile(path);
         setMapTitle(path);
     }
+    storeOpenMapSettings();
     return status;
 }
 
@@ -1150,6 +1186,7 @@ void MainWindow::on_actionClearMenu_triggered()
 {
     m_recentMaps.clear();
     buildRecentMapsMenu();
+    storeOpenMapSettings();
 }
 
 void MainWindow::slotRecentMapsItemSelected()
@@ -1253,7 +1290,7 @@ void MainWindow::show()
     const QString firstRun = settings.value(QStringLiteral("firstRun"), QStringLiteral("X")).toString();
     if (firstRun != applicationVersion) {
         settings.setValue(QStringLiteral("firstRun"), applicationVersion);
-        showReleaseNotesStandIn();
+        m_siteCommands->showReleaseNotes();
         settings.setValue(QStringLiteral("showdriverwarning"), true);
         return;
     }
@@ -1272,30 +1309,24 @@ void MainWindow::show()
     QTimer::singleShot(0, this, &MainWindow::showEditorPrompt);
 }
 
-void MainWindow::showReleaseNotesStandIn()
+void MainWindow::on_actionSiteConfiguration_triggered()
 {
-    QDialog *box = makeNoticeBox(
-        QStringLiteral("releaseNotesStandIn"), tr("Release Notes"),
-        tr("VarnexZ %1").arg(applicationVersion),
-        tr("The release notes of this version are not available in this build."), nullptr);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    m_modalDialogActive = true;
-    m_scene->resetDragState();
-    connect(box, &QDialog::finished, this, [this] {
-        m_scene->resetDragState();
-        m_modalDialogActive = false;
-    });
-    box->show();
+    m_siteCommands->editSiteConfiguration();
 }
 
 void MainWindow::on_actionRegisterVarnex_triggered()
 {
-    std::unique_ptr<QDialog> box(makeNoticeBox(
-        QStringLiteral("editorDetailsStandIn"), tr("Editor Details"),
-        tr("Your name, e-mail address and phone number are recorded in every map you save."),
-        tr("Entering them is not available in this build yet."), this));
-    runModal(*box);
+    m_siteCommands->editEditorDetails();
+}
+
+void MainWindow::on_actionMapInfo_triggered()
+{
+    m_siteCommands->showMapInfo();
+}
+
+void MainWindow::on_actionReleaseNotes_triggered()
+{
+    m_siteCommands->showReleaseNotes();
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -1530,8 +1561,10 @@ void MainWindow::on_actionSetBackgroundTransparency_triggered()
 
 void MainWindow::on_actionClearBackgroundImage_triggered()
 {
-    m_document->clearBackgroundImages();
+    const bool cleared = m_document->clearBackgroundImages();
     updateBackgroundActions();
+    if (cleared)
+        mapModified();
 }
 
 void MainWindow::on_actionHelp_triggered()
@@ -1881,18 +1914,113 @@ void MainWindow::slotMouseReleaseInWorldMode(double lengthInPixels)
 
 // ---- Update check
 
+namespace {
+// What the update service sends is shown as it is, never interpreted as markup.
+void usePlainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    const auto labels = box.findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setTextFormat(Qt::PlainText);
+}
+} // namespace
+
+void MainWindow::on_actionCheckForUpdates_triggered()
+{
+    m_manualUpdateCheck = true;
+    slotCheckForUpdates();
+}
+
+void MainWindow::slotCheckForUpdates()
+{
+    LOG(100) << "Checking for updates";
+    QSettings settings;
+    const QString base = settings.contains(QStringLiteral("updateUrl"))
+                             ? settings.value(QStringLiteral("updateUrl")).toString()
+                             : AutoUpdater::defaultServiceAddress();
+    const QString file = settings.contains(QStringLiteral("updateFile"))
+                             ? settings.value(QStringLiteral("updateFile")).toString()
+                             : AutoUpdater::defaultServiceFile();
+    m_updateFailureShown = false;
+    m_autoUpdater.getUpdates(base, file);
+}
+
 void MainWindow::slotUpdateItemFound(UpdateItem &item)
 {
-    // Stand-in: the update checker does not report yet.
-    Q_UNUSED(item);
+    LOG(700) << "Update found:" << item.id << item.name << item.latestVersion << item.fileUrl
+             << item.md5Hash << item.isPublic;
+    if (item.id == QLatin1String("varnexz_win"))
+        showUpdateResult(item);
+}
+
+void MainWindow::showUpdateResult(UpdateItem &item)
+{
+    QSettings().setValue(QStringLiteral("updateLastCheck"), QDateTime::currentDateTime());
+
+    if (AutoUpdater::isNewerVersion(item.latestVersion, applicationVersion)) {
+        QMessageBox offer(QMessageBox::Information, tr("Check for Updates"),
+                          tr("A newer version of VarnexZ is available!"),
+                          QMessageBox::Yes | QMessageBox::No, this);
+        offer.setObjectName(QStringLiteral("updateOfferBox"));
+        offer.setInformativeText(tr("VarnexZ %1 is now available -- you have version %2.  "
+                                    "Would you like to download it now?")
+                                     .arg(item.latestVersion, applicationVersion));
+        offer.setDefaultButton(QMessageBox::Yes);
+        usePlainText(offer);
+        if (runModal(offer) != QMessageBox::Yes) {
+            QSettings().setValue(QStringLiteral("updateCheckWaitDays"), 7);
+            return;
+        }
+        // The checker let only safe links through; this is the last look before the browser.
+        const QUrl link(item.fileUrl, QUrl::StrictMode);
+        if (!AutoUpdater::isSafeHttpsUrl(link) || !QDesktopServices::openUrl(link)) {
+            LOG(1) << "ERROR! Failed to open" << item.fileUrl;
+            return;
+        }
+        QMessageBox downloading(QMessageBox::Information, tr("Check for Updates"),
+                                tr("Downloading Update"), QMessageBox::Ok, this);
+        downloading.setObjectName(QStringLiteral("updateDownloadingBox"));
+        downloading.setInformativeText(tr("When the download is complete, the installer should "
+                                          "appear in your Downloads folder."));
+        usePlainText(downloading);
+        runModal(downloading);
+        return;
+    }
+
+    if (!m_manualUpdateCheck)
+        return;
+    QMessageBox upToDate(QMessageBox::Information, tr("Check for Updates"),
+                         tr("VarnexZ is up to date!"), QMessageBox::Ok, this);
+    upToDate.setObjectName(QStringLiteral("updateUpToDateBox"));
+    upToDate.setInformativeText(
+        tr("Version %1 is currently the newest version available.").arg(applicationVersion));
+    usePlainText(upToDate);
+    runModal(upToDate);
 }
 
 void MainWindow::slotUpdateCheckFailed()
 {
-    // Stand-in: the update checker does not report yet.
+    if (m_updateFailureShown)
+        return;
+    m_updateFailureShown = true;
+    QMessageBox box(QMessageBox::Warning, tr("Check for Updates"),
+                    tr("Unable to connect to update file"), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("updateFailedBox"));
+    box.setInformativeText(
+        tr("VarnexZ was unable to connect to the server that contains the update file."));
+    usePlainText(box);
+    runModal(box);
 }
 
-void MainWindow::slotUpdateCheckBadHash()
+// ---- Preferences
+
+void MainWindow::on_actionPrefs_triggered()
 {
-    // Stand-in: the update checker does not report yet.
+    const QString key = QStringLiteral("checkForUpdates");
+    const bool checkedBefore = QSettings().value(key, true).toBool();
+    PreferencesDialog dialog(this);
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    if (!checkedBefore && QSettings().value(key, true).toBool())
+        slotCheckForUpdates();
 }

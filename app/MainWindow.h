@@ -3,6 +3,8 @@
 #include "AutoUpdater.h"
 #include "MapViewports.h"
 
+#include "model/TSModel.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
@@ -11,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -32,6 +35,7 @@ class MapItemFixture;
 class MapItemGateway;
 class MapItemPoint;
 class PMU;
+class SiteDialogCommands;
 class TSModel;
 
 namespace Ui {
@@ -45,7 +49,7 @@ class MainWindow;
 // whenever a menu that holds them opens.
 //
 // Commands whose work comes with later parts of the program (entry dialogs, edit
-// operations, exports, preferences, the update check and some display options) exist in the menus
+// operations, exports and some display options) exist in the menus
 // but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
 {
@@ -109,6 +113,9 @@ public:
     // False for the actions whose command is not built yet; those stay disabled.
     bool isCommandBuilt(const QAction *action) const;
 
+    // The update checker, whose transfer timeout tests shorten.
+    AutoUpdater &autoUpdater() { return m_autoUpdater; }
+
     // The start-up map choice, made once after the window is shown: the untitled map's autosave
     // file, a map named on the command line, the last map, or a new map. Sets the ready flag.
     void checkForMapToLoad();
@@ -119,8 +126,9 @@ public:
     virtual bool maybeSave(bool merging, bool importing, bool resetOnDiscard);
 
     // Reads a map file (or its autosave file) into the document; without merge the caller has
-    // reset the window first.
-    virtual void loadMap(const QString &path, bool merge);
+    // reset the window first. False only for a merge that was refused (the file cannot be
+    // read, is no map or is of a future version), which leaves the open map as it was.
+    virtual bool loadMap(const QString &path, bool merge);
 
     // The autosave file of a map path; the untitled map's lives in the documents folder.
     static QString autoSaveFileName(QString mapPath);
@@ -207,10 +215,15 @@ public Q_SLOTS:
     void buttonActionViewTopAndBottom_triggered();
     void buttonActionViewSideBySide_triggered();
 
-    // The update checker's results (stand-ins: the checker never reports).
+    // The update check: on request (Help menu) or once when the preferences switch the
+    // automatic check on; never at start-up or on a timer.
+    void slotCheckForUpdates();
+    void on_actionCheckForUpdates_triggered();
     void slotUpdateItemFound(UpdateItem &item);
     void slotUpdateCheckFailed();
-    void slotUpdateCheckBadHash();
+
+    // The preferences; switching the automatic update check on checks at once.
+    void on_actionPrefs_triggered();
 
     // Commands reached by the actions' names.
     void on_actionMoveTool_triggered();
@@ -233,8 +246,12 @@ public Q_SLOTS:
     void on_actionHelp_triggered();
     void on_actionAbout_triggered();
     void on_actionQuit_triggered();
-    // Stand-in: the editor-details dialog comes later; a plain notice says so.
+    // The site dialogs: site configuration with the world scale, the editor's details (run by
+    // show only, in no menu), the map's editor record and the release notes.
+    void on_actionSiteConfiguration_triggered();
     void on_actionRegisterVarnex_triggered();
+    void on_actionMapInfo_triggered();
+    void on_actionReleaseNotes_triggered();
 
     // The entry dialogs (see DialogCommands).
     void on_actionAdd_triggered();
@@ -270,6 +287,10 @@ private:
     // The four actions that work on the floor-plan image follow whether the scene shows one.
     void updateBackgroundActions();
     void setCrashedLoadingMap(bool crashed);
+    // The document's open with the crash-on-load marker set around it.
+    TSModel::TSOpenStatus readMapFile(const QString &file, bool merge);
+    // Writes "openMap" and "recentMaps" through to the settings.
+    void storeOpenMapSettings();
     // Stamps the editor record and writes the map; the document's save status.
     int writeMap(const QString &path);
     // Moves a file out of the way under a free name beside it; the new name, or empty.
@@ -278,10 +299,9 @@ private:
     void discardPendingAutoSave();
     void restoreViewport(const QString &mapPath);
     void showEditorPrompt();
-    // Stand-in for the release notes dialog: a plain notice that names the version. It is modal
-    // but does not block, so that showing the window returns and the start-up map choice
-    // follows as it would after the real dialog.
-    void showReleaseNotesStandIn();
+    // Offers a newer version of this edition, or says the program is up to date when the user
+    // asked.
+    void showUpdateResult(UpdateItem &item);
     void checkViewButton(int mode);
     // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
     // it; returns what exec returned.
@@ -308,6 +328,10 @@ private:
     DialogCommands *m_dialogCommands = nullptr;
     bool m_modalDialogActive = false;
     AutoUpdater m_autoUpdater;
+    // Set by Check for Updates and kept for the run: later checks also say "up to date".
+    bool m_manualUpdateCheck = false;
+    // One failure box per check, however many ways it fails.
+    bool m_updateFailureShown = false;
     // Shared by the map and the tables; no parent, like the crosshair menu.
     QMenu *m_contextMenu = nullptr;
     bool m_contextFromMap = false;
@@ -327,4 +351,5 @@ private:
     MapViewports m_viewports;
     bool m_choosingMap = false;
     bool m_editorPromptDeferred = false;
+    std::unique_ptr<SiteDialogCommands> m_siteCommands;
 };

@@ -4,6 +4,7 @@
 
 #include "model/LogRecord.h"
 #include "model/MapItem.h"
+#include "model/MapItemCrosshair.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +17,7 @@ MoveItemCommand::MoveItemCommand(QGraphicsItem *item, const QPointF &newPosition
     if (const MapItem *mapItem = dynamic_cast<MapItem *>(item)) {
         m_hasItem = true;
         m_itemId = mapItem->itemId();
+        m_movesCrosshair = mapItem->type() == MapItemCrosshair::Type;
     }
     setText(QCoreApplication::translate("MoveItemCommand", "Move Item"));
 }
@@ -45,6 +47,8 @@ void MoveItemCommand::place(const QPointF &position)
         LOG(100) << "MoveItemCommand: the item is gone, nothing moved. Item id:" << m_itemId;
         return;
     }
-    item->setPos(position);
+    // The stored positions passed the position filter when they were made; filtering them again
+    // would snap an item that sat off the grid somewhere else than where it was.
+    item->placeExactly(position);
     item->setCommittedPos(position);
 }

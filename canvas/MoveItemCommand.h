@@ -21,6 +21,8 @@ public:
 
     // False when the item given to the constructor was no map item.
     bool hasItem() const { return m_hasItem; }
+    // The crosshair marks where new items go; it is no part of the map file.
+    bool movesCrosshair() const { return m_movesCrosshair; }
     quint32 itemId() const { return m_itemId; }
     QPointF newPosition() const { return m_newPosition; }
     QPointF oldPosition() const { return m_oldPosition; }
@@ -29,6 +31,7 @@ private:
     void place(const QPointF &position);
 
     bool m_hasItem = false;
+    bool m_movesCrosshair = false;
     quint32 m_itemId = 0;
     QPointF m_newPosition;
     QPointF m_oldPosition;

@@ -127,9 +127,10 @@ TSModel::TSOpenStatus MapBackgroundImage::fromDomElementWorker(TSModel *document
 
     const QString sizeText = takeAttribute(QStringLiteral("size"));
     if (!sizeText.isNull()) {
-        // Converting a float outside the int range to int is undefined, so such a size is as
-        // bad as one that is not a number.
-        if (!readFloats(sizeText, 2, values) || values[0] < 0 || values[1] < 0
+        // Each value is cut to an integer. Converting a float outside the int range to int is
+        // undefined, so only such a size is as bad as one that is not a number; a negative one
+        // is kept and written back as it was.
+        if (!readFloats(sizeText, 2, values) || values[0] < INT_MIN || values[1] < INT_MIN
             || values[0] > INT_MAX || values[1] > INT_MAX) {
             LOG(100) << "Bad size" << sizeText;
             return TSModel::OpenErrors;

@@ -73,8 +73,17 @@ QPoint MapItem::snapToGrid(const QPointF &point)
                   snapCoordinate(point.y(), WholePixel::HalfAwayFromZero));
 }
 
+void MapItem::placeExactly(const QPointF &position)
+{
+    m_placingExactly = true;
+    setPos(position);
+    m_placingExactly = false;
+}
+
 QPointF MapItem::filterPosition(const QPointF &proposed, WholePixel wholePixel) const
 {
+    if (m_placingExactly)
+        return proposed;
     QPointF position = proposed;
     if (MapDisplayFlags::xAxisLock())
         position.setY(pos().y());

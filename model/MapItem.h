@@ -40,6 +40,11 @@ public:
     QPointF committedPos() const { return m_committedPos; }
     void setCommittedPos(const QPointF &position) { m_committedPos = position; }
 
+    // Puts the item exactly at the position, past the axis locks and the grid, for positions
+    // that were filtered once already or must be kept as they are: a stored map, an undo or
+    // redo of a move. Moves are reported as for any other change of position.
+    void placeExactly(const QPointF &position);
+
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
@@ -69,6 +74,8 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 
     quint32 m_itemId;
+    // Set while placeExactly moves the item: the position filter then lets the position pass.
+    bool m_placingExactly = false;
     QRectF m_rect;
     QPointF m_committedPos;
     QPen m_pen;

@@ -2,7 +2,6 @@
 
 #include "InstallCode.h"
 #include "LogRecord.h"
-#include "MapDisplayFlags.h"
 #include "MapItemFixture.h"
 #include "XmlText.h"
 
@@ -132,16 +131,7 @@ TSModel::TSOpenStatus PMU::fromDomElementWorker(TSModel *document, int, bool)
 
     // A stored node position is kept exactly: neither the grid nor an axis lock left on by a
     // drag may move it while the map loads.
-    const bool snapToGrid = MapDisplayFlags::snapToGrid();
-    const bool xAxisLock = MapDisplayFlags::xAxisLock();
-    const bool yAxisLock = MapDisplayFlags::yAxisLock();
-    MapDisplayFlags::setSnapToGrid(false);
-    MapDisplayFlags::setXAxisLock(false);
-    MapDisplayFlags::setYAxisLock(false);
-    m_marker->setPos(x, y);
-    MapDisplayFlags::setSnapToGrid(snapToGrid);
-    MapDisplayFlags::setXAxisLock(xAxisLock);
-    MapDisplayFlags::setYAxisLock(yAxisLock);
+    m_marker->placeExactly(QPointF(x, y));
     m_marker->setCommittedPos(m_marker->pos());
 
     return TSModel::OpenSuccess;

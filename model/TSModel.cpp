@@ -197,17 +197,36 @@ struct TSModel::ReadingNames
 class TSModel::MapReader
 {
 public:
-    MapReader(TSModel *document, const QString &versionText, bool merge)
+    // The root's version attribute as a number; 0 when it is missing or no number.
+    static int fileVersion(const QString &versionText)
+    {
+        bool ok = false;
+        const int version = versionText.toInt(&ok, 10);
+        return ok ? version : 0;
+    }
+
+    // A map of a newer version is read into an empty map as far as it goes, but never merged
+    // into the open one: what it holds may mean something else to this program.
+    static bool refusesMerge(const QString &versionText, bool merge)
+    {
+        if (!merge || fileVersion(versionText) <= currentFileVersion)
+            return false;
+        LOG(100) << "Not merging a map of the future version" << versionText;
+        return true;
+    }
+
+    MapReader(TSModel *document, const QString &versionText, bool merge, bool replaceBackground)
         : m_document(document)
         , m_merge(merge)
     {
         if (!merge)
             document->purge();
+        else if (replaceBackground)
+            document->clearBackgroundImages();
         LOG(200) << "DOM load succeeded.";
 
-        bool versionOk = false;
-        m_version = versionText.toInt(&versionOk, 10);
-        if (!versionOk) {
+        m_version = fileVersion(versionText);
+        if (m_version == 0) {
             LOG(100) << "Missing or bogus version" << versionText << "- assuming 1";
             m_version = 1;
         } else {
@@ -1130,7 +1149,7 @@ bool TSModel::purge()
     return true;
 }
 
-TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge)
+TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge, bool replaceBackground)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -1141,13 +1160,14 @@ TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge)
     file.close();
 
     LOG(700) << "Enter: " << path;
-    const TSOpenStatus status = parseMapText(text, merge);
+    const TSOpenStatus status = parseMapText(text, merge, replaceBackground);
     if (!getGroupByID(0))
         createGroup(0, rootGroupName);
     return status;
 }
 
-TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bool merge)
+TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bool merge,
+                                                bool replaceBackground)
 {
     // A file that is no map leaves the open map alone, as one that cannot be read does.
     const QDomElement root = document.documentElement();
@@ -1156,7 +1176,10 @@ TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bo
         return OpenNotMapFile;
     }
 
-    MapReader reader(this, root.attribute(QStringLiteral("version")), merge);
+    const QString versionText = root.attribute(QStringLiteral("version"));
+    if (MapReader::refusesMerge(versionText, merge))
+        return OpenFutureVersion;
+    MapReader reader(this, versionText, merge, replaceBackground);
     for (QDomElement element = root.firstChildElement(); !element.isNull();
          element = element.nextSiblingElement()) {
         if (!reader.read(element))
@@ -1216,7 +1239,8 @@ QDomElement elementFromStream(QXmlStreamReader &xml, QDomDocument &document)
 }
 } // namespace
 
-TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge)
+TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge,
+                                            bool replaceBackground)
 {
     // The whole text is checked before the map is touched: a file that turns out not to be XML
     // half way through must leave the open map as it was.
@@ -1252,7 +1276,10 @@ TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge)
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
-    MapReader reader(this, xml.attributes().value(QStringLiteral("version")).toString(), merge);
+    const QString versionText = xml.attributes().value(QStringLiteral("version")).toString();
+    if (MapReader::refusesMerge(versionText, merge))
+        return OpenFutureVersion;
+    MapReader reader(this, versionText, merge, replaceBackground);
     // Each child of the root becomes a small document of its own, read and dropped at once.
     while (xml.readNextStartElement()) {
         QDomDocument element;
@@ -1378,8 +1405,7 @@ void TSModel::readGroup(const QDomElement &element, int version, bool merge, boo
 
 bool TSModel::readPath(const QDomElement &element, bool &error)
 {
-    const QStringList parts = element.attribute(QStringLiteral("points")).split(QLatin1Char(','));
-    const auto number = [](const QString &text, double &value) {
+    const auto number = [](QStringView text, double &value) {
         bool ok = false;
         const float read = text.toFloat(&ok);
         // Qt reads "nan" and "inf" as numbers; neither is a place on the map.
@@ -1389,13 +1415,49 @@ bool TSModel::readPath(const QDomElement &element, bool &error)
         return true;
     };
 
-    const qsizetype pairs = parts.size() / 2;
-    for (qsizetype i = 0; i < pairs; ++i) {
+    // The values are taken one pair at a time from the attribute, never split into a list: a
+    // stray path of millions of values would cost gigabytes as separate strings.
+    const QString points = element.attribute(QStringLiteral("points"));
+    const QStringView text(points);
+    qsizetype start = 0;
+    const auto nextValue = [&text, &start](QStringView &value) {
+        if (start > text.size())
+            return false;
+        qsizetype end = text.indexOf(QLatin1Char(','), start);
+        if (end < 0)
+            end = text.size();
+        value = text.mid(start, end - start);
+        start = end + 1;
+        return true;
+    };
+
+    QStringView first;
+    QStringView second;
+    while (nextValue(first)) {
+        if (!nextValue(second)) {
+            // A last value without a partner is no point. When it is a number, the points before
+            // it are kept and the rest of the file is read, but the map is reported as damaged;
+            // when it is not, it ends the reading as any bad value does.
+            double unpaired = 0;
+            if (!number(first, unpaired)) {
+                LOG(100) << "Bad path value" << first.toString();
+                return false;
+            }
+            LOG(100) << "Path value without a partner:" << first.toString();
+            error = true;
+            break;
+        }
         double x = 0;
         double y = 0;
-        if (!number(parts.at(2 * i), x) || !number(parts.at(2 * i + 1), y)) {
-            LOG(100) << "Bad path point" << parts.at(2 * i) << parts.at(2 * i + 1);
+        if (!number(first, x) || !number(second, y)) {
+            LOG(100) << "Bad path point" << first.toString() << second.toString();
             return false;
+        }
+        if (m_pathPoints.size() >= maxPathPoints) {
+            // Each point is a scene item; a path this long is damage, not a route.
+            LOG(100) << "More than" << int(maxPathPoints) << "path points; the rest are left out";
+            error = true;
+            break;
         }
         auto *point = new MapItemPoint(nextItemId());
         point->setPos(x, y);
@@ -1403,18 +1465,6 @@ bool TSModel::readPath(const QDomElement &element, bool &error)
         m_pathPoints.append(point);
         point->setIndex(quint32(m_pathPoints.size()));
         Q_EMIT signalPathPointAdded(point);
-    }
-    // A last value without a partner is no point. When it is a number, the points before it
-    // are kept and the rest of the file is read, but the map is reported as damaged; when it is
-    // not, it ends the reading as any bad value does.
-    if (parts.size() % 2 != 0) {
-        double unpaired = 0;
-        if (!number(parts.last(), unpaired)) {
-            LOG(100) << "Bad path value" << parts.last();
-            return false;
-        }
-        LOG(100) << "Path value without a partner:" << parts.last();
-        error = true;
     }
     return true;
 }
@@ -1528,10 +1578,11 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
     text = QString();
 
     // The new map goes to a file of its own beside the old one, which it replaces only once it
-    // is complete: a full disk or a crash while saving must not cost the map. Only where the
-    // folder takes no new file is the map file written in place.
+    // is complete: a full disk or a crash while saving must not cost the map. Where the folder
+    // takes no new file the save fails and the old file stays as it is; writing it in place
+    // would leave a cut-off map after a kill or on a full disk.
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         LOG(100) << "file.open failed" << path << file.errorString();
         return SaveCannotOpen;

@@ -74,6 +74,9 @@ public:
     // The newest map file version this program writes and fully understands.
     static constexpr int currentFileVersion = 14;
 
+    // The most path points a map holds; a file's points beyond it are left out (status 4).
+    static constexpr qsizetype maxPathPoints = 10000;
+
     static TSModel *instance();
 
     // One process-wide counter numbers every marker, line, path point and new background image;
@@ -233,18 +236,21 @@ public:
 
     // Reads a map file; with merge its items join the open map, else they replace it. The
     // status tells what went wrong; a file that cannot be read (1) or is not a map file (2)
-    // leaves the open map as it was. Once the file could be read, the root group exists
-    // whatever the status.
-    TSOpenStatus open(const QString &path, bool merge);
-    TSOpenStatus parseMapDocument(const QDomDocument &document, bool merge);
+    // leaves the open map as it was, and so does a merge of a future version (3). Once the file
+    // could be read, the root group exists whatever the status. With replaceBackground a merge
+    // lets go of the open map's background images, but only once the file is accepted.
+    TSOpenStatus open(const QString &path, bool merge, bool replaceBackground = false);
+    TSOpenStatus parseMapDocument(const QDomDocument &document, bool merge,
+                                  bool replaceBackground = false);
     // What open uses: the same reading from the file's text, one element of the root at a
     // time, so that no parsed copy of the whole file is ever held.
-    TSOpenStatus parseMapText(const QByteArray &text, bool merge);
+    TSOpenStatus parseMapText(const QByteArray &text, bool merge, bool replaceBackground = false);
     // The map file's text, written with at least the given version. 0, or 2 when an item
     // could not be written and was left out.
     TSSaveStatus getModelAsXMLDocument(QString &text, int version);
     // Writes the map file. The previous file stays whole until the new one is complete; 1 when
-    // the file cannot be written, else the result of building the text.
+    // the file cannot be written (also where its folder takes no new file: the map is never
+    // written in place), else the result of building the text.
     TSSaveStatus save(const QString &path);
 
 Q_SIGNALS:

@@ -5,6 +5,7 @@
 
 #include <QFileOpenEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -41,9 +42,10 @@ public:
         return saveAnswer;
     }
     void resetWindow() override { calls.append(QStringLiteral("resetWindow")); }
-    void loadMap(const QString &path, bool merge) override
+    bool loadMap(const QString &path, bool merge) override
     {
         calls.append(QStringLiteral("loadMap %1 %2").arg(path).arg(merge));
+        return true;
     }
 };
 
@@ -216,6 +218,12 @@ private Q_SLOTS:
     // A button whose slot throws stays usable: the next click reaches the slot again.
     void windowStaysUsableAfterException()
     {
+        {
+            // Started before: showing the window opens no first-start dialog.
+            QSettings settings;
+            settings.setValue(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
+            settings.setValue(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
+        }
         MainWindow window;
         auto *button = new QPushButton(QStringLiteral("Go"), &window);
         window.setCentralWidget(button);

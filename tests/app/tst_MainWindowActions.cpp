@@ -4,6 +4,7 @@
 
 #include "tst_MainWindowFixture.h"
 
+#include "support/ImageCompare.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -18,12 +19,15 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
@@ -31,6 +35,9 @@
 using namespace MainWindowFixture;
 
 namespace {
+// Steps per channel (of 255) that an icon may differ from its image file after scaling.
+constexpr int iconTolerance = 3;
+
 // Receives the URLs the desktop services would hand to a browser.
 class UrlCatcher : public QObject
 {
@@ -69,8 +76,7 @@ const QStringList commandsNotBuilt = split(
     "actionRenameVertically actionScaleEntireMap actionRotateMapItems "
     "actionMoveTargetHere actionSpecifyXY actionCenterOnSelection actionAddPathPoint "
     "actionDeleteLastPathPoint actionShowPath actionSelectMany "
-    "actionSiteConfiguration actionMapInfo actionPrefs actionRegisterVarnex actionReleaseNotes "
-    "actionCheckForUpdates actionToolbar actionIconAndText actionIconOnly actionTextOnly "
+    "actionToolbar actionIconAndText actionIconOnly actionTextOnly "
     "actionShowFixtureSerialNumbers actionShowFixtureNames actionShowGrid actionSnapToGrid");
 
 // Built commands that need nothing selected and no floor plan: enabled in a fresh window.
@@ -81,14 +87,15 @@ const QStringList commandsAlwaysAvailable = split(
     "actionViewSideBySide actionFixturesTab actionGatewaysTab actionGroupsTab actionPreviousTab "
     "actionNextTab actionZoomIn actionZoomOut actionZoom100 actionZoomToFit actionHelp "
     "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft "
-    "actionAdd actionAddGateways actionCreateGroup");
+    "actionSiteConfiguration actionMapInfo actionRegisterVarnex actionReleaseNotes "
+    "actionPrefs actionCheckForUpdates actionAdd actionAddGateways actionCreateGroup");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow
 {
 public:
     bool maybeSave(bool, bool, bool) override { return true; }
-    void loadMap(const QString &, bool) override {}
+    bool loadMap(const QString &, bool) override { return true; }
     void resetWindow() override {}
 };
 } // namespace
@@ -245,13 +252,43 @@ private Q_SLOTS:
         } else {
             const QImage expected(icon);
             QVERIFY2(!expected.isNull(), qPrintable(icon));
-            QCOMPARE(found->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
-                     expected.convertToFormat(QImage::Format_ARGB32));
+            QString difference;
+            QVERIFY2(ImageCompare::alike(found->icon().pixmap(expected.size()).toImage(), expected,
+                                         iconTolerance, &difference),
+                     qPrintable(icon + QStringLiteral(": ") + difference));
         }
         if (!toolTip.isEmpty())
             QCOMPARE(found->toolTip(), toolTip);
         if (!iconText.isEmpty())
             QCOMPARE(found->iconText(), iconText);
+    }
+
+    // The icon check above allows a few steps per channel, which the way a processor rounds
+    // semi-transparent pixels may cost; any two different icons of the program differ by far
+    // more, so a wrong icon still fails it.
+    void iconCheckTellsEveryTwoIconsApart()
+    {
+        const QStringList names = QDir(QStringLiteral(":/Icons")).entryList(QDir::Files);
+        QVERIFY(names.size() >= 10);
+        for (const QString &first : names) {
+            const QImage firstImage(QStringLiteral(":/Icons/") + first);
+            QVERIFY2(!firstImage.isNull(), qPrintable(first));
+            QVERIFY(ImageCompare::alike(firstImage, firstImage, iconTolerance, nullptr));
+            for (const QString &second : names) {
+                if (first == second)
+                    continue;
+                const QImage secondImage(QStringLiteral(":/Icons/") + second);
+                if (secondImage.size() != firstImage.size())
+                    continue;
+                const ImageCompare::Result result =
+                    ImageCompare::compare(firstImage, secondImage, iconTolerance);
+                QVERIFY2(result.differingPixels > 0,
+                         qPrintable(first + QStringLiteral(" passes for ") + second));
+            }
+        }
+        // A missing icon is a null image, which is never alike a real one.
+        QVERIFY(!ImageCompare::alike(QImage(), QImage(QStringLiteral(":/Icons/New.png")),
+                                     iconTolerance, nullptr));
     }
 
     // Menus, submenus, the toolbar and the two parentless menus, entry by entry.
@@ -533,6 +570,76 @@ private Q_SLOTS:
         }
         m_window->checkForMapToLoad();
         checkDisabled("after the start-up choice");
+    }
+
+    // The data view's Add and Edit buttons run the commands of these actions: while a command is
+    // not built its buttons stay disabled, also with rows selected, and a press or a double
+    // click on a row asks for nothing.
+    void dataViewButtonsWaitForTheirCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("node add") << "pmuAdd_pushButton" << "actionAdd" << 0;
+        QTest::newRow("gateway add") << "gatewayAdd_pushButton" << "actionAddGateways" << 1;
+        QTest::newRow("group add") << "groupAdd_pushButton" << "actionCreateGroup" << 2;
+        QTest::newRow("node edit") << "pmuEdit_pushButton" << "actionEdit" << 0;
+        QTest::newRow("gateway edit") << "gatewayEdit_pushButton" << "actionEdit" << 1;
+        QTest::newRow("group edit") << "groupEdit_pushButton" << "actionEdit" << 2;
+    }
+
+    void dataViewButtonsWaitForTheirCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QFETCH(int, tab);
+        makeWindowWithoutLoading();
+        QCOMPARE(document()->open(siteMap(), false), TSModel::OpenSuccess);
+        DataView *view = dataView(m_window.get());
+        view->setCurrentTab(tab);
+        const QString tableName = tab == 0 ? QStringLiteral("pmuTableView")
+                                  : tab == 1 ? QStringLiteral("gatewayTableView")
+                                             : QStringLiteral("groupTableView");
+        QTableView *rows = table(m_window.get(), tableName);
+        QVERIFY(rows);
+        rows->selectRow(0);
+        QVERIFY(rows->selectionModel()->hasSelection());
+
+        auto *pushButton = view->findChild<QPushButton *>(button);
+        QVERIFY(pushButton);
+        const bool built = m_window->isCommandBuilt(act(command));
+        QCOMPARE(view->isButtonAvailable(button), built);
+        QCOMPARE(pushButton->isEnabled(), built);
+
+        QList<QSignalSpy *> spies{
+            new QSignalSpy(view, &DataView::signalEditPMUs),
+            new QSignalSpy(view, &DataView::signalEditGateway),
+            new QSignalSpy(view, &DataView::signalEditGroups),
+            new QSignalSpy(view, &DataView::signalNewFixture),
+            new QSignalSpy(view, &DataView::signalNewGateway),
+            new QSignalSpy(view, &DataView::signalNewGroup)};
+        const auto asked = [&spies] {
+            int count = 0;
+            for (QSignalSpy *spy : spies)
+                count += int(spy->size());
+            return count;
+        };
+        // A built command opens its dialog for each request; it is closed at once.
+        ModalAnswerer answerer;
+        for (int request = 0; request < 2; ++request)
+            answerer.answerWith([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        if (button.contains(QLatin1String("Edit")))
+            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               rows->visualRect(rows->model()->index(0, 0)).center());
+        QCOMPARE(asked() > 0, built);
+        QCOMPARE(answerer.seen().size(), asked());
+        QVERIFY(answerer.unexpected().isEmpty());
+        qDeleteAll(spies);
+
+        // Once its command exists, the button works: Edit buttons with rows selected.
+        view->setButtonAvailable(button, true);
+        QVERIFY(pushButton->isEnabled());
     }
 
     // The rule set, state by state (P, G, R: selected node, gateway and group rows; S: selected
@@ -1037,7 +1144,7 @@ private Q_SLOTS:
     }
 
     // First start of a version: the release notes; later starts: the editor's details from the
-    // settings, or the editor-details notice once the event loop runs.
+    // settings, or the editor-details dialog once the event loop runs, left with "Later".
     void firstStart_data()
     {
         QTest::addColumn<QVariant>("firstRun"); // invalid: no key
@@ -1046,17 +1153,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice"); // object name of the notice shown, or empty
         QTest::addColumn<QString>("documentEditor"); // "name|email|phone" in the document, or empty
         QTest::newRow("never started") << QVariant() << QVariant() << QVariant()
-                                       << QStringLiteral("releaseNotesStandIn") << QString();
+                                       << QStringLiteral("ReleaseNotesDialog") << QString();
         QTest::newRow("older version, editor known")
             << QVariant(QStringLiteral("4.9.1")) << QVariant(QStringLiteral("Ada")) << QVariant()
-            << QStringLiteral("releaseNotesStandIn") << QString();
+            << QStringLiteral("ReleaseNotesDialog") << QString();
         QTest::newRow("started before, editor known")
             << QVariant(QStringLiteral(VARNEXZ_VERSION)) << QVariant(QStringLiteral("Ada"))
             << QVariant(QStringLiteral("ada@example.com")) << QString()
             << QStringLiteral("Ada|ada@example.com|Unknown");
         QTest::newRow("started before, no editor")
             << QVariant(QStringLiteral(VARNEXZ_VERSION)) << QVariant() << QVariant()
-            << QStringLiteral("editorDetailsStandIn") << QString();
+            << QStringLiteral("RegistrationDialog") << QString();
     }
     void firstStart()
     {
@@ -1085,13 +1192,16 @@ private Q_SLOTS:
             answerer.answerWith([&](QWidget *widget) {
                 modalWhileOpen = m_window->isModalDialogActive();
                 QCOMPARE(widget->objectName(), notice);
-                static_cast<QDialog *>(widget)->accept();
+                if (auto *later = widget->findChild<QPushButton *>(QStringLiteral("later_pushButton")))
+                    later->click();
+                else
+                    static_cast<QDialog *>(widget)->accept();
             });
         }
         m_window->show();
         QVERIFY(m_window->isVisible());
-        // The editor-details notice waits for the event loop (after the start-up choice).
-        if (notice == QLatin1String("editorDetailsStandIn"))
+        // The editor-details dialog waits for the event loop (after the start-up choice).
+        if (notice == QLatin1String("RegistrationDialog"))
             QVERIFY(!QApplication::activeModalWidget());
         if (!notice.isEmpty())
             QVERIFY(answerer.waitUntilAnswered());
@@ -1105,11 +1215,11 @@ private Q_SLOTS:
 
         QSettings settings;
         QCOMPARE(settings.value(QStringLiteral("firstRun")).toString(), QStringLiteral(VARNEXZ_VERSION));
-        if (notice == QLatin1String("releaseNotesStandIn"))
+        if (notice == QLatin1String("ReleaseNotesDialog"))
             QCOMPARE(settings.value(QStringLiteral("showdriverwarning")).toBool(), true);
         else
             QVERIFY(!settings.contains(QStringLiteral("showdriverwarning")));
-        // Nothing is written for the editor: the notice is no dialog that could take details.
+        // Nothing is written for the editor: "Later" writes nothing.
         QCOMPARE(settings.value(QStringLiteral("editor_name")), editorName);
 
         MapEditor editor;
@@ -1120,8 +1230,8 @@ private Q_SLOTS:
         else
             QCOMPARE(recorded, documentEditor);
 
-        // Shown again in the same run: the editor-details notice is offered once per run.
-        if (notice == QLatin1String("editorDetailsStandIn")) {
+        // Shown again in the same run: the editor-details dialog is offered once per run.
+        if (notice == QLatin1String("RegistrationDialog")) {
             m_window->show();
             QTest::qWait(50);
             QCOMPARE(answerer.seen().size(), 1);

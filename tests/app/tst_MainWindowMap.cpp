@@ -517,7 +517,8 @@ private Q_SLOTS:
         makeWindow();
         loadSite();
         ModalAnswerer answerer;
-        for (int dialog = 0; dialog < 2; ++dialog)
+        // The node dialog to add at the spot, then the node dialog of each edit.
+        for (int dialog = 0; dialog < 3; ++dialog)
             answerer.answerWith([](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); });
         QPointF spot(320, 208);
         Q_EMIT scene()->signalMapEmptySpotDoubleClicked(spot);
@@ -528,6 +529,12 @@ private Q_SLOTS:
         QList<QList<quint64>> edits;
         connect(dataView(m_window.get()), &DataView::signalEditPMUs, this,
                 [&edits](QList<quint64> &euids) { edits.append(euids); });
+        const bool editBuilt = m_window->isCommandBuilt(action(m_window.get(), QStringLiteral("actionEdit")));
+        Q_EMIT scene()->signalMapPMUDoubleClicked(document()->pmus().first()->marker());
+        // Without the Edit command the data view asks for no edit.
+        QCOMPARE(edits, editBuilt ? QList<QList<quint64>>{{euid}} : QList<QList<quint64>>{});
+        dataView(m_window.get())->setButtonAvailable(QStringLiteral("pmuEdit_pushButton"), true);
+        edits.clear();
         Q_EMIT scene()->signalMapPMUDoubleClicked(document()->pmus().first()->marker());
         QCOMPARE(edits, QList<QList<quint64>>{{euid}});
         QCOMPARE(answerer.pending(), 0);

@@ -3,7 +3,11 @@
 
 #include "tst_MainWindowFixture.h"
 
+#include "app/MapChangeWatcher.h"
+#include "canvas/MoveItemCommand.h"
 #include "model/Gateway.h"
+#include "model/MapItemCrosshair.h"
+#include "model/PMU.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -17,6 +21,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace MainWindowFixture;
@@ -25,6 +30,30 @@ namespace {
 QString fixture(const QString &name)
 {
     return QStringLiteral(VARNEXZ_FIXTURES "/filehandling/") + name;
+}
+
+MapGraphicsScene *scene()
+{
+    return MapGraphicsScene::getInstance();
+}
+
+QString mapFileFixture(const QString &name)
+{
+    return QStringLiteral(VARNEXZ_FIXTURES "/mapfile/") + name;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// The settings as they are on the disk, as the next start would find them after a crash.
+QVariant settingOnDisk(const QString &key)
+{
+    return QSettings(QSettings().fileName(), QSettings::IniFormat).value(key);
 }
 
 QString untitledAutoSave()
@@ -194,11 +223,21 @@ private Q_SLOTS:
         QCOMPARE(document()->pmus().size(), siteNodes);
     }
 
-    // An autosave file that cannot be read is kept aside and the map file is read instead.
+    // An autosave file that cannot be read, is of a future version or holds errors is kept aside
+    // and the map file is read instead; otherwise it would stop every open of its map.
+    void unreadableAutoSaveKeptAside_data()
+    {
+        QTest::addColumn<QString>("autoSaveSource");
+        QTest::newRow("not a map") << fixture(QStringLiteral("not-a-map.mapz"));
+        QTest::newRow("future version") << fixture(QStringLiteral("future.mapz"));
+        QTest::newRow("errors") << mapFileFixture(QStringLiteral("group-errors.mapz"));
+    }
+
     void unreadableAutoSaveKeptAside()
     {
+        QFETCH(QString, autoSaveSource);
         const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
-        const QString autoSave = copyIn(fixture(QStringLiteral("not-a-map.mapz")), QStringLiteral("site~.mapzautosave"));
+        const QString autoSave = copyIn(autoSaveSource, QStringLiteral("site~.mapzautosave"));
         ModalAnswerer answerer;
         answerer.answer(QDialogButtonBox::Ok);
         answerer.answer(QDialogButtonBox::Ok);
@@ -215,38 +254,54 @@ private Q_SLOTS:
             : QDir(m_dir->path()).entryList({QStringLiteral("site~.mapzautosave.kept-*")});
         QCOMPARE(kept.size(), 1);
         QVERIFY(answerer.seen().value(1).text.contains(kept.value(0)));
-        QFile keptFile(m_dir->filePath(kept.value(0)));
-        QVERIFY(keptFile.open(QIODevice::ReadOnly));
-        QVERIFY(keptFile.readAll().startsWith("This is not a map file."));
+        QCOMPARE(fileBytes(m_dir->filePath(kept.value(0))), fileBytes(autoSaveSource));
+        QCOMPARE(document()->gateways().size(), siteGateways);
+
+        // The next open of the map goes straight to the map file.
+        ModalAnswerer again;
+        openNamed(site);
+        QVERIFY(again.seen().isEmpty());
     }
 
     void openStatusMessages_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("stops");
-        QTest::newRow("cannot read") << QStringLiteral("missing.mapz") << QStringLiteral("Cannot read file \"%1\"") << true;
-        QTest::newRow("not a map") << QStringLiteral("not-a-map.mapz") << QStringLiteral("\"%1\" is not a valid Map file") << true;
-        QTest::newRow("future version") << QStringLiteral("future.mapz")
+        const QString error = QStringLiteral("ERROR");
+        QTest::newRow("cannot read") << QStringLiteral("missing.mapz") << error << QStringLiteral("Cannot read file \"%1\"") << true;
+        QTest::newRow("not a map") << fixture(QStringLiteral("not-a-map.mapz")) << error << QStringLiteral("\"%1\" is not a valid Map file") << true;
+        QTest::newRow("future version") << fixture(QStringLiteral("future.mapz")) << error
                                         << QStringLiteral("\"%1\" was created with a future version of Varnex or Tessaron") << true;
-        QTest::newRow("unknown content") << QStringLiteral("unknown-content.mapz")
+        QTest::newRow("errors") << mapFileFixture(QStringLiteral("group-errors.mapz")) << error
+                                << QStringLiteral("There were errors in \"%1\"") << true;
+        QTest::newRow("unknown content") << fixture(QStringLiteral("unknown-content.mapz")) << error
                                          << QStringLiteral("There was unknown content in \"%1\"") << false;
+        // Two nodes share an EUID: the map opens, and the user hears that the second is gone
+        // before a save makes that for good.
+        QTest::newRow("items skipped") << mapFileFixture(QStringLiteral("duplicate-euid.mapz"))
+                                       << QStringLiteral("Items Left Out")
+                                       << QStringLiteral("Some items in \"%1\" repeated another item's EUID or serial number and were left out.")
+                                       << false;
     }
     void openStatusMessages()
     {
         QFETCH(QString, file);
+        QFETCH(QString, title);
         QFETCH(QString, text);
         QFETCH(bool, stops);
         const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
         openNamed(site);
-        const QString path = QFileInfo::exists(fixture(file)) ? copyIn(fixture(file), file) : m_dir->filePath(file);
+        const QString name = QFileInfo(file).fileName();
+        const QString path = QFileInfo::exists(file) ? copyIn(file, name) : m_dir->filePath(name);
 
         ModalAnswerer answerer;
         answerer.answer(QDialogButtonBox::Ok);
         m_window->resetWindow();
         m_window->loadMap(path, false);
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("ERROR")});
+        QCOMPARE(titles(answerer), QStringList{title});
         QCOMPARE(answerer.seen().value(0).text, text.arg(path));
         QVERIFY(!QSettings().value(QStringLiteral("crashedLoadingMap")).toBool());
         if (stops) {
@@ -257,8 +312,24 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_window->mapPath(), path);
             QCOMPARE(m_window->recentMaps().value(0), path);
-            QCOMPARE(document()->gateways().size(), 1);
+            QVERIFY(document()->pmus().size() + document()->gateways().size() >= 1);
         }
+    }
+
+    // Merged, a file with repeated keys is taken silently: the open map's items win, as they
+    // always do in a merge.
+    void mergeWithSkippedItemsSaysNothing()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        const QString other = copyIn(mapFileFixture(QStringLiteral("duplicate-euid.mapz")), QStringLiteral("other.mapz"));
+        openNamed(site);
+        ModalAnswerer answerer;
+        answerer.answerWith(chooseFile(other));
+        m_window->on_actionMerge_triggered();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(answerer.unexpected().isEmpty());
+        QVERIFY(m_window->isWindowModified());
     }
 
     // The marker is on the disk while the reader runs, and cleared on the disk after it.
@@ -592,6 +663,181 @@ private Q_SLOTS:
         QCOMPARE(document()->gateways().size(), siteGateways + 1);
         QVERIFY(QFileInfo::exists(MainWindow::autoSaveFileName(site)));
         QCOMPARE(m_window->recentMaps().value(0), site);
+    }
+
+    // A merge that the reader refuses leaves the open map as it was: its items, its floor plan,
+    // its undo history, its modified mark and its autosave file.
+    void refusedMergeLeavesTheMapAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cannot read") << QStringLiteral("missing.mapz") << QStringLiteral("Cannot read file \"%1\"");
+        QTest::newRow("not a map") << fixture(QStringLiteral("not-a-map.mapz")) << QStringLiteral("\"%1\" is not a valid Map file");
+        QTest::newRow("future version") << fixture(QStringLiteral("future.mapz"))
+                                        << QStringLiteral("\"%1\" was created with a future version of Varnex or Tessaron");
+    }
+
+    void refusedMergeLeavesTheMapAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        const QString name = QFileInfo(file).fileName();
+        const QString other = QFileInfo::exists(file) ? copyIn(file, name) : m_dir->filePath(name);
+        openNamed(site);
+        QVERIFY(scene()->getBackgroundItem());
+        // One step of undo history and an autosave file that holds it.
+        MapItem *marker = document()->pmus().first()->marker();
+        const QPointF moved = marker->pos() + QPointF(48, 32);
+        m_window->findChild<QUndoStack *>()->push(new MoveItemCommand(marker, moved, marker->pos()));
+        const QString autoSave = MainWindow::autoSaveFileName(site);
+        const QByteArray autoSaveBefore = fileBytes(autoSave);
+        QVERIFY(autoSaveBefore.contains(QByteArray::number(moved.x())));
+        QVERIFY(m_window->isWindowModified());
+        const int imagesBefore = int(document()->backgroundImages().size());
+
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Save); // the save question before merging
+        answerer.answerWith(chooseFile(other));
+        answerer.answer(QDialogButtonBox::Ok);
+        // Saved first, the map is clean; the merge must not mark it.
+        m_window->on_actionMerge_triggered();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(answerer.seen().value(2).text, text.arg(other));
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(scene()->getBackgroundItem());
+        QCOMPARE(int(document()->backgroundImages().size()), imagesBefore);
+        QCOMPARE(document()->pmus().size(), siteNodes);
+        QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 1);
+        QVERIFY(!QFileInfo::exists(autoSave));
+        QVERIFY(action(m_window.get(), QStringLiteral("actionClearBackgroundImage"))->isEnabled());
+
+        // Not saved first, the refused merge keeps the mark and leaves the autosave file as it was.
+        m_window->findChild<QUndoStack *>()->undo();
+        const QByteArray undoneAutoSave = fileBytes(autoSave);
+        QVERIFY(!undoneAutoSave.isEmpty());
+        ModalAnswerer second;
+        second.answerWith([](QWidget *box) {
+            static_cast<QMessageBox *>(box)->button(QMessageBox::Discard)->click();
+        });
+        second.answerWith(chooseFile(other));
+        second.answer(QDialogButtonBox::Ok);
+        m_window->on_actionMerge_triggered();
+        QVERIFY(second.waitUntilAnswered());
+        QVERIFY(m_window->isWindowModified());
+        QCOMPARE(fileBytes(autoSave), undoneAutoSave);
+        QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 1);
+        QVERIFY(scene()->getBackgroundItem());
+    }
+
+    // An accepted merge lets the floor plan and the undo history go, and writes the autosave.
+    void acceptedMergeReplacesFloorPlanAndHistory()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        const QString other = copyIn(fixture(QStringLiteral("one-gateway.mapz")), QStringLiteral("other.mapz"));
+        openNamed(site);
+        QVERIFY(scene()->getBackgroundItem());
+        MapItem *marker = document()->pmus().first()->marker();
+        m_window->findChild<QUndoStack *>()->push(
+            new MoveItemCommand(marker, marker->pos() + QPointF(16, 16), marker->pos()));
+        QVERIFY(m_window->on_actionSave_triggered());
+
+        ModalAnswerer answerer;
+        answerer.answerWith(chooseFile(other));
+        m_window->on_actionMerge_triggered();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(!scene()->getBackgroundItem());
+        QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 0);
+        QVERIFY(fileBytes(MainWindow::autoSaveFileName(site)).contains("<Gateway "));
+        QVERIFY(m_window->isWindowModified());
+    }
+
+    // Each finished step of the undo stack (a drag, an alignment, its undo and its redo) writes
+    // the autosave file once, whatever number of items it moved; a tool change or a move of the
+    // crosshair is no change of the map.
+    void finishedStepsReachTheAutoSave()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        const QString autoSave = MainWindow::autoSaveFileName(site);
+        auto *watcher = m_window->findChild<MapChangeWatcher *>();
+        QVERIFY(watcher);
+        QSignalSpy steps(watcher, &MapChangeWatcher::sigMapChanged);
+        QUndoStack *stack = m_window->findChild<QUndoStack *>();
+
+        scene()->pushSetTool(MapGraphicsScene::ToolFixtureSpacing);
+        MapItem *crosshair = nullptr;
+        for (QGraphicsItem *item : scene()->items()) {
+            if (item->type() == MapItemCrosshair::Type)
+                crosshair = static_cast<MapItem *>(item);
+        }
+        QVERIFY(crosshair);
+        stack->push(new MoveItemCommand(crosshair, QPointF(400, 400), crosshair->pos()));
+        QCOMPARE(steps.size(), 0);
+        QVERIFY(!QFileInfo::exists(autoSave));
+        QVERIFY(!m_window->isWindowModified());
+
+        // Three nodes moved in one step, as a drag makes it.
+        QList<QPointF> before;
+        stack->beginMacro(QStringLiteral("Move"));
+        for (int i = 0; i < 3; ++i) {
+            MapItem *marker = document()->pmus().at(i)->marker();
+            before << marker->pos();
+            stack->push(new MoveItemCommand(marker, QPointF(1000 + 32 * i, 777), marker->pos()));
+        }
+        stack->endMacro();
+        QCOMPARE(steps.size(), 1);
+        QVERIFY(m_window->isWindowModified());
+        QVERIFY(fileBytes(autoSave).contains("y=\"777"));
+
+        stack->undo();
+        QCOMPARE(steps.size(), 2);
+        QVERIFY(!fileBytes(autoSave).contains("y=\"777"));
+        stack->redo();
+        QCOMPARE(steps.size(), 3);
+        QVERIFY(fileBytes(autoSave).contains("y=\"777"));
+
+        // Undoing the crosshair and tool steps changes nothing of the map.
+        stack->undo();
+        stack->undo();
+        QCOMPARE(steps.size(), 4);
+        stack->undo();
+        stack->undo();
+        QCOMPARE(steps.size(), 4);
+    }
+
+    // The open map and the recent maps reach the settings when they change, not only when the
+    // window closes, so that a start after a crash reopens the map that was open.
+    void openMapAndRecentMapsWrittenAtOnce()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        QCOMPARE(settingOnDisk(QStringLiteral("openMap")).toString(), site);
+        QCOMPARE(settingOnDisk(QStringLiteral("recentMaps")).toStringList(), QStringList{site});
+
+        const QString copy = m_dir->filePath(QStringLiteral("copy.mapz"));
+        ModalAnswerer answerer;
+        answerer.answerWith(chooseFile(copy));
+        QVERIFY(m_window->on_actionSaveAs_triggered());
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(settingOnDisk(QStringLiteral("openMap")).toString(), copy);
+        QCOMPARE(settingOnDisk(QStringLiteral("recentMaps")).toStringList(), (QStringList{copy, site}));
+
+        m_window->on_actionClearMenu_triggered();
+        QCOMPARE(settingOnDisk(QStringLiteral("recentMaps")).toStringList(), QStringList());
+    }
+
+    // Clearing the floor plan is a change of the map like any other.
+    void clearingTheFloorPlanWritesTheAutoSave()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        QVERIFY(fileBytes(site).contains("name=\"floor plan\""));
+        m_window->on_actionClearBackgroundImage_triggered();
+        const QByteArray autoSave = fileBytes(MainWindow::autoSaveFileName(site));
+        QVERIFY(autoSave.contains("<PMU "));
+        QVERIFY(!autoSave.contains("name=\"floor plan\""));
+        QVERIFY(m_window->isWindowModified());
     }
 
     void newResetsTheWindow()

@@ -92,6 +92,51 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(autoSave));
     }
 
+    // A drag is autosaved when the mouse is released. Killed after it, the next start, given no
+    // map, reopens the map that was open, finds its autosave file and shows the moved node.
+    void dragSurvivesKill()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        seedSettings(home);
+        const QString map = home.documents() + QStringLiteral("/site.mapz");
+        QVERIFY(QFile::copy(QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz"), map));
+        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QString autoSave = home.documents() + QStringLiteral("/site~.mapzautosave");
+
+        QString movedMarkers;
+        {
+            // "Lamp 2" sits at (160, 144); the grid takes it to (256, 224).
+            DrivenRun first(home, {map},
+                            {QStringLiteral("ready"), QStringLiteral("drag 160 144 254 226"),
+                             QStringLiteral("report markers"), QStringLiteral("report title")},
+                            m_display.name());
+            QVERIFY2(first.waitForReport(QStringLiteral("steps done")), qPrintable(first.failure()));
+            QVERIFY2(first.problems().isEmpty(), qPrintable(first.failure()));
+            QCOMPARE(first.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1")});
+            const QStringList markers = first.reported(QStringLiteral("markers "));
+            QCOMPARE(markers.size(), 1);
+            movedMarkers = markers.first();
+            QVERIFY2(movedMarkers.contains(QStringLiteral("256,224")), qPrintable(movedMarkers));
+            QVERIFY2(!movedMarkers.contains(QStringLiteral("160,144")), qPrintable(movedMarkers));
+            QVERIFY(QFileInfo::exists(autoSave));
+            QVERIFY2(first.killHard(), qPrintable(first.failure()));
+        }
+
+        DrivenRun second(home, {},
+                         {QStringLiteral("answer Using Auto-Save File | OK"), QStringLiteral("ready"),
+                          QStringLiteral("report title"), QStringLiteral("report markers"),
+                          QStringLiteral("close"), QStringLiteral("answer modified | Don't Save")},
+                         m_display.name());
+        QVERIFY2(second.waitForNormalExit(), qPrintable(second.failure()));
+        QVERIFY2(second.problems().isEmpty(), qPrintable(second.failure()));
+        QCOMPARE(second.reported(QStringLiteral("box ")).value(0),
+                 QStringLiteral("Using Auto-Save File | Unsaved changes to the map were found.  "
+                                "These changes will be included in the map. | OK"));
+        QCOMPARE(second.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1")});
+        QCOMPARE(second.reported(QStringLiteral("markers ")), QStringList{movedMarkers});
+    }
+
     // Three maps opened in turn, each left at its own zoom and scroll position: a start without
     // a map reopens the last one exactly where it was, the recent maps are newest first without
     // the file deleted in between, and the first map (named by a relative path, which is kept

@@ -187,7 +187,7 @@ private Q_SLOTS:
         m_window->show();
         m_window->checkForMapToLoad();
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(order, (QStringList{QStringLiteral("Using Auto-Save File"), QStringLiteral("editorDetailsStandIn")}));
+        QCOMPARE(order, (QStringList{QStringLiteral("Using Auto-Save File"), QStringLiteral("RegistrationDialog")}));
         QVERIFY(readyAtPrompt);
     }
 

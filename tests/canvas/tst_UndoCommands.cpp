@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUndoStack>
 
@@ -260,6 +261,54 @@ private Q_SLOTS:
         m_stack.redo();
         QCOMPARE(item->pos(), newPosition);
         QCOMPARE(item->committedPos(), newPosition);
+    }
+
+    // Undo and redo put an item exactly where the command recorded it, whatever the grid and the
+    // axis locks would make of that position now: a node read from a file sits off the grid.
+    void undoAndRedoPlaceExactly_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("filter");
+        for (const char *filter : {"snap to grid", "x-axis lock", "y-axis lock"}) {
+            QTest::addRow("fixture, %s", filter) << int(FixtureItem) << QString::fromLatin1(filter);
+            QTest::addRow("gateway, %s", filter) << int(GatewayItem) << QString::fromLatin1(filter);
+            QTest::addRow("path point, %s", filter) << int(PathPointItem) << QString::fromLatin1(filter);
+        }
+    }
+
+    void undoAndRedoPlaceExactly()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, filter);
+        const QPointF stored(9362.97, 4681.77);
+        const QPointF moved(9400.5, 4700.25);
+        MapItem *item = addItem(kind, stored);
+        QVERIFY(item);
+        item->placeExactly(stored);
+        item->setCommittedPos(stored);
+
+        const auto restoreFlags = qScopeGuard([] {
+            scene()->setSnapToGrid(false);
+            MapDisplayFlags::setXAxisLock(false);
+            MapDisplayFlags::setYAxisLock(false);
+        });
+        m_stack.push(new MoveItemCommand(item, moved, stored));
+        QCOMPARE(item->pos(), moved);
+        if (filter == QLatin1String("snap to grid"))
+            scene()->setSnapToGrid(true);
+        else if (filter == QLatin1String("x-axis lock"))
+            MapDisplayFlags::setXAxisLock(true);
+        else
+            MapDisplayFlags::setYAxisLock(true);
+
+        m_stack.undo();
+        QCOMPARE(item->pos(), stored);
+        QCOMPARE(item->committedPos(), stored);
+        m_stack.redo();
+        QCOMPARE(item->pos(), moved);
+        QCOMPARE(item->committedPos(), moved);
+        m_stack.undo();
+        QCOMPARE(item->pos(), stored);
     }
 
     // Undoing a drag of three fixtures puts them back and commits those places, so that the next

@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -22,6 +25,8 @@ const int tickMs = 25;
 // timer fires only inside the start-up choice's boxes; a few quiet ticks in a row happen only
 // once the main loop is running and the choice is over.
 const int quietTicksForReady = 4;
+// The graphics item type of the program's node markers (a user type of its own).
+const int nodeMarkerType = QGraphicsItem::UserType + 4;
 
 QString withoutMnemonic(QString text)
 {
@@ -45,18 +50,18 @@ ProgramDriver::ProgramDriver(const QStringList &steps, const QString &reportPath
     for (const QString &line : steps) {
         const QString step = line.trimmed();
         const QStringList parts = step.section(QLatin1Char(' '), 1).split(QStringLiteral(" | "));
-        if (step.startsWith(QLatin1String("answer ")) && parts.size() == 2) {
+        if (step.startsWith(QLatin1String("answer ")) && parts.size() == 2)
             m_boxRules.append({parts.at(0), parts.at(1)});
-        } else if (step.startsWith(QLatin1String("fill ")) && parts.size() == 3) {
+        else if (step.startsWith(QLatin1String("fill ")) && parts.size() == 3)
             m_fillRules.append({parts.at(0), parts.at(1), parts.at(2)});
-        } else if (step.startsWith(QLatin1String("script ")) && parts.size() == 2) {
-            ScriptRule rule;
-            rule.dialog = parts.at(0);
-            rule.actions = scriptActions(parts.at(1));
-            m_scriptRules.append(rule);
-        } else {
+        else if (step.startsWith(QLatin1String("read ")) && parts.size() == 2)
+            m_readRules.append({parts.at(0), parts.at(1)});
+        else if (step.startsWith(QLatin1String("press ")) && parts.size() == 2)
+            m_pressRules.append({parts.at(0), parts.at(1)});
+        else if (step.startsWith(QLatin1String("script ")) && parts.size() == 2)
+            m_scriptRules.append({parts.at(0), scriptActions(parts.at(1)), 0, {}, false});
+        else
             m_steps.append(step);
-        }
     }
     if (!reportPath.isEmpty() && !m_report.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         qWarning("The driver cannot write its report to %s", qPrintable(reportPath));
@@ -168,26 +173,58 @@ void ProgramDriver::answerBox(QMessageBox *box)
 
 void ProgramDriver::answerDialog(QDialog *dialog)
 {
+    const QString name = dialog->objectName();
+    bool named = false;
     for (const FillRule &rule : std::as_const(m_fillRules)) {
-        if (dialog->objectName() != rule.dialog)
+        if (rule.dialog != name)
             continue;
-        auto *field = dialog->findChild<QLineEdit *>(rule.field);
-        if (!field) {
-            report(QStringLiteral("error no field %1 in %2").arg(rule.field, rule.dialog));
-            break;
-        }
-        field->setText(rule.text);
-        report(QStringLiteral("dialog %1").arg(rule.dialog));
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QAbstractButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-        if (ok)
-            QTimer::singleShot(0, ok, &QAbstractButton::click);
+        named = true;
+        if (auto *field = dialog->findChild<QLineEdit *>(rule.field))
+            field->setText(rule.text);
         else
-            QTimer::singleShot(0, dialog, &QDialog::accept);
+            report(QStringLiteral("error no field %1 in %2").arg(rule.field, name));
+    }
+    for (const DialogRule &rule : std::as_const(m_readRules)) {
+        if (rule.dialog != name)
+            continue;
+        named = true;
+        if (auto *label = dialog->findChild<QLabel *>(rule.widget))
+            report(QStringLiteral("read %1 %2 | %3").arg(name, rule.widget, label->text()));
+        else if (auto *field = dialog->findChild<QLineEdit *>(rule.widget))
+            report(QStringLiteral("read %1 %2 | %3").arg(name, rule.widget, field->text()));
+        else
+            report(QStringLiteral("error no widget %1 in %2").arg(rule.widget, name));
+    }
+    QAbstractButton *button = nullptr;
+    for (const DialogRule &rule : std::as_const(m_pressRules)) {
+        if (rule.dialog != name)
+            continue;
+        named = true;
+        button = dialog->findChild<QAbstractButton *>(rule.widget);
+        if (!button) {
+            for (QAbstractButton *candidate : dialog->findChildren<QAbstractButton *>()) {
+                if (withoutMnemonic(candidate->text()) == rule.widget)
+                    button = candidate;
+            }
+        }
+        if (!button)
+            report(QStringLiteral("error no button %1 in %2").arg(rule.widget, name));
+        break;
+    }
+    if (!named) {
+        report(QStringLiteral("unexpected dialog %1 | %2").arg(name, dialog->windowTitle()));
+        QTimer::singleShot(0, dialog, &QDialog::reject);
         return;
     }
-    report(QStringLiteral("unexpected dialog %1 | %2").arg(dialog->objectName(), dialog->windowTitle()));
-    QTimer::singleShot(0, dialog, &QDialog::reject);
+    report(QStringLiteral("dialog %1").arg(name));
+    if (!button) {
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        button = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    }
+    if (button)
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+    else
+        QTimer::singleShot(0, dialog, &QDialog::accept);
 }
 
 bool ProgramDriver::playScript(QWidget *modal)
@@ -367,6 +404,21 @@ bool ProgramDriver::runStep(const QString &step)
                 }
             }
             report(QStringLiteral("recent %1").arg(names.join(QStringLiteral(" | "))));
+        } else if (rest == QLatin1String("markers")) {
+            // Node markers are the scene's items of their own type, reported by position.
+            QGraphicsView *view = mapView();
+            if (!view || !view->scene()) {
+                report(QStringLiteral("error no map view"));
+                return true;
+            }
+            QStringList positions;
+            const QList<QGraphicsItem *> items = view->scene()->items();
+            for (const QGraphicsItem *item : items) {
+                if (item->type() == nodeMarkerType)
+                    positions.append(QStringLiteral("%1,%2").arg(item->x()).arg(item->y()));
+            }
+            positions.sort();
+            report(QStringLiteral("markers %1").arg(positions.join(QLatin1Char(' '))));
         } else {
             report(QStringLiteral("error unknown report %1").arg(rest));
         }

@@ -21,7 +21,11 @@ class QWidget;
 //
 // Rules, in force from the start wherever they stand in the list (parts are separated by " | "):
 //   answer <title or part of the text> | <button text>      for message boxes
-//   fill <dialog object name> | <line edit object name> | <text>   for dialogs, then OK
+//   fill <dialog object name> | <line edit object name> | <text>   for dialogs
+//   read <dialog object name> | <label or line edit object name>   reports the widget's text
+//   press <dialog object name> | <button object name or text>
+// A dialog named by any of these rules is answered: all its fill rules are applied and its read
+// rules reported, then its press rule's button is clicked, or else its OK button.
 //   script <dialog object name> | <action> ; <action> ; ...  for dialogs that stay open
 //     (the entry dialogs), one action per tick while the dialog is the modal window:
 //       type <line edit object name> <text>     keys typed into the field, as a user would
@@ -36,11 +40,13 @@ class QWidget;
 //   drag <x1> <y1> <x2> <y2>    a left-button drag on the map, in scene coordinates
 //   scroll <h> <v>     moves the map's scroll bars
 //   open-recent <file name>
-//   report title | viewport | recent
+//   report title | viewport | recent | markers
 //   close              closes the window through its close handler
-// Report lines: "box <title> | <text> | <button>", "dialog <name>", "title <title> | <0|1>",
-// "viewport <zoom> <h> <v>", "recent <name> | <name> ...", "closed <0|1>", "script <dialog>
-// done", "error ...",
+// Report lines: "box <title> | <text> | <button>", "read <dialog> <widget> | <text>",
+// "dialog <name>", "title <title> | <0|1>",
+// "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
+// "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text), "closed <0|1>",
+// "script <dialog> done", "error ...",
 // "unexpected ...", and "steps done" after the last step.
 class ProgramDriver : public QObject
 {
@@ -60,6 +66,12 @@ private:
         QString dialog;
         QString field;
         QString text;
+    };
+    // A "read" rule (what to report) or a "press" rule (which button ends the dialog).
+    struct DialogRule
+    {
+        QString dialog;
+        QString widget;
     };
     struct ScriptRule
     {
@@ -93,6 +105,8 @@ private:
     QTimer m_timer;
     QList<BoxRule> m_boxRules;
     QList<FillRule> m_fillRules;
+    QList<DialogRule> m_readRules;
+    QList<DialogRule> m_pressRules;
     QList<ScriptRule> m_scriptRules;
     bool m_scriptActionPending = false;
     QList<QPointer<QWidget>> m_answered;

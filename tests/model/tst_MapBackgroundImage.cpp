@@ -208,6 +208,11 @@ private Q_SLOTS:
         QTest::newRow("empty values count as absent")
             << QStringLiteral("id=\"\" size=\"\" mapbounds=\"\" mimetype=\"\" scale=\"\"")
             << quint32(5) << QRectF() << QSize(0, 0) << QStringLiteral("unknown");
+        // A size is only cut to whole numbers; one that makes no sense is still kept, so that the
+        // next save does not lose the floor plan.
+        QTest::newRow("negative size") << QStringLiteral("size=\"640.7,-480.9\"") << quint32(5)
+                                       << QRectF(0, 0, 640, -480) << QSize(640, -480)
+                                       << QStringLiteral("unknown");
         QTest::newRow("largest id") << QStringLiteral("id=\"4294967295\"") << quint32(4294967295u)
                                     << QRectF() << QSize(0, 0) << QStringLiteral("unknown");
     }
@@ -246,7 +251,7 @@ private Q_SLOTS:
         QTest::newRow("id above 32 bits") << "id=\"4294967296\"";
         QTest::newRow("size with one number") << "size=\"640\"";
         QTest::newRow("size inf") << "size=\"inf,480\"";
-        QTest::newRow("size negative") << "size=\"640,-1\"";
+        QTest::newRow("size below int") << "size=\"640,-3e9\"";
         QTest::newRow("size above int") << "size=\"3e9,480\"";
         QTest::newRow("size huge") << "size=\"640,1e30\"";
         QTest::newRow("cliprect with two numbers") << "cliprect=\"0,0\"";
@@ -311,7 +316,7 @@ private Q_SLOTS:
                      qPrintable(element.attribute(QStringLiteral("name"))));
             ++images;
         }
-        QCOMPARE(images, 6);
+        QCOMPARE(images, 5);
     }
 };
 

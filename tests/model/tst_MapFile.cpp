@@ -381,7 +381,9 @@ private Q_SLOTS:
         QCOMPARE(document()->fileVersion(), 14);
     }
 
-    // A file that cannot be read or is no map leaves the open map as it was, merging or not.
+    // A file that cannot be read or is no map leaves the open map as it was, merging or not;
+    // so does merging a map of a future version. A merge that is told to replace the floor plan
+    // keeps it all the same.
     void failedOpenLeavesTheMapAlone_data()
     {
         QTest::addColumn<QString>("file");
@@ -393,6 +395,9 @@ private Q_SLOTS:
             QTest::addRow("not XML, %s", how) << "not-xml.mapz" << merge << 2;
             QTest::addRow("root not OBOB, %s", how) << "root-not-obob.mapz" << merge << 2;
         }
+        QTest::addRow("future version, merging") << "future-version.mapz" << true << 3;
+        QTest::addRow("future version with errors, merging")
+            << "future-version-with-errors.mapz" << true << 3;
     }
 
     void failedOpenLeavesTheMapAlone()
@@ -409,7 +414,8 @@ private Q_SLOTS:
         QSignalSpy groups(document(), &TSModel::signalGroupAdded);
         QSignalSpy cleared(document(), &TSModel::signalBackgroundImageCleared);
 
-        QCOMPARE(int(document()->open(fixture(file), merge)), status);
+        QVERIFY(!document()->backgroundImages().isEmpty());
+        QCOMPARE(int(document()->open(fixture(file), merge, true)), status);
         QCOMPARE(Counts::ofDocument(), before);
         QCOMPARE(removed.size() + added.size() + groups.size() + cleared.size(), 0);
         QString difference;
@@ -417,6 +423,27 @@ private Q_SLOTS:
                                    &difference, {QStringLiteral("timestamp")}),
                  qPrintable(difference));
         QCOMPARE(document()->fileVersion(), 14);
+    }
+
+    // An accepted merge told to replace the floor plan lets the open map's images go before the
+    // other map's arrive; without that, both are kept.
+    void acceptedMergeReplacesTheBackground()
+    {
+        QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
+        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
+        // The open map's image is scaled by 2, the other file's is not.
+        QCOMPARE(document()->backgroundImages().first()->scale(), 2.0);
+        QSignalSpy cleared(document(), &TSModel::signalBackgroundImageCleared);
+        // The file holds one good image ("plan") and two that are refused.
+        QCOMPARE(document()->open(fixture("background-images.mapz"), true, true),
+                 TSModel::OpenErrors);
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
+        QCOMPARE(document()->backgroundImages().first()->scale(), 1.0);
+
+        QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
+        QCOMPARE(document()->open(fixture("background-images.mapz"), true), TSModel::OpenErrors);
+        QCOMPARE(document()->backgroundImages().size(), qsizetype(2));
     }
 
     void gatewayNamesMadeUnique()
@@ -466,6 +493,34 @@ private Q_SLOTS:
         node->m_euid = 5;
         QVERIFY(document()->addPMU(node));
         QCOMPARE(document()->pmuContainerModel()->rowCount(), 1);
+    }
+
+    // A path of 20,000 points (a stray or damaged one) is cut at the bound: the map opens with
+    // the first points, the rest of the file is read, and the status says the map is damaged.
+    // Merging more points adds none beyond the bound.
+    void pathPointsAreBounded()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("long-path.mapz"));
+        QByteArray points;
+        points.reserve(20000 * 12);
+        for (int i = 0; i < 20000; ++i)
+            points += QByteArray::number(i % 5000) + ',' + QByteArray::number(i / 5000) + ',';
+        points.chop(1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE OBOB>\n<OBOB version=\"14\">\n <Path points=\"" + points
+                   + "\"/>\n <PMU euid=\"1\" install_code=\"0\" gateway=\"0\" name=\"After\"/>\n</OBOB>\n");
+        file.close();
+
+        QCOMPARE(document()->open(path, false), TSModel::OpenErrors);
+        QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
+        QCOMPARE(document()->pathPoints().last()->pos(), QPointF(4999, 1));
+        QCOMPARE(document()->pathPoints().last()->index(), quint32(TSModel::maxPathPoints));
+        QCOMPARE(document()->pmus().size(), qsizetype(1));
+
+        QCOMPARE(document()->open(path, true), TSModel::OpenErrors);
+        QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
     }
 
     void versions_data()

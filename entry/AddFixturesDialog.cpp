@@ -80,13 +80,12 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
             setWindowTitle(tr("Edit Node"));
         } else {
             setWindowTitle(tr("Edit %1 Nodes").arg(m_selection.size()));
-            for (QWidget *widget :
-                 {static_cast<QWidget *>(ui->_name_label), static_cast<QWidget *>(ui->name_lineEdit),
-                  static_cast<QWidget *>(ui->_euid_label), static_cast<QWidget *>(ui->euid_lineEdit),
-                  static_cast<QWidget *>(ui->_installCode_label),
-                  static_cast<QWidget *>(ui->installCode_lineEdit),
-                  static_cast<QWidget *>(ui->_description_label),
-                  static_cast<QWidget *>(ui->description_plainTextEdit)})
+            // What tells one node from another cannot be given to several at once.
+            const QList<QWidget *> perNode{ui->_name_label,         ui->name_lineEdit,
+                                           ui->_euid_label,         ui->euid_lineEdit,
+                                           ui->_installCode_label,  ui->installCode_lineEdit,
+                                           ui->_description_label,  ui->description_plainTextEdit};
+            for (QWidget *widget : perNode)
                 widget->setEnabled(false);
         }
         ui->add_pushButton->setText(tr("OK"));

@@ -6,12 +6,14 @@
 #include "ui_DataView.h"
 
 #include <QFontMetrics>
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSet>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QTabBar>
 #include <QTimer>
@@ -31,37 +33,41 @@ const int keyColumnWidth = 26 + 16;
 const int columnPadding = 16;
 const int rowHeight = 22;
 
-// Selects (or deselects) whole rows of the model: the rows for which `wanted` says true, merged
-// into runs so that a big table gives a small selection. Returns the first row taken, or -1.
+// Whole rows of the model for which `wanted` (given a row number) says true, merged into runs so
+// that a big table gives a small selection. Returns the first row taken, or -1.
 template<typename Predicate>
-int collectRows(const QAbstractItemModel *model, Predicate wanted, QItemSelection &taken,
-                QItemSelection &others)
+int collectRows(const QAbstractItemModel *model, Predicate wanted, QItemSelection &taken)
 {
     const int rows = model->rowCount();
     const int lastColumn = model->columnCount() - 1;
     int firstTaken = -1;
-    int runStart = 0;
-    bool runTaken = false;
+    int runStart = -1;
     auto closeRun = [&](int end) {
-        if (end <= runStart || lastColumn < 0)
-            return;
-        QItemSelectionRange range(model->index(runStart, 0), model->index(end - 1, lastColumn));
-        (runTaken ? taken : others).append(range);
+        if (runStart >= 0 && end > runStart && lastColumn >= 0)
+            taken.append(QItemSelectionRange(model->index(runStart, 0),
+                                             model->index(end - 1, lastColumn)));
+        runStart = -1;
     };
     for (int row = 0; row < rows; ++row) {
-        const bool isWanted = wanted(model->index(row, 0).data(Qt::UserRole));
-        if (isWanted && firstTaken < 0)
-            firstTaken = row;
-        if (row == 0) {
-            runTaken = isWanted;
-        } else if (isWanted != runTaken) {
+        if (wanted(row)) {
+            if (firstTaken < 0)
+                firstTaken = row;
+            if (runStart < 0)
+                runStart = row;
+        } else {
             closeRun(row);
-            runStart = row;
-            runTaken = isWanted;
         }
     }
     closeRun(rows);
     return firstTaken;
+}
+
+// The row of the table's source model that a row of the table shows.
+int sourceRowOf(const QModelIndex &index)
+{
+    if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        return proxy->mapToSource(index).row();
+    return index.row();
 }
 
 } // namespace
@@ -217,25 +223,80 @@ void DataView::setContextMenu(QMenu *menu)
 
 namespace {
 
+// The selected rows, as their index in column 0. The selection model's own selectedRows compares
+// every selected range with every other one, which takes seconds for ten thousand rows spread
+// through a big table; whole-row ranges (all a row-selecting table makes) are read directly.
+QModelIndexList selectedRowsOf(const QTableView *table)
+{
+    QModelIndexList rows;
+    const QItemSelectionModel *selection = table->selectionModel();
+    const QAbstractItemModel *model = table->model();
+    if (!selection || !model || !selection->hasSelection())
+        return rows;
+    const int lastColumn = model->columnCount() - 1;
+    QList<bool> taken(model->rowCount(), false);
+    const auto take = [&](int row) {
+        if (row >= 0 && row < taken.size() && !taken.at(row)) {
+            taken[row] = true;
+            rows.append(model->index(row, 0));
+        }
+    };
+    const QItemSelection ranges = selection->selection();
+    for (const QItemSelectionRange &range : ranges) {
+        if (!range.isValid() || range.model() != model || range.parent().isValid())
+            continue;
+        const bool wholeRows = range.left() == 0 && range.right() == lastColumn;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (wholeRows || selection->isRowSelected(row))
+                take(row);
+        }
+    }
+    return rows;
+}
+
 template<typename Key>
 void selectedKeys(const QTableView *table, QList<Key> &keys)
 {
     keys.clear();
-    const QItemSelectionModel *selection = table->selectionModel();
-    if (!selection)
-        return;
-    const QModelIndexList rows = selection->selectedRows(0);
+    const QModelIndexList rows = selectedRowsOf(table);
     keys.reserve(rows.size());
     for (const QModelIndex &index : rows)
         keys.append(static_cast<Key>(index.data(Qt::UserRole).toULongLong()));
+}
+
+// Selects exactly the rows for which `wanted` (given a row number) says true and scrolls to the
+// first of them.
+template<typename Predicate>
+void selectRows(QTableView *table, Predicate wanted)
+{
+    QItemSelectionModel *selection = table->selectionModel();
+    const QAbstractItemModel *model = table->model();
+    if (!selection || !model)
+        return;
+    QItemSelection taken;
+    const int firstRow = collectRows(model, wanted, taken);
+    if (taken.isEmpty()) {
+        selection->clearSelection();
+        return;
+    }
+    // Selecting over an old selection makes the selection model compare every old range with
+    // every new one. Cleared first (unannounced: the selection that follows is the one change
+    // to report), each step has one side empty.
+    if (selection->hasSelection()) {
+        const QSignalBlocker blocker(selection);
+        selection->clearSelection();
+        table->viewport()->update();
+    }
+    selection->select(taken, QItemSelectionModel::Select);
+    if (firstRow >= 0)
+        table->scrollTo(model->index(firstRow, 0));
 }
 
 template<typename Key>
 void selectKeys(QTableView *table, const QList<Key> &keys)
 {
     QItemSelectionModel *selection = table->selectionModel();
-    const QAbstractItemModel *model = table->model();
-    if (!selection || !model)
+    if (!selection || !table->model())
         return;
     if (keys.isEmpty()) {
         selection->clearSelection();
@@ -243,18 +304,11 @@ void selectKeys(QTableView *table, const QList<Key> &keys)
     }
 
     const QSet<Key> wanted(keys.cbegin(), keys.cend());
-    QItemSelection taken;
-    QItemSelection others;
-    const int firstRow = collectRows(
-        model,
-        [&wanted](const QVariant &key) {
-            return wanted.contains(static_cast<Key>(key.toULongLong()));
-        },
-        taken, others);
-    selection->select(taken, QItemSelectionModel::Select);
-    selection->select(others, QItemSelectionModel::Deselect);
-    if (firstRow >= 0)
-        table->scrollTo(model->index(firstRow, 0));
+    const QAbstractItemModel *model = table->model();
+    selectRows(table, [&wanted, model](int row) {
+        const QVariant key = model->index(row, 0).data(Qt::UserRole);
+        return wanted.contains(static_cast<Key>(key.toULongLong()));
+    });
 }
 
 } // namespace
@@ -318,6 +372,70 @@ bool DataView::isButtonAvailable(const QString &objectName) const
 void DataView::enableButton(QWidget *button, bool enabled)
 {
     button->setEnabled(enabled && !m_unavailableButtons.contains(button->objectName()));
+}
+
+int DataView::selectedRowCount(int tab) const
+{
+    const QTableView *table = tab == 0   ? ui->pmuTableView
+                              : tab == 1 ? ui->gatewayTableView
+                              : tab == 2 ? ui->groupTableView
+                                         : nullptr;
+    const QItemSelectionModel *selection = table ? table->selectionModel() : nullptr;
+    if (!selection || !table->model() || !selection->hasSelection())
+        return 0;
+    // The ranges of a selection do not overlap; whole-row ranges are counted by their height.
+    const int lastColumn = table->model()->columnCount() - 1;
+    int count = 0;
+    const QItemSelection ranges = selection->selection();
+    for (const QItemSelectionRange &range : ranges) {
+        if (range.left() != 0 || range.right() != lastColumn)
+            return int(selectedRowsOf(table).size());
+        count += range.height();
+    }
+    return count;
+}
+
+void DataView::getSelectedPMURows(QList<NodeRow> &rows) const
+{
+    rows.clear();
+    const QItemSelectionModel *selection = ui->pmuTableView->selectionModel();
+    if (!selection)
+        return;
+    const QModelIndexList selected = selectedRowsOf(ui->pmuTableView);
+    rows.reserve(selected.size());
+    for (const QModelIndex &index : selected)
+        rows.append({sourceRowOf(index), index.data(Qt::UserRole).toULongLong()});
+}
+
+void DataView::selectPMURows(const QList<int> &sourceRows)
+{
+    QTableView *table = ui->pmuTableView;
+    QItemSelectionModel *selection = table->selectionModel();
+    const QAbstractItemModel *model = table->model();
+    if (!selection || !model)
+        return;
+    if (sourceRows.isEmpty()) {
+        selection->clearSelection();
+        return;
+    }
+
+    // Flags by table row, found from the source rows: the table need not be asked about each of
+    // its rows, and a whole-map selection needs no hash of 100,000 keys.
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model);
+    const QAbstractItemModel *source = proxy ? proxy->sourceModel() : model;
+    // Every row (Select All on the map): nothing to look up.
+    if (sourceRows.size() == source->rowCount() && model->rowCount() == source->rowCount()) {
+        selectRows(table, [](int) { return true; });
+        return;
+    }
+    QList<bool> wanted(model->rowCount(), false);
+    for (int sourceRow : sourceRows) {
+        const QModelIndex sourceIndex = source->index(sourceRow, 0);
+        const int row = proxy ? proxy->mapFromSource(sourceIndex).row() : sourceIndex.row();
+        if (row >= 0 && row < wanted.size())
+            wanted[row] = true;
+    }
+    selectRows(table, [&wanted](int row) { return wanted.at(row); });
 }
 
 void DataView::tableSelectionChanged(QTableView *tableView, QWidget *editButton)

@@ -44,11 +44,25 @@ public:
     void getSelectedPMUs(QList<quint64> &pmuList) const;
     void getSelectedGateways(QList<quint32> &gatewayList) const;
     void getSelectedGroups(QList<ushort> &groupIdList) const;
+    // How many rows are selected in the table of the tab (0 nodes, 1 gateways, 2 groups).
+    int selectedRowCount(int tab) const;
 
     // Selects exactly the rows whose key is listed and scrolls to the first of them; an empty
     // list clears the table's selection.
     void selectPMUs(const QList<quint64> &pmuList);
     void selectGateways(const QList<quint32> &gatewayList);
+
+    // A node row by its place in the document's node list (its row in the node table's source
+    // model) with the EUID it shows. EUIDs repeat (several nodes may have EUID 0), so whoever
+    // must tell such nodes apart goes by the row.
+    struct NodeRow
+    {
+        int sourceRow = -1;
+        quint64 euid = 0;
+    };
+    void getSelectedPMURows(QList<NodeRow> &rows) const;
+    // Selects exactly the node rows of these (distinct) source rows, as selectPMUs does by key.
+    void selectPMURows(const QList<int> &sourceRows);
 
     void clearFilter();
 

@@ -3,7 +3,14 @@
 
 #include "DataView.h"
 #include "DialogCommands.h"
+#include "EditOperations.h"
+#include "ExportCommands.h"
+#include "FileDialogs.h"
+#include "ImportCommand.h"
 #include "MapChangeWatcher.h"
+#include "MapTransforms.h"
+#include "PathEditor.h"
+#include "SelectionSync.h"
 #include "SiteDialogCommands.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
@@ -14,6 +21,8 @@
 #include "canvas/SetBackgroundScaleCommand.h"
 #include "canvas/WorldScaleDialog.h"
 #include "model/CreatorInfo.h"
+#include "model/CsvImportReader.h"
+#include "model/CsvImporter.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
 #include "model/GatewaySortFilterProxyModel.h"
@@ -41,7 +50,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QButtonGroup>
@@ -73,13 +81,6 @@ const char *const helpPageAddress = "https://help.orbisel.com/varnexz/admin-guid
 constexpr int undoLimit = 300;
 constexpr int maxRecentMaps = 15;
 
-// Non-native file dialogs where no window system offers its own (tests, offscreen runs).
-QFileDialog::Options fileDialogOptions()
-{
-    return QGuiApplication::platformName() == QLatin1String("offscreen")
-               ? QFileDialog::DontUseNativeDialog
-               : QFileDialog::Options();
-}
 constexpr qreal sceneWidth = 16384;
 constexpr qreal sceneHeight = 12288;
 
@@ -87,15 +88,7 @@ constexpr qreal sceneHeight = 12288;
 // in the menus where they belong but stay disabled whatever the enabling rules say, so that no
 // command pretends to work. Remove a name once its command is built.
 const char *const commandsNotBuiltYet[] = {
-    // Map files, recent maps and the start-up choice.
-    // CSV import; exports, the import template and image files.
-    "actionImport", "actionExport", "actionExportForDatabase", "actionSaveMapImage",
-    "actionSaveImportTemplateFile", "actionAddBackgroundImage", "actionExportBackgroundImage",
-    // Edit operations on the map and the path.
-    "actionDelete", "actionGatherHorizontally", "actionGatherVertically",
-    "actionRenameHorizontally", "actionRenameVertically", "actionScaleEntireMap",
-    "actionRotateMapItems", "actionMoveTargetHere", "actionSpecifyXY",
-    "actionCenterOnSelection", "actionAddPathPoint", "actionDeleteLastPathPoint", "actionShowPath",
+    // Edit operations on the map.
     "actionSelectMany",
     // Display options: toolbar visibility and style, names, serial numbers, grid and snapping.
     "actionToolbar", "actionIconAndText", "actionIconOnly", "actionTextOnly",
@@ -302,6 +295,11 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_document = TSModel::instance();
     m_dialogCommands = new DialogCommands(this, m_document, m_scene);
+    m_selectionSync = std::make_unique<SelectionSync>(m_document, m_scene, ui->dataView);
+    m_editOperations = std::make_unique<EditOperations>(this, m_scene, m_document, m_undoStack,
+                                                        ui->dataView, view);
+    m_mapTransforms = std::make_unique<MapTransforms>(this, m_scene, m_document, m_undoStack);
+    m_pathEditor = std::make_unique<PathEditor>(this, m_scene, m_document, ui->actionShowPath);
     connect(m_document, &TSModel::signalPMUAdded, this, &MainWindow::slotPMUAdded);
     connect(m_document, &TSModel::signalPMURemoved, this, &MainWindow::slotPMURemoved);
     connect(m_document, &TSModel::signalGatewayAdded, this, &MainWindow::slotGatewayAdded);
@@ -411,6 +409,12 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The helpers go before the child widgets do, and the scene outlives the window: nothing may
+    // reach the window's slots while it is taken apart. (The data view may be gone already: a
+    // handle outlives its sender.)
+    for (const QMetaObject::Connection &connection : std::as_const(m_dataViewSelectionConnections))
+        disconnect(connection);
+    disconnect(m_scene, nullptr, this, nullptr);
     // The scene outlives the window: it must not keep the window's undo stack and menus.
     if (m_scene && m_scene->undoStack() == m_undoStack) {
         m_scene->setUndoStack(nullptr);
@@ -488,8 +492,14 @@ void MainWindow::createViewButtons()
 
 void MainWindow::connectDataView()
 {
-    // Stand-in: the data view's selection requests (signalPMUSelectionChanged and its twins)
-    // are connected once selection synchronisation exists; until then they reach nothing.
+    m_dataViewSelectionConnections = {
+        connect(ui->dataView, &DataView::signalPMUSelectionChanged, this,
+                &MainWindow::slotDataPMUSelectionChanged),
+        connect(ui->dataView, &DataView::signalGatewaySelectionChanged, this,
+                &MainWindow::slotDataGatewaySelectionChanged),
+        connect(ui->dataView, &DataView::signalGroupSelectionChanged, this,
+                &MainWindow::slotDataGroupSelectionChanged),
+    };
     connect(ui->dataView, &DataView::signalEditPMUs, this, &MainWindow::slotEditPMUs);
     connect(ui->dataView, &DataView::signalEditGateway, this, &MainWindow::slotEditGateway);
     connect(ui->dataView, &DataView::signalEditGroups, this, &MainWindow::slotEditGroups);
@@ -942,6 +952,8 @@ void MainWindow::resetWindow()
     setAccessingModel(true);
     m_document->purge();
     setAccessingModel(false);
+    // The points went with the map, without a word; their polygon goes too.
+    m_pathEditor->showPath();
     updateFixtureCounts();
     m_scene->setCrosshairPos(QPointF(16, 16));
     ui->dataView->clearFilter();
@@ -969,7 +981,7 @@ void MainWindow::on_actionOpen_triggered()
     if (!maybeSave(false, false, false))
         return;
     QString name = QFileDialog::getOpenFileName(this, QString(), m_currentDir, QString(), nullptr,
-                                                fileDialogOptions());
+                                                FileDialogs::options());
     mapPathFromAutoSaveName(name);
     if (name.isEmpty())
         return;
@@ -985,7 +997,7 @@ void MainWindow::on_actionMerge_triggered()
         return;
     QString name = QFileDialog::getOpenFileName(this, tr("Merge"), m_currentDir,
                                                 tr("Map Files (*.mapz);;All Files (*.* *)"),
-                                                nullptr, fileDialogOptions());
+                                                nullptr, FileDialogs::options());
     mapPathFromAutoSaveName(name);
     if (name.isEmpty())
         return;
@@ -1020,7 +1032,7 @@ bool MainWindow::on_actionSaveAs_triggered()
     for (;;) {
         m_currentDir = suggested;
         answer = QFileDialog::getSaveFileName(this, QString(), m_currentDir, QString(), nullptr,
-                                              fileDialogOptions());
+                                              FileDialogs::options());
         const int separator = m_currentDir.lastIndexOf(QLatin1Char('/'));
         m_currentDir = separator >= 0 ? m_currentDir.left(separator) : QString();
         mapPathFromAutoSaveName(answer);
@@ -1368,18 +1380,12 @@ void MainWindow::setCommandEnabled(QAction *action, bool enabled)
 MainWindow::ActionCounts MainWindow::currentActionCounts() const
 {
     ActionCounts counts;
-    QList<quint64> nodes;
-    QList<quint32> gateways;
-    QList<ushort> groups;
-    ui->dataView->getSelectedPMUs(nodes);
-    ui->dataView->getSelectedGateways(gateways);
-    ui->dataView->getSelectedGroups(groups);
-    counts.selectedNodes = int(nodes.size());
-    counts.selectedGateways = int(gateways.size());
-    counts.selectedGroups = int(groups.size());
-    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
-    for (const QGraphicsItem *item : selected)
-        counts.selectedPathPoints += item->type() == MapItemPoint::Type ? 1 : 0;
+    // Counted without listing: the rules run on every selection change, also of a whole big map.
+    counts.selectedNodes = ui->dataView->selectedRowCount(0);
+    counts.selectedGateways = ui->dataView->selectedRowCount(1);
+    counts.selectedGroups = ui->dataView->selectedRowCount(2);
+    for (const MapItemPoint *point : m_document->pathPoints())
+        counts.selectedPathPoints += point->isSelected() && point->scene() == m_scene ? 1 : 0;
     counts.pathPoints = int(m_document->pathPoints().size());
     counts.contextFromMap = m_contextFromMap;
     counts.currentTab = ui->dataView->currentTabIndex();
@@ -1567,6 +1573,63 @@ void MainWindow::on_actionClearBackgroundImage_triggered()
         mapModified();
 }
 
+// ---- Import, exports, the import template and images
+
+void MainWindow::on_actionImport_triggered()
+{
+    ImportCommand(this).run();
+}
+
+void MainWindow::importFile(const QString &path)
+{
+    ImportCommand(this).importFile(path);
+}
+
+bool MainWindow::importOneGateway(const QStringList &fields)
+{
+    return CsvImporter(m_document, m_scene->getCrosshairPos()).importOneGateway(fields);
+}
+
+int MainWindow::findColumn(const QStringList &header, const QString &name, int start)
+{
+    return CsvImportReader::findColumn(header, name, start);
+}
+
+bool MainWindow::on_actionExport_triggered()
+{
+    return ExportCommands(this).exportList(false);
+}
+
+bool MainWindow::on_actionExportForDatabase_triggered()
+{
+    return ExportCommands(this).exportList(true);
+}
+
+bool MainWindow::exportMapData(const QString &path, bool forDatabase)
+{
+    return ExportCommands(this).exportMapData(path, forDatabase);
+}
+
+bool MainWindow::on_actionSaveImportTemplateFile_triggered()
+{
+    return ExportCommands(this).saveImportTemplateFile();
+}
+
+void MainWindow::on_actionSaveMapImage_triggered()
+{
+    ExportCommands(this).saveMapImage();
+}
+
+void MainWindow::on_actionAddBackgroundImage_triggered()
+{
+    ExportCommands(this).addBackgroundImage();
+}
+
+void MainWindow::on_actionExportBackgroundImage_triggered()
+{
+    ExportCommands(this).exportBackgroundImage();
+}
+
 void MainWindow::on_actionHelp_triggered()
 {
     const QUrl address(QString::fromLatin1(helpPageAddress));
@@ -1719,12 +1782,19 @@ void MainWindow::updateFixtureCounts()
     if (m_accessingModel)
         return;
     const qsizetype nodes = m_document->pmus().size();
+    // The document's lists, not the scene's selected items: the scene builds a new set of them
+    // on every call, which costs more than the walk on a big map.
     int selected = 0;
-    const QList<QGraphicsItem *> items = m_scene->selectedItems();
-    for (const QGraphicsItem *item : items)
-        selected += item->type() == MapItemFixture::Type ? 1 : 0;
-    // Stand-in: refreshing the path display for selected path points comes with the path
-    // commands.
+    for (const PMU *node : m_document->pmus()) {
+        const MapItemFixture *marker = node->marker();
+        selected += marker && marker->isSelected() && marker->scene() == m_scene ? 1 : 0;
+    }
+    bool pathPointSelected = false;
+    for (const MapItemPoint *point : m_document->pathPoints())
+        pathPointSelected = pathPointSelected || (point->isSelected() && point->scene() == m_scene);
+    // A selected path point may just have been dragged: the polygon follows it.
+    if (pathPointSelected)
+        m_pathEditor->showPath();
     statusBar()->showMessage(tr("%1 %2 (%3 selected)")
                                  .arg(nodes)
                                  .arg(nodes == 1 ? tr("node") : tr("nodes"))
@@ -1750,7 +1820,8 @@ void MainWindow::slotPMUAdded(qulonglong euid)
     if (marker->scene() != m_scene)
         m_scene->addItem(marker);
     if (!m_accessingModel) {
-        ui->dataView->selectPMUs({euid});
+        // By its row: others may share the EUID (0, say), and their rows must stay unselected.
+        ui->dataView->selectPMURows({int(nodes.lastIndexOf(node))});
         ui->dataView->resetPMURowHeights();
     }
     m_scene->ensureItemVisible(marker->rect());
@@ -1818,7 +1889,7 @@ void MainWindow::slotPathPointAdded(MapItemPoint *point)
 {
     if (point && point->scene() != m_scene)
         m_scene->addItem(point);
-    // Stand-in: drawing the path through its points comes with the path commands (Show Path).
+    m_pathEditor->showPath();
 }
 
 void MainWindow::slotAddedBackgroundImage()
@@ -1836,8 +1907,14 @@ void MainWindow::slotMapChanged()
 
 void MainWindow::slotMapSelectionChanged()
 {
-    // Stand-in: copying a map selection into the tables comes with selection synchronisation;
-    // until then only the counts follow the map.
+    // Mid-drag and during bulk work the tables stay as they are; the release or the end of the
+    // work reports the selection again.
+    if (m_scene->isDragInProgress() || m_accessingModel) {
+        updateFixtureCounts();
+        return;
+    }
+    m_selectionSync->copyMapSelectionToTables();
+    slotUpdateActionsStatus();
     updateFixtureCounts();
 }
 
@@ -2023,4 +2100,130 @@ void MainWindow::on_actionPrefs_triggered()
         return;
     if (!checkedBefore && QSettings().value(key, true).toBool())
         slotCheckForUpdates();
+}
+
+// ---- Selection between the tables and the map
+
+void MainWindow::slotDataPMUSelectionChanged()
+{
+    QList<MapItemFixture *> markers = m_selectionSync->markersOfSelectedNodeRows();
+    Q_EMIT signalFixturesSelected(markers);
+    updateFixtureCounts();
+    slotUpdateActionsStatus();
+}
+
+void MainWindow::slotDataGatewaySelectionChanged()
+{
+    QList<MapItemGateway *> markers = m_selectionSync->markersOfSelectedGatewayRows();
+    Q_EMIT signalGatewaysSelected(markers);
+    slotUpdateActionsStatus();
+}
+
+void MainWindow::slotDataGroupSelectionChanged()
+{
+    QList<MapItemFixture *> markers = m_selectionSync->markersOfSelectedGroupRows();
+    Q_EMIT signalFixturesSelected(markers);
+    updateFixtureCounts();
+    slotUpdateActionsStatus();
+}
+
+// ---- Edit operations
+
+void MainWindow::getCrosshairPos(QPointF &position)
+{
+    position = m_scene->getCrosshairPos();
+}
+
+void MainWindow::nudgeCrosshair(QPointF &position, int steps)
+{
+    m_scene->nudgeCrosshair(position, steps);
+}
+
+void MainWindow::sortItemsForLayout(QList<QGraphicsItem *> &items, bool horizontal)
+{
+    EditOperations::sortItemsForLayout(items, horizontal, m_heldSpecialKey == Qt::Key_Alt);
+}
+
+void MainWindow::gather(const QList<QGraphicsItem *> &items, bool vertical)
+{
+    m_editOperations->gather(items, vertical);
+}
+
+bool MainWindow::renameFixtures(const QString &base, bool horizontal)
+{
+    return m_editOperations->renameFixtures(base, horizontal, m_heldSpecialKey == Qt::Key_Alt);
+}
+
+void MainWindow::rotateMapItems(bool counterClockwise)
+{
+    m_mapTransforms->rotateMapItems(counterClockwise);
+}
+
+void MainWindow::on_actionDelete_triggered()
+{
+    m_editOperations->deleteSelection();
+}
+
+void MainWindow::on_actionGatherHorizontally_triggered()
+{
+    QList<QGraphicsItem *> items = m_scene->selectedItems();
+    sortItemsForLayout(items, true);
+    gather(items, false);
+}
+
+void MainWindow::on_actionGatherVertically_triggered()
+{
+    QList<QGraphicsItem *> items = m_scene->selectedItems();
+    sortItemsForLayout(items, false);
+    gather(items, true);
+}
+
+void MainWindow::on_actionRenameHorizontally_triggered()
+{
+    m_editOperations->askAndRenameFixtures(true);
+}
+
+void MainWindow::on_actionRenameVertically_triggered()
+{
+    m_editOperations->askAndRenameFixtures(false);
+}
+
+void MainWindow::on_actionRotateMapItems_triggered()
+{
+    m_mapTransforms->askAndRotate();
+}
+
+void MainWindow::on_actionScaleEntireMap_triggered()
+{
+    m_mapTransforms->askAndScale();
+}
+
+void MainWindow::on_actionSpecifyXY_triggered()
+{
+    m_editOperations->specifyXY();
+}
+
+void MainWindow::on_actionMoveTargetHere_triggered()
+{
+    m_editOperations->moveTargetHere();
+}
+
+void MainWindow::on_actionCenterOnSelection_triggered()
+{
+    m_editOperations->centerOnSelection();
+}
+
+void MainWindow::on_actionAddPathPoint_triggered()
+{
+    m_pathEditor->addPathPoints();
+}
+
+void MainWindow::on_actionDeleteLastPathPoint_triggered()
+{
+    m_pathEditor->deleteLastPathPoint();
+}
+
+void MainWindow::on_actionShowPath_triggered()
+{
+    m_pathEditor->showPath();
 }

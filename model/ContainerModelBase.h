@@ -35,6 +35,9 @@ protected:
     bool holdsCell(const QModelIndex &index) const;
     // Tells the views the row changed, unless it is a row they do not know.
     void reportRowChanged(int row);
+    // False while no row could be reported (a reset is under way, or the views know no rows):
+    // callers need not look the row up then.
+    bool canReportRows() const { return reportableRowCount() > 0; }
     // Tells the views every row they know changed.
     void reportAllRowsChanged();
 

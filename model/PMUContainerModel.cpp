@@ -111,7 +111,9 @@ void PMUContainerModel::slotXYPositionChanged(qulonglong euid)
 {
     if (movingMode)
         return;
-    reportRowChanged(rowOfEUID(euid));
+    // A bulk import moves thousands of nodes inside one reset: no row look-up for each.
+    if (canReportRows())
+        reportRowChanged(rowOfEUID(euid));
     Q_EMIT signalPMUDataChanged(true);
 }
 

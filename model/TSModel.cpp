@@ -8,6 +8,7 @@
 #include "GroupSortFilterProxyModel.h"
 #include "GroupTree.h"
 #include "InstallCode.h"
+#include "ListExport.h"
 #include "LogRecord.h"
 #include "MapBackgroundImage.h"
 #include "MapConstants.h"
@@ -592,11 +593,13 @@ bool TSModel::deleteGateway(Gateway *gateway)
     if (index < 0)
         return false;
 
-    m_gatewayContainerModel->beginReset();
+    if (!bulkUpdate)
+        m_gatewayContainerModel->beginReset();
     m_gateways.removeAt(index);
     if (!m_gatewayIndex.remove(gateway->m_serialNumber, gateway))
         rebuildGatewayIndex();
-    m_gatewayContainerModel->endReset();
+    if (!bulkUpdate)
+        m_gatewayContainerModel->endReset();
 
     const quint32 serialNumber = gateway->m_serialNumber;
     delete gateway;
@@ -972,6 +975,24 @@ bool TSModel::deleteLine(quint32 itemId)
     m_lines.erase(found);
     delete line;
     Q_EMIT signalLineDeleted(itemId);
+    return true;
+}
+
+bool TSModel::appendPathPoint(MapItemPoint *point)
+{
+    if (!point || m_pathPoints.contains(point))
+        return false;
+    m_pathPoints.append(point);
+    point->setIndex(quint32(m_pathPoints.size()));
+    return true;
+}
+
+bool TSModel::deleteLastPathPoint()
+{
+    if (m_pathPoints.isEmpty())
+        return false;
+    // Deleting the item takes it out of the scene; undo steps that moved it find it gone.
+    delete m_pathPoints.takeLast();
     return true;
 }
 
@@ -1597,4 +1618,30 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
         return SaveCannotOpen;
     }
     return built;
+}
+
+// ---- Exports
+
+TSModel::TSSaveStatus TSModel::exportModel(const QString &path)
+{
+    return ListExport::writeFile(path, ListExport::tableText(*this));
+}
+
+TSModel::TSSaveStatus TSModel::exportCsv(const QString &path)
+{
+    return ListExport::writeFile(path, ListExport::databaseText(*this));
+}
+
+bool TSModel::pmuCellText(QString &text, int row, int column) const
+{
+    const QModelIndex index = m_pmuContainerModel->index(row, column);
+    text = index.isValid() ? ListExport::cellText(index.data(Qt::DisplayRole).toString()) : QString();
+    return index.isValid();
+}
+
+bool TSModel::gatewayCellText(QString &text, int row, int column) const
+{
+    const QModelIndex index = m_gatewayContainerModel->index(row, column);
+    text = index.isValid() ? ListExport::cellText(index.data(Qt::DisplayRole).toString()) : QString();
+    return index.isValid();
 }

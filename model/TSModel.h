@@ -84,8 +84,8 @@ public:
     static quint32 nextItemId();
 
     // Set by the main window around bulk changes (CSV import, deleting a selection): adding and
-    // removing nodes then leaves the node table alone, and the caller resets it once around the
-    // whole change.
+    // removing nodes and deleting gateways then leave the node and gateway tables alone, and the
+    // caller resets them once around the whole change.
     bool bulkUpdate = false;
 
     // ---- Nodes
@@ -182,6 +182,11 @@ public:
     // Lets go of a line without deleting it (redo of a deletion); false when it is not held.
     bool removeMapItem(QGraphicsItem *item);
     bool deleteLine(quint32 itemId);
+    // Appends a point made by the path commands and numbers it by its place; no signal, the
+    // caller shows it. False for a null point or one the path holds already.
+    bool appendPathPoint(MapItemPoint *point);
+    // Removes and deletes the last point of the path; false when the path is empty.
+    bool deleteLastPathPoint();
 
     // The image file becomes the only background image. No signal: the caller shows it.
     bool createBackgroundImage(const QString &path, const QSize &size, const QRectF &clipRect);
@@ -252,6 +257,18 @@ public:
     // the file cannot be written (also where its folder takes no new file: the map is never
     // written in place), else the result of building the text.
     TSSaveStatus save(const QString &path);
+
+    // ---- Exports of the node and gateway lists (see ListExport)
+
+    // The sectioned text export of the tables. 0, or 1 when the file cannot be written; a
+    // failed write leaves the previous file as it was.
+    TSSaveStatus exportModel(const QString &path);
+    // The short comma-separated export for a database; results as exportModel.
+    TSSaveStatus exportCsv(const QString &path);
+    // A cell of the node (gateway) table as the exports write it; false, with text empty, for
+    // a cell the table does not have.
+    bool pmuCellText(QString &text, int row, int column) const;
+    bool gatewayCellText(QString &text, int row, int column) const;
 
 Q_SIGNALS:
     void signalPMUAdded(qulonglong euid);

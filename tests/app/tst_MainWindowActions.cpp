@@ -70,12 +70,7 @@ QStringList split(const char *entries)
 
 // The commands that are not built yet: disabled whatever state the map and the selection are in.
 const QStringList commandsNotBuilt = split(
-    "actionImport actionExport actionExportForDatabase actionSaveMapImage actionSaveImportTemplateFile "
-    "actionAddBackgroundImage actionExportBackgroundImage actionDelete "
-    "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
-    "actionRenameVertically actionScaleEntireMap actionRotateMapItems "
-    "actionMoveTargetHere actionSpecifyXY actionCenterOnSelection actionAddPathPoint "
-    "actionDeleteLastPathPoint actionShowPath actionSelectMany "
+    "actionSelectMany "
     "actionToolbar actionIconAndText actionIconOnly actionTextOnly "
     "actionShowFixtureSerialNumbers actionShowFixtureNames actionShowGrid actionSnapToGrid");
 
@@ -88,7 +83,12 @@ const QStringList commandsAlwaysAvailable = split(
     "actionNextTab actionZoomIn actionZoomOut actionZoom100 actionZoomToFit actionHelp "
     "actionAbout actionCrosshairUp actionCrosshairDown actionCrosshairRight actionCrosshairLeft "
     "actionSiteConfiguration actionMapInfo actionRegisterVarnex actionReleaseNotes "
-    "actionPrefs actionCheckForUpdates actionAdd actionAddGateways actionCreateGroup");
+    "actionPrefs actionCheckForUpdates "
+    "actionImport actionExport actionExportForDatabase actionSaveMapImage "
+    "actionSaveImportTemplateFile actionAddBackgroundImage "
+    "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
+    "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionShowPath "
+    "actionAdd actionAddGateways actionCreateGroup");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow
@@ -859,7 +859,11 @@ private Q_SLOTS:
         QCOMPARE(document()->open(siteMap(), false), TSModel::OpenSuccess);
         dataView(m_window.get())->selectPMUs({});
         QList<quint64> two{document()->pmus().at(0)->m_euid, document()->pmus().at(1)->m_euid};
-        dataView(m_window.get())->selectPMUs(two);
+        {
+            // Unheard by the window, which would otherwise apply the rules at once.
+            const QSignalBlocker blocker(dataView(m_window.get()));
+            dataView(m_window.get())->selectPMUs(two);
+        }
         QAction *edit = act(QStringLiteral("actionEdit"));
         QAction *align = act(QStringLiteral("actionAlignLeftEdges"));
         QCOMPARE(edit->text(), QStringLiteral("Edit..."));

@@ -200,8 +200,12 @@ private Q_SLOTS:
             QCOMPARE(selected, QList<quint64>{0x124B0001A2B3FFull});
         else
             QVERIFY(selected.isEmpty());
-        if (kind == QLatin1String("node"))
-            QCOMPARE(statusMessage(), bulk ? QString() : QStringLiteral("1 node (0 selected)"));
+        // The selected row reaches the map: the new marker is the map's selection.
+        if (kind == QLatin1String("node")) {
+            QCOMPARE(statusMessage(), bulk ? QString() : QStringLiteral("1 node (1 selected)"));
+            QCOMPARE(scene()->selectedItems(),
+                     bulk ? QList<QGraphicsItem *>() : QList<QGraphicsItem *>{marker});
+        }
     }
 
     // A merge may bring a second node with an EUID the map has: its marker joins the map too.
@@ -313,7 +317,8 @@ private Q_SLOTS:
         makeWindow();
         const QStringList commands{QStringLiteral("actionSetBackgroundScale"),
                                    QStringLiteral("actionSetBackgroundTransparency"),
-                                   QStringLiteral("actionClearBackgroundImage")};
+                                   QStringLiteral("actionClearBackgroundImage"),
+                                   QStringLiteral("actionExportBackgroundImage")};
         for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (step == QLatin1String("load")) {
                 loadSite();
@@ -336,8 +341,6 @@ private Q_SLOTS:
         QCOMPARE(scene()->getBackgroundItem() != nullptr, enabled);
         for (const QString &name : commands)
             QVERIFY2(act(name)->isEnabled() == enabled, qPrintable(name));
-        // Exporting the floor plan comes with the exports.
-        QVERIFY(!act(QStringLiteral("actionExportBackgroundImage"))->isEnabled());
         if (steps.contains(QLatin1String("clear")))
             QVERIFY(document()->backgroundImages().isEmpty());
     }

@@ -1,0 +1,303 @@
+#include "EditOperations.h"
+
+#include "DataView.h"
+#include "MainWindow.h"
+
+#include "canvas/MapGraphicsScene.h"
+#include "canvas/MapGraphicsView.h"
+#include "canvas/MoveItemCommand.h"
+#include "canvas/SpecifyXYDialog.h"
+#include "model/Gateway.h"
+#include "model/GatewayContainerModel.h"
+#include "model/LogRecord.h"
+#include "model/MapItem.h"
+#include "model/MapItemCrosshair.h"
+#include "model/MapItemFixture.h"
+#include "model/MapItemGateway.h"
+#include "model/NameValidator.h"
+#include "model/PMU.h"
+#include "model/PMUContainerModel.h"
+#include "model/PMUSortFilterProxyModel.h"
+#include "model/TSModel.h"
+
+#include <QGraphicsItem>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTransform>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr qreal gatherStep = 32.0;
+constexpr qreal centerZoom = 3.0;
+
+bool isValidName(const QString &name)
+{
+    QString text = name;
+    int position = 0;
+    return nameValidator()->validate(text, position) == QValidator::Acceptable;
+}
+} // namespace
+
+EditOperations::EditOperations(MainWindow *window, MapGraphicsScene *scene, TSModel *document,
+                               QUndoStack *undoStack, DataView *dataView, MapGraphicsView *view)
+    : m_window(window)
+    , m_scene(scene)
+    , m_document(document)
+    , m_undoStack(undoStack)
+    , m_dataView(dataView)
+    , m_view(view)
+{
+}
+
+// ---- Delete
+
+void EditOperations::deleteSelection()
+{
+    LOG(100) << "========== UI: Delete ==========";
+
+    QList<ushort> groupIds;
+    m_dataView->getSelectedGroups(groupIds);
+    // Markers lead to their own node: EUIDs may repeat, and a look-up by key would find the first
+    // node with it, not necessarily the selected one.
+    QList<PMU *> nodes;
+    QList<Gateway *> gateways;
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    for (QGraphicsItem *item : selected) {
+        if (item->type() == MapItemFixture::Type) {
+            if (PMU *node = static_cast<MapItemFixture *>(item)->owner())
+                nodes.append(node);
+        } else if (item->type() == MapItemGateway::Type) {
+            if (Gateway *gateway = static_cast<MapItemGateway *>(item)->owner())
+                gateways.append(gateway);
+        }
+    }
+
+    const qsizetype count = groupIds.size() + nodes.size() + gateways.size();
+    if (count == 0)
+        return;
+    const QString question =
+        count == 1 ? tr("Are you sure you want to delete this item?\n\nYou cannot undo this action.")
+                   : tr("Are you sure you want to delete %1 items?\n\nYou cannot undo this action.")
+                         .arg(count);
+    QMessageBox box(QMessageBox::Warning, tr("Confirm Deletion"), question,
+                    QMessageBox::Ok | QMessageBox::Cancel, m_window);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (m_window->runModal(box) != QMessageBox::Ok)
+        return;
+
+    LOG(100) << "Deleting:" << nodes.size() << "nodes";
+    LOG(100) << "Deleting:" << gateways.size() << "gateways";
+
+    // The whole selection goes as one change: the tables are rebuilt once at the end, and the
+    // scene reports the lost selection once instead of once per marker.
+    m_window->setAccessingModel(true);
+    m_document->bulkUpdate = true;
+    bool rootGroupSelected = false;
+    {
+        const QSignalBlocker sceneSignals(m_scene);
+        m_document->removePMUs(nodes);
+        for (Gateway *gateway : std::as_const(gateways))
+            m_document->deleteGateway(gateway);
+        for (ushort id : std::as_const(groupIds)) {
+            if (id == 0) {
+                rootGroupSelected = true;
+                continue;
+            }
+            m_document->deleteGroupByID(id);
+        }
+    }
+    m_document->bulkUpdate = false;
+    m_window->setAccessingModel(false);
+
+    m_document->pmuContainerModel()->beginReset();
+    m_document->pmuContainerModel()->endReset();
+    m_document->gatewayContainerModel()->beginReset();
+    m_document->gatewayContainerModel()->endReset();
+    m_window->mapModified();
+    m_window->updateFixtureCounts();
+    if (!nodes.isEmpty() || !gateways.isEmpty())
+        Q_EMIT m_scene->selectionChanged();
+
+    // Told once the map and the tables show what is left.
+    if (rootGroupSelected) {
+        QMessageBox warning(QMessageBox::Warning, tr("Cannot Delete Root Group"),
+                            tr("You cannot delete the root group."), QMessageBox::Ok, m_window);
+        m_window->runModal(warning);
+    }
+}
+
+// ---- Gather
+
+void EditOperations::sortItemsForLayout(QList<QGraphicsItem *> &items, bool horizontal,
+                                        bool reversed)
+{
+    // A stable sort orders as repeated passes of neighbour swaps on a strict difference would,
+    // in n log n instead of n squared.
+    const auto keys = [horizontal](const QGraphicsItem *item) {
+        return horizontal ? std::pair(item->x(), item->y()) : std::pair(item->y(), item->x());
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&keys, reversed](const QGraphicsItem *a, const QGraphicsItem *b) {
+                         return reversed ? keys(b) < keys(a) : keys(a) < keys(b);
+                     });
+}
+
+void EditOperations::gather(const QList<QGraphicsItem *> &items, bool vertical)
+{
+    if (items.isEmpty())
+        return;
+    QPointF running;
+    m_window->getCrosshairPos(running);
+
+    QList<MoveItemCommand *> commands;
+    for (QGraphicsItem *item : items) {
+        auto *mapItem = dynamic_cast<MapItem *>(item);
+        if (!mapItem || item->type() == MapItemCrosshair::Type)
+            continue;
+        // Compared as Qt compares points, with its tolerance.
+        if (mapItem->committedPos() != running)
+            commands.append(new MoveItemCommand(mapItem, running, mapItem->committedPos()));
+        if (vertical)
+            running.ry() += gatherStep;
+        else
+            running.rx() += gatherStep;
+    }
+    if (commands.isEmpty())
+        return;
+    // The finished macro reaches the autosave file through the window's undo-stack watcher.
+    m_undoStack->beginMacro(tr("Gather"));
+    for (MoveItemCommand *command : std::as_const(commands))
+        m_undoStack->push(command);
+    m_undoStack->endMacro();
+}
+
+// ---- Rename
+
+void EditOperations::askAndRenameFixtures(bool horizontal)
+{
+    QInputDialog dialog(m_window);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setWindowTitle(horizontal ? tr("Rename Fixtures Horizontally")
+                                     : tr("Rename Fixtures Vertically"));
+    dialog.setLabelText(tr("Please enter a base name for the fixtures:"));
+    dialog.setTextValue(QString());
+    if (m_window->runModal(dialog) != QDialog::Accepted)
+        return;
+    const QString base = dialog.textValue();
+    if (base.isEmpty())
+        return;
+    renameFixtures(base, horizontal, m_window->heldSpecialKey() == Qt::Key_Alt);
+}
+
+bool EditOperations::renameFixtures(const QString &base, bool horizontal, bool reversed)
+{
+    QList<QGraphicsItem *> items = m_scene->selectedItems();
+    sortItemsForLayout(items, horizontal, reversed);
+    QList<PMU *> nodes;
+    for (QGraphicsItem *item : std::as_const(items)) {
+        if (item->type() != MapItemFixture::Type)
+            continue;
+        if (PMU *node = static_cast<MapItemFixture *>(item)->owner())
+            nodes.append(node);
+    }
+    const bool single = items.size() == 1;
+
+    // The map file keeps names of at most 32 characters: the base and the longest name it makes
+    // must both be names the entry dialogs would take.
+    const QString longest = single ? base : base + QString::number(nodes.size());
+    if (!isValidName(base) || !isValidName(longest)) {
+        QMessageBox box(QMessageBox::Warning, tr("Invalid Name"),
+                        tr("\"%1\" cannot be used as a base name. Names must be 1 to 32 printable "
+                           "ASCII characters with no blank at either end, the number added to "
+                           "each name included.")
+                            .arg(base),
+                        QMessageBox::Ok, m_window);
+        m_window->runModal(box);
+        return false;
+    }
+
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        nodes.at(i)->m_name = single ? base : base + QString::number(i + 1);
+
+    m_window->mapModified();
+    // Names are sorted and filtered on: the rows must be placed again, not only repainted.
+    m_document->pmuProxyModel()->invalidate();
+    m_dataView->update();
+    m_view->viewport()->update();
+    m_window->updateFixtureCounts();
+    return true;
+}
+
+// ---- Positions
+
+void EditOperations::specifyXY()
+{
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    if (selected.size() != 1) {
+        LOG(1) << "Bug: selectedItems ct is" << selected.size();
+        return;
+    }
+    auto *item = dynamic_cast<MapItem *>(selected.first());
+    if (!item) {
+        LOG(1) << "Bug: Specify X, Y for an item that is no map item. Type:"
+               << selected.first()->type();
+        return;
+    }
+
+    SpecifyXYDialog dialog(m_window, item->x(), item->y());
+    if (m_window->runModal(dialog) != QDialog::Accepted)
+        return;
+    double x = SpecifyXYDialog::NoValue;
+    double y = SpecifyXYDialog::NoValue;
+    dialog.getXY(x, y);
+    if (x == SpecifyXYDialog::NoValue || y == SpecifyXYDialog::NoValue) {
+        QMessageBox box(QMessageBox::Warning, tr("Invalid Coordinates"),
+                        tr("Error: invalid coordinates"), QMessageBox::Ok, m_window);
+        m_window->runModal(box);
+        return;
+    }
+    // Whole pixels where the item goes; undo brings it back exactly where it was.
+    const QPointF target(std::trunc(x), std::trunc(y));
+    m_undoStack->push(new MoveItemCommand(item, target, item->committedPos()));
+}
+
+void EditOperations::moveTargetHere()
+{
+    m_scene->setCrosshairPos(m_scene->getContextMenuPos());
+}
+
+void EditOperations::centerOnSelection()
+{
+    m_view->setTransform(QTransform::fromScale(centerZoom, centerZoom));
+
+    QList<DataView::NodeRow> rows;
+    m_dataView->getSelectedPMURows(rows);
+    QList<quint32> serialNumbers;
+    m_dataView->getSelectedGateways(serialNumbers);
+    const qsizetype count = rows.size() + serialNumbers.size();
+    // Group rows alone give no position: the view keeps its place at the new zoom.
+    if (count == 0)
+        return;
+
+    QPointF sum;
+    const QList<PMU *> &nodes = m_document->pmus();
+    for (const DataView::NodeRow &row : std::as_const(rows)) {
+        const PMU *node = row.sourceRow >= 0 && row.sourceRow < nodes.size()
+                                  && nodes.at(row.sourceRow)->m_euid == row.euid
+                              ? nodes.at(row.sourceRow)
+                              : m_document->getPMUByEUID(row.euid);
+        if (node)
+            sum += QPointF(node->x(), node->y());
+    }
+    for (quint32 serialNumber : std::as_const(serialNumbers)) {
+        if (const Gateway *gateway = m_document->getGatewayBySN(serialNumber))
+            sum += QPointF(gateway->x(), gateway->y());
+    }
+    m_view->centerOn(sum / qreal(count));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+class DataView;
+class MainWindow;
+class MapGraphicsScene;
+class MapGraphicsView;
+class QGraphicsItem;
+class QUndoStack;
+class TSModel;
+
+// The edit commands of the main window that work on the selection: delete, gather into a row or
+// column, rename in row or column order, move one item to typed coordinates, move the crosshair
+// to where the context menu opened and centre the view on the selection. Gathering and exact
+// positions are undoable moves; deleting and renaming change the document directly.
+//
+// Every change ends in the window's map-modified step, so that it reaches the autosave file.
+class EditOperations
+{
+    Q_DECLARE_TR_FUNCTIONS(EditOperations)
+
+public:
+    EditOperations(MainWindow *window, MapGraphicsScene *scene, TSModel *document,
+                   QUndoStack *undoStack, DataView *dataView, MapGraphicsView *view);
+
+    // Deletes the selected nodes and gateways of the map and the selected groups of the group
+    // table, after asking. Cannot be undone; the root group is never deleted.
+    void deleteSelection();
+
+    // The layout order: by x, then y (horizontal), or by y, then x (vertical); ascending, or
+    // descending when reversed. Items with equal keys keep their order.
+    static void sortItemsForLayout(QList<QGraphicsItem *> &items, bool horizontal, bool reversed);
+    // Moves the map items of the list, in list order, into a row (or a column when vertical) of
+    // 32-pixel steps from the crosshair: one undo step "Gather".
+    void gather(const QList<QGraphicsItem *> &items, bool vertical);
+
+    // Asks for a base name and renames the selected nodes in layout order.
+    void askAndRenameFixtures(bool horizontal);
+    // Names the selected nodes base plus their number in layout order (the base alone when the
+    // selection is one item). A base that cannot make valid names is refused with a message;
+    // false then, with nothing renamed.
+    bool renameFixtures(const QString &base, bool horizontal, bool reversed);
+
+    // Asks for the coordinates of the one selected item and moves it there: one undo step.
+    void specifyXY();
+    // The crosshair goes where the last context menu of the map was opened.
+    void moveTargetHere();
+    // Zooms to 300 % and centres the view on the nodes and gateways selected in the tables.
+    void centerOnSelection();
+
+private:
+    MainWindow *m_window;
+    MapGraphicsScene *m_scene;
+    TSModel *m_document;
+    QUndoStack *m_undoStack;
+    DataView *m_dataView;
+    MapGraphicsView *m_view;
+};

@@ -1,0 +1,172 @@
+#include "MapTransforms.h"
+
+#include "MainWindow.h"
+
+#include "canvas/MapGraphicsScene.h"
+#include "canvas/MoveItemCommand.h"
+#include "canvas/SetBackgroundScaleCommand.h"
+#include "model/Gateway.h"
+#include "model/MapItem.h"
+#include "model/MapItemFixture.h"
+#include "model/MapItemGateway.h"
+#include "model/MapItemPoint.h"
+#include "model/PMU.h"
+#include "model/PMUContainerModel.h"
+#include "model/TSModel.h"
+
+#include <QGraphicsPixmapItem>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUndoStack>
+
+namespace {
+
+// The top-left corner of the positions' extent; the list is not empty.
+QPointF minimumCorner(const QList<QPointF> &positions)
+{
+    QPointF corner = positions.first();
+    for (const QPointF &position : positions) {
+        corner.setX(qMin(corner.x(), position.x()));
+        corner.setY(qMin(corner.y(), position.y()));
+    }
+    return corner;
+}
+
+// The node table refreshes once when the whole map has moved, not once per node.
+class NodeTableMoving
+{
+public:
+    explicit NodeTableMoving(PMUContainerModel *table)
+        : m_table(table)
+    {
+        m_table->slotMousePressInFixtureMovingMode();
+    }
+    ~NodeTableMoving() { m_table->slotMouseReleaseInFixtureMovingMode(); }
+    NodeTableMoving(const NodeTableMoving &) = delete;
+    NodeTableMoving &operator=(const NodeTableMoving &) = delete;
+
+private:
+    PMUContainerModel *m_table;
+};
+
+} // namespace
+
+MapTransforms::MapTransforms(MainWindow *window, MapGraphicsScene *scene, TSModel *document,
+                             QUndoStack *undoStack)
+    : m_window(window)
+    , m_scene(scene)
+    , m_document(document)
+    , m_undoStack(undoStack)
+{
+}
+
+// ---- Rotate
+
+void MapTransforms::askAndRotate()
+{
+    QMessageBox box(QMessageBox::Warning, tr("Rotate Map Items"),
+                    tr("Are you sure you want to rotate all the items on this map? This action "
+                       "CANNOT be undone."),
+                    QMessageBox::Yes | QMessageBox::No, m_window);
+    box.setDefaultButton(QMessageBox::Yes);
+    if (m_window->runModal(box) != QMessageBox::Yes)
+        return;
+    rotateMapItems(false);
+}
+
+void MapTransforms::rotateMapItems(bool counterClockwise)
+{
+    QList<MapItem *> markers;
+    markers.reserve(m_document->pmus().size() + m_document->gateways().size());
+    for (const PMU *node : m_document->pmus()) {
+        if (node->marker())
+            markers.append(node->marker());
+    }
+    for (const Gateway *gateway : m_document->gateways()) {
+        if (gateway->marker())
+            markers.append(gateway->marker());
+    }
+    if (markers.isEmpty())
+        return;
+
+    QList<QPointF> before;
+    QList<QPointF> turned;
+    before.reserve(markers.size());
+    turned.reserve(markers.size());
+    for (const MapItem *marker : std::as_const(markers)) {
+        const QPointF position = marker->pos();
+        before.append(position);
+        // Scene y grows downwards: (-y, x) turns clockwise as the map is seen.
+        turned.append(counterClockwise ? QPointF(position.y(), -position.x())
+                                       : QPointF(-position.y(), position.x()));
+    }
+    // The corners start at the first item: on a map whose items all lie far from the origin, any
+    // fixed start would be the minimum and make the map jump.
+    const QPointF shift = minimumCorner(before) - minimumCorner(turned);
+
+    {
+        const NodeTableMoving moving(m_document->pmuContainerModel());
+        for (qsizetype i = 0; i < markers.size(); ++i) {
+            MapItem *marker = markers.at(i);
+            // A quarter turn keeps the layout: neither the grid nor an axis lock moves anything.
+            marker->placeExactly(turned.at(i) + shift);
+            // Later moves, alignments and scalings start from here, not from before the turn.
+            marker->setCommittedPos(marker->pos());
+        }
+    }
+    // Every change reaches the autosave file, this one too.
+    m_window->mapModified();
+}
+
+// ---- Scale
+
+void MapTransforms::askAndScale()
+{
+    QInputDialog dialog(m_window);
+    dialog.setInputMode(QInputDialog::DoubleInput);
+    dialog.setWindowTitle(tr("Scale Map"));
+    dialog.setLabelText(tr("Scale Factor:"));
+    dialog.setDoubleDecimals(2);
+    dialog.setDoubleRange(0.01, 100.0);
+    dialog.setDoubleStep(1.0);
+    dialog.setDoubleValue(1.0);
+    if (m_window->runModal(dialog) != QDialog::Accepted)
+        return;
+    scaleEntireMap(dialog.doubleValue());
+}
+
+void MapTransforms::scaleEntireMap(double factor)
+{
+    QList<QUndoCommand *> commands;
+    const auto scaleItem = [&commands, factor](MapItem *item) {
+        const QPointF from = item->committedPos();
+        commands.append(new MoveItemCommand(item, from * factor, from));
+    };
+    for (const PMU *node : m_document->pmus()) {
+        if (node->marker())
+            scaleItem(node->marker());
+    }
+    for (const Gateway *gateway : m_document->gateways()) {
+        if (gateway->marker())
+            scaleItem(gateway->marker());
+    }
+    for (MapItemPoint *point : m_document->pathPoints())
+        scaleItem(point);
+    if (const QGraphicsPixmapItem *picture = m_scene->getBackgroundItem()) {
+        const double oldScale = picture->scale();
+        commands.append(new SetBackgroundScaleCommand(m_document, m_scene->getBackgroundImageId(),
+                                                      oldScale, oldScale * factor));
+    }
+    if (commands.isEmpty())
+        return;
+
+    {
+        const NodeTableMoving moving(m_document->pmuContainerModel());
+        m_undoStack->beginMacro(tr("Scale Map"));
+        for (QUndoCommand *command : std::as_const(commands))
+            m_undoStack->push(command);
+        m_undoStack->endMacro();
+    }
+    // The macro reached the autosave file through the window's undo-stack watcher.
+    m_scene->adjustSceneRectToFixturesAndBackgroundSize();
+}

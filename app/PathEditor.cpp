@@ -1,0 +1,136 @@
+#include "PathEditor.h"
+
+#include "MainWindow.h"
+
+#include "canvas/MapGraphicsScene.h"
+#include "model/MapItemPoint.h"
+#include "model/TSModel.h"
+
+#include <QAction>
+#include <QGraphicsPolygonItem>
+#include <QMessageBox>
+#include <QPen>
+#include <QPolygonF>
+
+namespace {
+constexpr qreal squareSide = 32.0;
+constexpr qreal polygonZ = 32767.0;
+} // namespace
+
+PathEditor::PathEditor(MainWindow *window, MapGraphicsScene *scene, TSModel *document,
+                       QAction *showPathAction)
+    : m_window(window)
+    , m_scene(scene)
+    , m_document(document)
+    , m_showPathAction(showPathAction)
+{
+}
+
+PathEditor::~PathEditor()
+{
+    // The scene outlives the window; a later window draws its own polygon.
+    removePolygon();
+}
+
+void PathEditor::addPathPoints()
+{
+    QPointF position;
+    m_window->getCrosshairPos(position);
+    const qreal x = position.x();
+    const qreal y = position.y();
+    QList<QPointF> positions;
+    if (m_document->pathPoints().isEmpty()) {
+        positions = {QPointF(x, y), QPointF(x + squareSide, y),
+                     QPointF(x + squareSide, y + squareSide), QPointF(x, y + squareSide)};
+    } else {
+        positions = {QPointF(x, y)};
+    }
+
+    QPointF last = position;
+    for (const QPointF &place : std::as_const(positions)) {
+        auto *point = new MapItemPoint(TSModel::nextItemId());
+        point->setPos(place);
+        point->setCommittedPos(point->pos());
+        m_scene->addItem(point);
+        m_document->appendPathPoint(point);
+        last = point->pos();
+    }
+
+    m_window->nudgeCrosshair(last, 1);
+    showPath();
+    m_window->mapModified();
+}
+
+void PathEditor::deleteLastPathPoint()
+{
+    const qsizetype count = m_document->pathPoints().size();
+    qsizetype toDelete = 0;
+    if (count == 0) {
+        QMessageBox box(QMessageBox::Warning, tr("No Path Points"),
+                        tr("Error: there are no path points to delete"), QMessageBox::Ok,
+                        m_window);
+        m_window->runModal(box);
+    } else if (count < 4) {
+        QMessageBox box(QMessageBox::Warning, tr("Too Few Path Points"),
+                        tr("Error: you must have either four or more path points, or none. Do "
+                           "you want to delete them all?"),
+                        QMessageBox::Ok | QMessageBox::Cancel, m_window);
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (m_window->runModal(box) == QMessageBox::Ok)
+            toDelete = count;
+    } else {
+        toDelete = count == 4 ? 4 : 1;
+    }
+
+    for (qsizetype i = 0; i < toDelete; ++i)
+        m_document->deleteLastPathPoint();
+
+    showPath();
+    m_window->mapModified();
+}
+
+void PathEditor::showPath()
+{
+    const QList<MapItemPoint *> &points = m_document->pathPoints();
+    if (points.isEmpty()) {
+        removePolygon();
+        return;
+    }
+
+    bool same = m_polygon && m_drawnX.size() == points.size();
+    for (qsizetype i = 0; same && i < points.size(); ++i)
+        same = m_drawnX.at(i) == points.at(i)->x() && m_drawnY.at(i) == points.at(i)->y();
+
+    if (!same) {
+        removePolygon();
+        QPolygonF outline;
+        outline.reserve(points.size());
+        for (const MapItemPoint *point : points) {
+            m_drawnX.append(point->x());
+            m_drawnY.append(point->y());
+            outline.append(point->pos());
+        }
+        m_polygon = new QGraphicsPolygonItem(outline);
+        m_polygon->setFlag(QGraphicsItem::ItemIsMovable, false);
+        m_polygon->setFlag(QGraphicsItem::ItemIsSelectable, false);
+        m_polygon->setOpacity(1.0);
+        m_polygon->setZValue(polygonZ);
+        m_polygon->setPen(QPen(Qt::red, 1));
+        m_scene->addItem(m_polygon);
+        m_window->mapModified();
+    }
+    // Also when nothing was redrawn: unchecking Show Path must hide the path drawn before.
+    m_polygon->setVisible(m_showPathAction->isChecked());
+}
+
+void PathEditor::removePolygon()
+{
+    m_drawnX.clear();
+    m_drawnY.clear();
+    if (!m_polygon)
+        return;
+    if (m_polygon->scene())
+        m_polygon->scene()->removeItem(m_polygon);
+    delete m_polygon;
+    m_polygon = nullptr;
+}

@@ -1,0 +1,427 @@
+// Import files applied to the document: the fixtures under tests/fixtures/csv/ hold the cases.
+
+#include "model/CsvImporter.h"
+#include "model/DeviceTypeCatalogue.h"
+#include "model/Gateway.h"
+#include "model/LogRecord.h"
+#include "model/MapDisplayFlags.h"
+#include "model/MapItemFixture.h"
+#include "model/PMU.h"
+#include "model/PMUContainerModel.h"
+#include "model/TSModel.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString codeA = QStringLiteral("83FED3407A939723A5C639B26916D505");
+const QPointF basePoint(16, 16);
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(VARNEXZ_FIXTURES "/csv/") + name;
+}
+
+QString fileText(const QString &name)
+{
+    QFile file(fixture(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+TSModel *document()
+{
+    return TSModel::instance();
+}
+
+PMU *node(quint64 euid)
+{
+    return document()->getPMUByEUID(euid);
+}
+
+int countLogged(const QString &text)
+{
+    int count = 0;
+    for (const QString &line : std::as_const(LogCapture::lines()))
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+class TestCsvImporter : public QObject
+{
+    Q_OBJECT
+
+private:
+    CsvImporter::Counts m_counts;
+    QString m_report;
+
+    // Imports the fixture into the document; false when its header was refused.
+    bool import(const QString &name, const QPointF &base = basePoint)
+    {
+        CsvImporter importer(document(), base);
+        if (importer.read(fileText(name)) != CsvImporter::HeaderUsable)
+            return false;
+        m_counts = importer.apply();
+        m_report = importer.report();
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LogCapture::start();
+        QString path = QStringLiteral(VARNEXZ_SOURCE_DIR "/resources/catalogue/mapdevicetypes.json");
+        QVERIFY(load_device_types(path, deviceTypesVersion, deviceTypes));
+    }
+    void init()
+    {
+        document()->purge();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LogCapture::clear();
+        m_counts = CsvImporter::Counts();
+        m_report.clear();
+    }
+
+    void refusedHeader_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no euid column") << "no-euid-column.csv" << int(CsvImporter::NoEuidColumn);
+        QTest::newRow("no install code column")
+            << "no-install-code-column.csv" << int(CsvImporter::NoInstallCodeColumn);
+        QTest::newRow("only comments") << "only-comments.csv" << int(CsvImporter::NoEuidColumn);
+    }
+    void refusedHeader()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        CsvImporter importer(document(), basePoint);
+        QCOMPARE(int(importer.read(fileText(file))), status);
+        // Whoever goes on anyway changes nothing.
+        importer.apply();
+        QVERIFY(document()->pmus().isEmpty());
+        QVERIFY(document()->gateways().isEmpty());
+    }
+
+    void mixedCaseHeader()
+    {
+        QVERIFY(import(QStringLiteral("header-mixed-case.csv")));
+        QCOMPARE(document()->pmus().size(), 1);
+        const PMU *lobby = node(0x00124B0001A2B3C4);
+        QVERIFY(lobby);
+        QCOMPARE(lobby->m_name, QStringLiteral("Lobby Light"));
+        QCOMPARE(lobby->m_installCode, codeA);
+        QCOMPARE(lobby->m_description, QStringLiteral("Lobby"));
+        QCOMPARE(lobby->m_gatewaySN, 0xABCDu);
+        QCOMPARE(lobby->x(), 96.0);
+        QCOMPARE(lobby->y(), 48.0);
+        QCOMPARE(lobby->m_deviceType, QStringLiteral("LED Panel 600x600 Dimmable (LP-600D)"));
+        QCOMPARE(lobby->m_deviceAttributes,
+                 QStringLiteral("Dimmable, MainsPowered, ZeroToTenVoltOutput"));
+        QCOMPARE(m_report, QStringLiteral("1 [2]: New fixture 00124b0001a2b3c4 in network at 96,48\n"));
+        QVERIFY(countLogged(QStringLiteral("Skipped comment line 1: # Columns")) == 1);
+    }
+
+    void quotedFields()
+    {
+        QVERIFY(import(QStringLiteral("quoted-fields.csv")));
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_name, QStringLiteral("Desk, east"));
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_description, QStringLiteral("Hall 3, \"east\" wing"));
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_description, QStringLiteral("first\nsecond"));
+        QCOMPARE(node(0x00124B0001A2B3C6)->m_description, QStringLiteral("a,b"));
+    }
+
+    // A line feed between quotes belongs to its field; one outside quotes ends the line, also in
+    // a file whose lines end in CR LF.
+    void quotedLineBreak()
+    {
+        QVERIFY(import(QStringLiteral("quoted-line-break.csv")));
+        QCOMPARE(document()->pmus().size(), 3);
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_description, QStringLiteral("line one\nline two"));
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_description, QStringLiteral("lone line feed"));
+        QCOMPARE(node(0x00124B0001A2B3C6)->m_description, QStringLiteral("last"));
+        // Line numbers count the file's lines.
+        QVERIFY(m_report.contains(QStringLiteral("3 [4]: New fixture 00124b0001a2b3c6")));
+    }
+
+    void lineEndings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("CR LF") << "line-endings-crlf.csv";
+        QTest::newRow("CR") << "line-endings-cr.csv";
+        QTest::newRow("LF") << "line-endings-lf.csv";
+        QTest::newRow("byte-order mark") << "byte-order-mark.csv";
+    }
+    void lineEndings()
+    {
+        QFETCH(QString, file);
+        QVERIFY(import(file));
+        const PMU *hall = node(0x00124B0001A2B3C4);
+        QVERIFY(hall);
+        QCOMPARE(hall->m_name, QStringLiteral("Hall"));
+        QCOMPARE(hall->m_installCode, codeA);
+        QCOMPARE(hall->x(), 10.0);
+        if (file.startsWith(QLatin1String("line-endings"))) {
+            QCOMPARE(document()->pmus().size(), 2);
+            QCOMPARE(node(0x00124B0001A2B3C5)->m_description, QStringLiteral("two"));
+            QCOMPARE(m_report, QStringLiteral("1 [2]: New fixture 00124b0001a2b3c4 in network at 10,20\n"
+                                              "2 [4]: New fixture 00124b0001a2b3c5 in network at 30,40\n"));
+        } else {
+            QCOMPARE(document()->pmus().size(), 1);
+        }
+    }
+
+    void headerWithoutLineEnd()
+    {
+        QVERIFY(import(QStringLiteral("header-without-line-end.csv")));
+        QVERIFY(document()->pmus().isEmpty());
+        QVERIFY(m_report.isEmpty());
+    }
+
+    void wrongFieldCountEndsTheImport()
+    {
+        QVERIFY(import(QStringLiteral("wrong-field-count.csv")));
+        QVERIFY(m_counts.endedEarly);
+        QCOMPARE(document()->pmus().size(), 2);
+        QVERIFY(node(0x00124B0001A2B3C4));
+        QVERIFY(node(0x00124B0001A2B3C5));
+        QVERIFY(!node(0x00124B0001A2B3C7));
+        QCOMPARE(countLogged(QStringLiteral("Skipped line (wrong args) 4: 00124B0001A2B3C6")), 1);
+    }
+
+    void notAvailableEuids()
+    {
+        QVERIFY(import(QStringLiteral("not-available-euid.csv")));
+        QCOMPARE(document()->pmus().size(), 2);
+        for (const PMU *each : document()->pmus())
+            QCOMPARE(each->m_euid, quint64(0));
+        QCOMPARE(document()->pmus().at(0)->m_name, QStringLiteral("Spare one"));
+        QCOMPARE(document()->pmus().at(1)->m_name, QStringLiteral("Spare two"));
+        QCOMPARE(countLogged(QStringLiteral("Skipped line 4: n.a.")), 1);
+        // Importing the file again makes two more: no "N.A." line finds an existing node.
+        QVERIFY(import(QStringLiteral("not-available-euid.csv")));
+        QCOMPARE(document()->pmus().size(), 4);
+    }
+
+    void existingNodeIsUpdated()
+    {
+        QVERIFY(import(QStringLiteral("header-mixed-case.csv")));
+        QVERIFY(import(QStringLiteral("update-existing.csv")));
+        QCOMPARE(document()->pmus().size(), 1);
+        QCOMPARE(m_counts.nodesUpdated, 1);
+        const PMU *lobby = node(0x00124B0001A2B3C4);
+        QCOMPARE(lobby->m_name, QStringLiteral("Renamed"));
+        QCOMPARE(lobby->m_installCode, codeA); // the line's other code is not taken
+        QCOMPARE(lobby->m_deviceType, QStringLiteral("Plug Load Controller (PLC-16A)"));
+        QCOMPARE(lobby->m_deviceAttributes, QStringLiteral("EnergyMeter, MainsPowered, RelayOutput"));
+        QCOMPARE(lobby->x(), 160.0);
+        QCOMPARE(lobby->y(), 80.0);
+        QCOMPARE(lobby->m_description, QStringLiteral("updated"));
+        QCOMPARE(m_report,
+                 QStringLiteral("1 [1]: Existing fixture 00124b0001a2b3c4 in network at 160,80\n"));
+    }
+
+    // What a line leaves out, an existing node keeps: its name and its place on the map.
+    void existingNodeKeepsWhatTheLineLeavesOut()
+    {
+        QVERIFY(import(QStringLiteral("header-mixed-case.csv")));
+        PMU *lobby = node(0x00124B0001A2B3C4);
+        CsvImporter importer(document(), basePoint);
+        QCOMPARE(importer.read(QStringLiteral("euid,install code,name,x,y\n"
+                                              "00124B0001A2B3C4,0,,,\n")),
+                 CsvImporter::HeaderUsable);
+        importer.apply();
+        QCOMPARE(lobby->m_name, QStringLiteral("Lobby Light"));
+        QCOMPARE(lobby->marker()->pos(), QPointF(96, 48));
+        QCOMPARE(lobby->m_description, QStringLiteral("Lobby"));
+        QCOMPARE(lobby->m_installCode, codeA);
+        QCOMPARE(importer.report(),
+                 QStringLiteral("1 [1]: Existing fixture 00124b0001a2b3c4 in network at 0,0\n"));
+    }
+
+    void emptyNameGetsTheDefault()
+    {
+        QVERIFY(import(QStringLiteral("empty-name.csv")));
+        QCOMPARE(node(0xABCDEF)->m_name, QStringLiteral("Node 0000000000abcdef"));
+    }
+
+    void gatewaySection()
+    {
+        QVERIFY(import(QStringLiteral("gateway-section.csv")));
+        QCOMPARE(document()->pmus().size(), 1);
+        QCOMPARE(document()->gateways().size(), 2);
+        QCOMPARE(m_counts.gatewaysImported, 2);
+        const Gateway *north = document()->getGatewayBySN(0xABCD);
+        QVERIFY(north);
+        QCOMPARE(north->name(), QStringLiteral("North"));
+        QCOMPARE(north->network(), QStringLiteral("ZA01"));
+        QCOMPARE(north->m_description, QStringLiteral("first floor"));
+        QCOMPARE(north->x(), 208.0);
+        QCOMPARE(north->y(), 96.0);
+        const Gateway *south = document()->getGatewayBySN(0xABCE);
+        QVERIFY(south);
+        QCOMPARE(south->network(), QStringLiteral("ZB02"));
+
+        QCOMPARE(countLogged(QStringLiteral("Switching to Gateway Import mode")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Invalid Gateway SN\" \"00124B0001A2B3C5\"")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Invalid Gateway SN\" \"0000ABCDE\"")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Invalid Gateway SN\" \"00000000\"")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Network already in use\" \"ZA1\"")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Invalid Network\" \"ZI01\"")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Gateway line does not have enough fields:\" 3")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Invalid X pos\" \"1e9\" \"for GW\" \"0000abd2\"")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Invalid X pos\" \"2000000000\"")), 1);
+        QVERIFY(!document()->getGatewayBySN(0));
+        QVERIFY(!document()->getGatewayBySN(0xABCF));
+
+        // Imported again, the gateways are updated in place: a gateway keeps its own network.
+        QVERIFY(import(QStringLiteral("gateway-section.csv")));
+        QCOMPARE(document()->gateways().size(), 2);
+        QCOMPARE(m_counts.gatewaysImported, 2);
+        QCOMPARE(document()->getGatewayBySN(0xABCD)->name(), QStringLiteral("North"));
+    }
+
+    // Gateway names are unique within a map; a gateway updated under its own name keeps it.
+    void gatewayNamesStayUnique()
+    {
+        CsvImporter importer(document(), basePoint);
+        QVERIFY(importer.importOneGateway({"0000AAAA", "Hall", "ZA01", "0", "0", ""}));
+        QVERIFY(importer.importOneGateway({"0000BBBB", "hall", "ZA02", "0", "0", ""}));
+        QCOMPARE(document()->getGatewayBySN(0xBBBB)->name(), QStringLiteral("hall #2"));
+        QVERIFY(importer.importOneGateway({"0000AAAA", "Hall", "ZA01", "5", "5", ""}));
+        QCOMPARE(document()->getGatewayBySN(0xAAAA)->name(), QStringLiteral("Hall"));
+        QCOMPARE(document()->getGatewayBySN(0xAAAA)->x(), 5.0);
+        // Taking another gateway's network is refused, whoever asks.
+        QVERIFY(!importer.importOneGateway({"0000BBBB", "hall", "ZA01", "0", "0", ""}));
+        QCOMPARE(document()->getGatewayBySN(0xBBBB)->network(), QStringLiteral("ZA02"));
+    }
+
+    void installCodes()
+    {
+        QVERIFY(import(QStringLiteral("install-codes.csv")));
+        // Only the generic code and the lower-case code pass.
+        QCOMPARE(document()->pmus().size(), 2);
+        QCOMPARE(node(0x00124B0001A2B3C6)->m_installCode, QStringLiteral("0"));
+        QCOMPARE(node(0x00124B0001A2B3C9)->m_installCode,
+                 QStringLiteral("c0ffee00112233445566778899aabbcc"));
+        QVERIFY(!node(0x00124B0001A2B3C7)); // the junk code matching its check value
+        QCOMPARE(countLogged(QStringLiteral("\"Checksum Error:\" \"Bad Full Length\"")), 2);
+        QCOMPARE(countLogged(QStringLiteral("\"Checksum Error:\" \"Invalid Content\"")), 1);
+        QCOMPARE(countLogged(QStringLiteral("\"Checksum Error:\" \"Checksum Invalid\"")), 1);
+        QVERIFY(m_report.startsWith(
+            QStringLiteral("1 [1]: Existing fixture 00124b0001a2b3c4 in network at 0,0\n")));
+        QVERIFY(m_report.contains(QStringLiteral("3 [3]: New fixture 00124b0001a2b3c6 in network at 50,60\n")));
+    }
+
+    void unknownDeviceType()
+    {
+        QVERIFY(import(QStringLiteral("unknown-device-type.csv")));
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_deviceType, QString());
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_deviceAttributes, QString());
+        QCOMPARE(countLogged(QStringLiteral("\"Found device type\" \"Flux Capacitor\" \"but no attrsToSet\"")),
+                 1);
+    }
+
+    // Names and descriptions lose their control characters, so the map saved after the import
+    // reads back without a complaint.
+    void controlCharacters()
+    {
+        QVERIFY(import(QStringLiteral("control-characters.csv")));
+        QCOMPARE(document()->pmus().size(), 3);
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_name, QStringLiteral("Bell"));
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_description, QStringLiteral("bell and tab\there"));
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_name, QStringLiteral("Delete"));
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_description, QStringLiteral("two\nlinesand a return"));
+        QCOMPARE(node(0x00124B0001A2B3C6)->m_name, QStringLiteral("Null"));
+        QCOMPARE(node(0x00124B0001A2B3C6)->m_description, QString());
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("imported.mapz"));
+        QCOMPARE(document()->save(path), TSModel::SaveSuccess);
+        document()->purge();
+        QCOMPARE(document()->open(path, false), TSModel::OpenSuccess);
+        QCOMPARE(document()->pmus().size(), 3);
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_description, QStringLiteral("bell and tab\there"));
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_description, QStringLiteral("two\nlinesand a return"));
+    }
+
+    void coordinates()
+    {
+        QVERIFY(import(QStringLiteral("coordinates.csv")));
+        QCOMPARE(document()->pmus().size(), 7);
+        QCOMPARE(countLogged(QStringLiteral("Bad X 2: inf")), 1);
+        QCOMPARE(countLogged(QStringLiteral("Bad Y 3: 1e9")), 1);
+        QCOMPARE(countLogged(QStringLiteral("Bad X 4: nan")), 1);
+        // A bad coordinate leaves the position where it was.
+        QCOMPARE(node(0x00124B0001A2B3C4)->marker()->pos(), QPointF(0, 0));
+        QCOMPARE(node(0x00124B0001A2B3C5)->marker()->pos(), QPointF(0, 0));
+        QCOMPARE(node(0x00124B0001A2B3C7)->marker()->pos(), QPointF(1638400, -1228800));
+        QCOMPARE(node(0x00124B0001A2B3C8)->marker()->pos(), QPointF(12.5, 0.25));
+        // Rows without x or y: in a line from the base point.
+        QCOMPARE(node(0x00124B0001A2B3C9)->marker()->pos(), basePoint);
+        QCOMPARE(node(0x00124B0001A2B3CA)->marker()->pos(), basePoint + QPointF(32, 0));
+        QVERIFY(m_report.contains(QStringLiteral("in network at 12.5,0.25\n")));
+        QVERIFY(m_report.contains(QStringLiteral("in network at 1.6384e+06,-1.2288e+06\n")));
+        QVERIFY(m_report.contains(QStringLiteral("1 [1]: New fixture 00124b0001a2b3c4 in network at 0,0\n")));
+    }
+
+    // Imported positions are data: neither the grid nor an axis lock moves them.
+    void positionsAreExact()
+    {
+        MapDisplayFlags::setSnapToGrid(true);
+        MapDisplayFlags::setXAxisLock(true);
+        QVERIFY(import(QStringLiteral("coordinates.csv")));
+        QCOMPARE(node(0x00124B0001A2B3C8)->marker()->pos(), QPointF(12.5, 0.25));
+        QCOMPARE(node(0x00124B0001A2B3C8)->marker()->committedPos(), QPointF(12.5, 0.25));
+        QVERIFY(MapDisplayFlags::snapToGrid());
+        QVERIFY(MapDisplayFlags::xAxisLock());
+        MapDisplayFlags::setSnapToGrid(false);
+        MapDisplayFlags::setXAxisLock(false);
+    }
+
+    void rowsWithoutPositionFormALine_data()
+    {
+        QTest::addColumn<QPointF>("base");
+        QTest::addColumn<QList<QPointF>>("places");
+        QTest::newRow("from the crosshair")
+            << QPointF(100, 200) << QList<QPointF>{{100, 200}, {132, 200}, {164, 200}};
+        // 16384 - 16 is as far right as the line goes.
+        QTest::newRow("next line at the right edge")
+            << QPointF(16310, 40) << QList<QPointF>{{16310, 40}, {16342, 40}, {16310, 72}};
+        QTest::newRow("crosshair beyond the edge")
+            << QPointF(16380, 40) << QList<QPointF>{{16380, 40}, {16380, 72}, {16380, 104}};
+    }
+    void rowsWithoutPositionFormALine()
+    {
+        QFETCH(QPointF, base);
+        QFETCH(QList<QPointF>, places);
+        QVERIFY(import(QStringLiteral("no-position-columns.csv"), base));
+        QCOMPARE(document()->pmus().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(document()->pmus().at(i)->marker()->pos(), places.at(i));
+    }
+
+    // The node table learns of the import once, when it ends; the bulk mode is off again.
+    void tableIsResetOnce()
+    {
+        PMUContainerModel *table = document()->pmuContainerModel();
+        int resets = 0;
+        const QMetaObject::Connection counting =
+            connect(table, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        QVERIFY(import(QStringLiteral("coordinates.csv")));
+        disconnect(counting);
+        QCOMPARE(resets, 1);
+        QCOMPARE(table->rowCount(), 7);
+        QVERIFY(!document()->bulkUpdate);
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestCsvImporter)
+#include "tst_CsvImporter.moc"

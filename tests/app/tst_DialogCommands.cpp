@@ -454,6 +454,8 @@ private Q_SLOTS:
         QCOMPARE(titles, QStringList{dialogTitle});
     }
 
+    // The spot lies inside the map's path, whose outline is drawn above everything: the click
+    // goes through it to the ground.
     void emptySpotDoubleClick()
     {
         makeWindow(true);
@@ -461,6 +463,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         MapGraphicsView *map = mapView(m_window.get());
         const QPointF spot(256, 272);
+        QVERIFY(act(QStringLiteral("actionShowPath"))->isChecked());
+        QCOMPARE(document()->pathPoints().size(), sitePathPoints);
         map->centerOn(spot);
         const QPoint inView = map->mapFromScene(spot);
         const QPointF clicked = map->mapToScene(inView);

@@ -338,42 +338,6 @@ void DataView::selectGateways(const QList<quint32> &gatewayList)
     selectKeys(ui->gatewayTableView, gatewayList);
 }
 
-void DataView::setButtonAvailable(const QString &objectName, bool available)
-{
-    auto *button = findChild<QWidget *>(objectName);
-    if (!button) {
-        LOG(1) << "BUG! No button named" << objectName;
-        return;
-    }
-    if (available) {
-        m_unavailableButtons.remove(objectName);
-        // Add buttons work whenever they are there; Edit buttons follow their table's selection.
-        const QList<QPair<QTableView *, QWidget *>> editButtons{
-            {ui->pmuTableView, ui->pmuEdit_pushButton},
-            {ui->gatewayTableView, ui->gatewayEdit_pushButton},
-            {ui->groupTableView, ui->groupEdit_pushButton}};
-        bool enabled = true;
-        for (const auto &[table, editButton] : editButtons) {
-            if (editButton == button)
-                enabled = table->selectionModel() && table->selectionModel()->hasSelection();
-        }
-        button->setEnabled(enabled);
-    } else {
-        m_unavailableButtons.insert(objectName);
-        button->setEnabled(false);
-    }
-}
-
-bool DataView::isButtonAvailable(const QString &objectName) const
-{
-    return !m_unavailableButtons.contains(objectName);
-}
-
-void DataView::enableButton(QWidget *button, bool enabled)
-{
-    button->setEnabled(enabled && !m_unavailableButtons.contains(button->objectName()));
-}
-
 int DataView::selectedRowCount(int tab) const
 {
     const QTableView *table = tab == 0   ? ui->pmuTableView
@@ -441,7 +405,7 @@ void DataView::selectPMURows(const QList<int> &sourceRows)
 void DataView::tableSelectionChanged(QTableView *tableView, QWidget *editButton)
 {
     QItemSelectionModel *own = tableView->selectionModel();
-    enableButton(editButton, own && own->hasSelection());
+    editButton->setEnabled(own && own->hasSelection());
 
     const QList<QPair<QTableView *, QWidget *>> tables{
         {ui->pmuTableView, ui->pmuEdit_pushButton},
@@ -492,8 +456,6 @@ void DataView::slotGroupSelectionChanged(const QItemSelection &selected,
 
 void DataView::on_pmuEdit_pushButton_clicked()
 {
-    if (!isButtonAvailable(ui->pmuEdit_pushButton->objectName()))
-        return;
     QList<quint64> pmuList;
     getSelectedPMUs(pmuList);
     emit signalEditPMUs(pmuList);
@@ -501,8 +463,6 @@ void DataView::on_pmuEdit_pushButton_clicked()
 
 void DataView::on_gatewayEdit_pushButton_clicked()
 {
-    if (!isButtonAvailable(ui->gatewayEdit_pushButton->objectName()))
-        return;
     QList<quint32> gatewayList;
     getSelectedGateways(gatewayList);
     // The gateway dialog edits one gateway at a time.
@@ -512,8 +472,6 @@ void DataView::on_gatewayEdit_pushButton_clicked()
 
 void DataView::on_groupEdit_pushButton_clicked()
 {
-    if (!isButtonAvailable(ui->groupEdit_pushButton->objectName()))
-        return;
     QList<ushort> groupIdList;
     getSelectedGroups(groupIdList);
     emit signalEditGroups(groupIdList);
@@ -521,22 +479,16 @@ void DataView::on_groupEdit_pushButton_clicked()
 
 void DataView::on_pmuAdd_pushButton_pressed()
 {
-    if (!isButtonAvailable(ui->pmuAdd_pushButton->objectName()))
-        return;
     emit signalNewFixture();
 }
 
 void DataView::on_gatewayAdd_pushButton_pressed()
 {
-    if (!isButtonAvailable(ui->gatewayAdd_pushButton->objectName()))
-        return;
     emit signalNewGateway();
 }
 
 void DataView::on_groupAdd_pushButton_clicked()
 {
-    if (!isButtonAvailable(ui->groupAdd_pushButton->objectName()))
-        return;
     emit signalNewGroup();
 }
 

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QModelIndex>
 #include <QPoint>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -80,11 +79,6 @@ public:
     // Sorts each table again by the column and order its header shows.
     void resortTables();
 
-    // Whether the command behind an Edit or Add button (named by its object name) exists. An
-    // unavailable button stays disabled, and double clicks on rows ask for no edit.
-    void setButtonAvailable(const QString &objectName, bool available);
-    bool isButtonAvailable(const QString &objectName) const;
-
     // Records the tab pages under their titles and puts the tabs in the order nodes, gateways,
     // groups whatever the form's order; warns when a title is missing. The constructor runs it.
     void arrangeTabs();
@@ -138,11 +132,9 @@ private:
     void resetRowHeights(QTableView *tableView);
     void showContextMenu(QTableView *tableView, QPoint pos);
     void tableSelectionChanged(QTableView *tableView, QWidget *editButton);
-    void enableButton(QWidget *button, bool enabled);
 
     Ui::DataView *ui = nullptr;
     QMap<QString, QWidget *> m_tabPages;
-    QSet<QString> m_unavailableButtons;
     bool m_altKeyHeld = false;
     QMenu *m_contextMenu = nullptr;
     CustomItemDelegate *m_delegate = nullptr;

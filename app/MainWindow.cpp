@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "DataView.h"
+#include "DialogCommands.h"
 #include "EditOperations.h"
 #include "ExportCommands.h"
 #include "FileDialogs.h"
@@ -86,15 +87,6 @@ constexpr int maxRecentMaps = 15;
 constexpr qreal sceneWidth = 16384;
 constexpr qreal sceneHeight = 12288;
 
-// Stand-in list: the commands whose work comes with later parts of the program. Their actions are
-// in the menus where they belong but stay disabled whatever the enabling rules say, so that no
-// command pretends to work. Remove a name once its command is built.
-const char *const commandsNotBuiltYet[] = {
-    // Edit operations on the map.
-    "actionEdit", "actionCreateGroup",
-    // Dialogs: node and gateway entry.
-    "actionAdd", "actionAddGateways",
-};
 } // namespace
 
 // ---- Enabling rules
@@ -190,15 +182,6 @@ MainWindow::MainWindow(QWidget *parent)
     ui = new Ui::MainWindow;
     ui->setupUi(this);
     m_viewLayouts = std::make_unique<ViewModeLayouts>(ui->splitter);
-    for (const char *name : commandsNotBuiltYet) {
-        auto *action = findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-        if (!action) {
-            LOG(1) << "BUG! No action named" << name;
-            continue;
-        }
-        m_commandsNotBuilt.insert(action);
-        action->setEnabled(false);
-    }
     setMapTitle(QString());
 
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -295,6 +278,7 @@ MainWindow::MainWindow(QWidget *parent)
     readSettings();
 
     m_document = TSModel::instance();
+    m_dialogCommands = new DialogCommands(this, m_document, m_scene);
     m_selectionSync = std::make_unique<SelectionSync>(m_document, m_scene, ui->dataView);
     m_editOperations = std::make_unique<EditOperations>(this, m_scene, m_document, m_undoStack,
                                                         ui->dataView, view);
@@ -327,7 +311,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->dataView->setGatewayModel(m_document->gatewayProxyModel());
     ui->dataView->setGroupModel(m_document->groupProxyModel());
 
-    setCommandEnabled(ui->actionMerge, true);
+    ui->actionMerge->setEnabled(true);
     updateBackgroundActions();
 
     createStatusBarWidgets();
@@ -368,17 +352,6 @@ MainWindow::MainWindow(QWidget *parent)
     createCrosshairMenu();
     m_scene->setContextMenus(m_contextMenu, m_crosshairMenu);
     ui->dataView->setContextMenu(m_contextMenu);
-    // The data view's buttons run the same commands as these actions, and wait for them alike.
-    const std::pair<const char *, QAction *> buttonCommands[] = {
-        {"pmuAdd_pushButton", ui->actionAdd},
-        {"gatewayAdd_pushButton", ui->actionAddGateways},
-        {"groupAdd_pushButton", ui->actionCreateGroup},
-        {"pmuEdit_pushButton", ui->actionEdit},
-        {"gatewayEdit_pushButton", ui->actionEdit},
-        {"groupEdit_pushButton", ui->actionEdit},
-    };
-    for (const auto &[button, command] : buttonCommands)
-        ui->dataView->setButtonAvailable(QLatin1String(button), isCommandBuilt(command));
 
     connect(m_scene, &MapGraphicsScene::signalContextMenuFromMap, this,
             &MainWindow::slotContextMenuFromMap);
@@ -506,9 +479,14 @@ void MainWindow::connectDataView()
         connect(ui->dataView, &DataView::signalGroupSelectionChanged, this,
                 &MainWindow::slotDataGroupSelectionChanged),
     };
-    // Stand-in: the data view's edit and add requests (signalEditPMUs, signalEditGateway,
-    // signalEditGroups, signalNewFixture, signalNewGateway, signalNewGroup) are connected once
-    // the entry dialogs and the group dialog exist; until then they reach nothing.
+    connect(ui->dataView, &DataView::signalEditPMUs, this, &MainWindow::slotEditPMUs);
+    connect(ui->dataView, &DataView::signalEditGateway, this, &MainWindow::slotEditGateway);
+    connect(ui->dataView, &DataView::signalEditGroups, this, &MainWindow::slotEditGroups);
+    connect(ui->dataView, &DataView::signalNewFixture, this, &MainWindow::on_actionAdd_triggered);
+    connect(ui->dataView, &DataView::signalNewGateway, this,
+            &MainWindow::on_actionAddGateways_triggered);
+    connect(ui->dataView, &DataView::signalNewGroup, this,
+            &MainWindow::on_actionCreateGroup_triggered);
     connect(m_document->pmuContainerModel(), &PMUContainerModel::signalPMUDataChanged, this,
             &QWidget::setWindowModified);
     connect(m_document->gatewayContainerModel(), &GatewayContainerModel::signalGatewayDataChanged,
@@ -573,11 +551,6 @@ bool MainWindow::isReady()
 void MainWindow::setReady(bool ready)
 {
     mainWindowReady = ready;
-}
-
-bool MainWindow::isCommandBuilt(const QAction *action) const
-{
-    return !m_commandsNotBuilt.contains(action);
 }
 
 void MainWindow::checkForMapToLoad()
@@ -961,13 +934,13 @@ void MainWindow::resetWindow()
     setWindowModified(false);
     m_undoStack->clear();
     m_scene->setSceneSize(0, 0, sceneWidth, sceneHeight);
-    setCommandEnabled(ui->actionNew, true);
-    setCommandEnabled(ui->actionOpen, true);
-    setCommandEnabled(ui->actionSave, true);
-    setCommandEnabled(ui->actionSaveAs, true);
-    setCommandEnabled(ui->actionClearBackgroundImage, false);
-    setCommandEnabled(ui->actionExportBackgroundImage, false);
-    setCommandEnabled(ui->actionDelete, false);
+    ui->actionNew->setEnabled(true);
+    ui->actionOpen->setEnabled(true);
+    ui->actionSave->setEnabled(true);
+    ui->actionSaveAs->setEnabled(true);
+    ui->actionClearBackgroundImage->setEnabled(false);
+    ui->actionExportBackgroundImage->setEnabled(false);
+    ui->actionDelete->setEnabled(false);
 }
 
 void MainWindow::on_actionNew_triggered()
@@ -1236,7 +1209,7 @@ void MainWindow::buildRecentMapsMenu()
         if (action->parent() == menu)
             action->deleteLater();
     }
-    setCommandEnabled(ui->actionClearMenu, false);
+    ui->actionClearMenu->setEnabled(false);
     if (m_recentMaps.isEmpty())
         return;
     for (auto it = m_recentMaps.begin(); it != m_recentMaps.end();) {
@@ -1252,7 +1225,7 @@ void MainWindow::buildRecentMapsMenu()
         ++it;
     }
     menu->insertSeparator(ui->actionClearMenu);
-    setCommandEnabled(ui->actionClearMenu, true);
+    ui->actionClearMenu->setEnabled(true);
 }
 
 void MainWindow::on_actionClearMenu_triggered()
@@ -1437,11 +1410,6 @@ void MainWindow::setAccessingModel(bool accessing)
 
 // ---- Actions
 
-void MainWindow::setCommandEnabled(QAction *action, bool enabled)
-{
-    action->setEnabled(enabled && isCommandBuilt(action));
-}
-
 MainWindow::ActionCounts MainWindow::currentActionCounts() const
 {
     ActionCounts counts;
@@ -1460,17 +1428,17 @@ MainWindow::ActionCounts MainWindow::currentActionCounts() const
 void MainWindow::slotUpdateActionsStatus()
 {
     const ActionStatus status = actionStatusFor(currentActionCounts());
-    setCommandEnabled(ui->actionDelete, status.deleteEnabled);
-    setCommandEnabled(ui->actionCreateGroup, status.createGroupEnabled);
-    setCommandEnabled(ui->actionMoveTargetHere, status.moveTargetHereEnabled);
-    setCommandEnabled(ui->actionSpecifyXY, status.specifyXYEnabled);
-    setCommandEnabled(ui->actionCenterOnSelection, status.centerOnSelectionEnabled);
-    setCommandEnabled(ui->actionEdit, status.editEnabled);
+    ui->actionDelete->setEnabled(status.deleteEnabled);
+    ui->actionCreateGroup->setEnabled(status.createGroupEnabled);
+    ui->actionMoveTargetHere->setEnabled(status.moveTargetHereEnabled);
+    ui->actionSpecifyXY->setEnabled(status.specifyXYEnabled);
+    ui->actionCenterOnSelection->setEnabled(status.centerOnSelectionEnabled);
+    ui->actionEdit->setEnabled(status.editEnabled);
     ui->actionEdit->setText(status.editText);
-    setCommandEnabled(ui->actionAlignLeftEdges, status.alignEnabled);
-    setCommandEnabled(ui->actionAlignTopEdges, status.alignEnabled);
+    ui->actionAlignLeftEdges->setEnabled(status.alignEnabled);
+    ui->actionAlignTopEdges->setEnabled(status.alignEnabled);
     if (status.deleteLastPathPointEnabled)
-        setCommandEnabled(ui->actionDeleteLastPathPoint, *status.deleteLastPathPointEnabled);
+        ui->actionDeleteLastPathPoint->setEnabled(*status.deleteLastPathPointEnabled);
     if (status.deleteLastPathPointText)
         ui->actionDeleteLastPathPoint->setText(*status.deleteLastPathPointText);
     if (status.addPathPointText)
@@ -1481,10 +1449,10 @@ void MainWindow::slotUpdateActionsStatus()
 void MainWindow::updateBackgroundActions()
 {
     const bool hasBackground = m_scene->getBackgroundItem() != nullptr;
-    setCommandEnabled(ui->actionSetBackgroundScale, hasBackground);
-    setCommandEnabled(ui->actionSetBackgroundTransparency, hasBackground);
-    setCommandEnabled(ui->actionClearBackgroundImage, hasBackground);
-    setCommandEnabled(ui->actionExportBackgroundImage, hasBackground);
+    ui->actionSetBackgroundScale->setEnabled(hasBackground);
+    ui->actionSetBackgroundTransparency->setEnabled(hasBackground);
+    ui->actionClearBackgroundImage->setEnabled(hasBackground);
+    ui->actionExportBackgroundImage->setEnabled(hasBackground);
 }
 
 void MainWindow::slotEditMenuAboutToShow()
@@ -1972,12 +1940,14 @@ void MainWindow::slotGatewayDeleted(uint serialNumber)
 
 void MainWindow::slotGroupAdded(ushort id)
 {
-    if (!m_document->getGroupByID(id)) {
+    Group *group = m_document->getGroupByID(id);
+    if (!group) {
         LOG(1) << "Bug: did not find group for id:" << id;
         return;
     }
-    // Stand-in: a group made by the Create Group command is named in the group dialog first;
-    // that comes with the dialog, and the command stays disabled until then.
+    // A group made by Create Group is named in its dialog first; cancelled, it is gone again.
+    if (m_dialogCommands->isCreatingGroup() && !m_dialogCommands->nameNewGroup(group))
+        return;
     if (!m_accessingModel)
         ui->dataView->resetGroupRowHeights();
     mapModified();
@@ -1986,7 +1956,9 @@ void MainWindow::slotGroupAdded(ushort id)
 void MainWindow::slotGroupDeleted(ushort id)
 {
     Q_UNUSED(id);
-    mapModified();
+    // A new group whose dialog was cancelled leaves the map as it was.
+    if (!m_dialogCommands->isCreatingGroup())
+        mapModified();
 }
 
 void MainWindow::slotPathPointAdded(MapItemPoint *point)
@@ -2025,7 +1997,7 @@ void MainWindow::slotMapSelectionChanged()
 void MainWindow::slotMapEmptySpotDoubleClicked(QPointF &point)
 {
     m_scene->setCrosshairPos(point);
-    // Stand-in: adding nodes at that point comes with the node entry dialog.
+    addFixtures(point);
 }
 
 void MainWindow::slotMapPMUDoubleClicked(QGraphicsItem *item)
@@ -2038,6 +2010,52 @@ void MainWindow::slotMapGatewayDoubleClicked(QGraphicsItem *item)
 {
     Q_UNUSED(item);
     ui->dataView->on_gatewayEdit_pushButton_clicked();
+}
+
+void MainWindow::addFixtures(const QPointF &point)
+{
+    m_dialogCommands->addFixtures(point);
+}
+
+void MainWindow::on_actionAdd_triggered()
+{
+    addFixtures(m_scene->getCrosshairPos());
+}
+
+void MainWindow::on_actionAddGateways_triggered()
+{
+    m_dialogCommands->addGateways();
+}
+
+void MainWindow::on_actionCreateGroup_triggered()
+{
+    m_dialogCommands->createGroup();
+}
+
+void MainWindow::on_actionEdit_triggered()
+{
+    const QString text = ui->actionEdit->text();
+    if (text == tr("Edit Fixture...") || text == tr("Edit Fixtures..."))
+        ui->dataView->on_pmuEdit_pushButton_clicked();
+    else if (text == tr("Edit Gateway..."))
+        ui->dataView->on_gatewayEdit_pushButton_clicked();
+    else if (text == tr("Edit Group..."))
+        ui->dataView->on_groupEdit_pushButton_clicked();
+}
+
+void MainWindow::slotEditPMUs(QList<quint64> &euids)
+{
+    m_dialogCommands->editPMUs(euids);
+}
+
+void MainWindow::slotEditGateway(quint32 serialNumber)
+{
+    m_dialogCommands->editGateway(serialNumber);
+}
+
+void MainWindow::slotEditGroups(QList<ushort> &ids)
+{
+    m_dialogCommands->editGroups(ids);
 }
 
 void MainWindow::slotMouseReleaseInWorldMode(double lengthInPixels)

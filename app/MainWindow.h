@@ -9,7 +9,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointF>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +29,7 @@ class QPushButton;
 class QUndoStack;
 
 class DataView;
+class DialogCommands;
 class EditOperations;
 class MapGraphicsScene;
 class MapTransforms;
@@ -52,10 +52,6 @@ class MainWindow;
 // scene, the undo stack and the data view, carries the document's announcements into the scene,
 // the tables and the status bar, and enables and labels its commands by one rule set that runs
 // whenever a menu that holds them opens.
-//
-// Commands whose work comes with later parts of the program (entry dialogs, edit
-// operations and some display options) exist in the menus
-// but stay disabled whatever the rules say; see commandsNotBuiltYet in MainWindow.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -136,8 +132,6 @@ public:
     // 0 map only, 1 data only, 2 top and bottom, 3 side by side.
     int viewMode() const { return m_viewMode; }
 
-    // False for the actions whose command is not built yet; those stay disabled.
-    bool isCommandBuilt(const QAction *action) const;
 
     // The update checker, whose transfer timeout tests shorten.
     AutoUpdater &autoUpdater() { return m_autoUpdater; }
@@ -168,6 +162,10 @@ public:
     // file, unless a bulk change is in progress.
     void mapModified();
     bool confirmOverwrite(const QFileInfo &file);
+
+    // Adds nodes from the scene point on: the road of Add and of a double click on an empty
+    // spot of the map.
+    void addFixtures(const QPointF &point);
 
     // CSV import (see ImportCommand and CsvImporter): the whole import of one file, one gateway
     // line, and where a column name stands in a header (-1 when absent).
@@ -322,6 +320,16 @@ public Q_SLOTS:
     void on_actionMapInfo_triggered();
     void on_actionReleaseNotes_triggered();
 
+    // The entry dialogs (see DialogCommands).
+    void on_actionAdd_triggered();
+    void on_actionAddGateways_triggered();
+    void on_actionCreateGroup_triggered();
+    // Edits what the Edit action's text names.
+    void on_actionEdit_triggered();
+    void slotEditPMUs(QList<quint64> &euids);
+    void slotEditGateway(quint32 serialNumber);
+    void slotEditGroups(QList<ushort> &ids);
+
 Q_SIGNALS:
     void sigAboutToQuit();
     void signalFixturesSelected(QList<MapItemFixture *> &fixtures);
@@ -349,8 +357,6 @@ private:
     void createContextMenu();
     void createCrosshairMenu();
     ActionCounts currentActionCounts() const;
-    // Enables the action exactly when asked to and its command is built.
-    void setCommandEnabled(QAction *action, bool enabled);
     // The four actions that work on the floor-plan image follow whether the scene shows one.
     void updateBackgroundActions();
     void setCrashedLoadingMap(bool crashed);
@@ -388,6 +394,7 @@ private:
     QActionGroup *m_viewGroup = nullptr;
     QButtonGroup *m_viewButtonGroup = nullptr;
     QUndoStack *m_undoStack = nullptr;
+    DialogCommands *m_dialogCommands = nullptr;
     bool m_modalDialogActive = false;
     int m_heldSpecialKey = 0;
     AutoUpdater m_autoUpdater;
@@ -400,7 +407,6 @@ private:
     bool m_contextFromMap = false;
     bool m_editorPromptScheduled = false;
     QMenu *m_crosshairMenu = nullptr;
-    QSet<const QAction *> m_commandsNotBuilt;
 
     QString m_mapPath;
     QString m_currentDir;

@@ -20,6 +20,7 @@
 
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsPolygonItem>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -630,7 +631,16 @@ void MapGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     m_pressPos = event->scenePos();
     QPointF point = m_pressPos;
-    QGraphicsItem *item = itemAt(point, QTransform());
+    // The path is drawn as an outline above everything else; a double click inside it is meant
+    // for what lies below, the ground included.
+    QGraphicsItem *item = nullptr;
+    const QList<QGraphicsItem *> hits = items(point);
+    for (QGraphicsItem *hit : hits) {
+        if (hit->type() != QGraphicsPolygonItem::Type) {
+            item = hit;
+            break;
+        }
+    }
     if (!item || item->type() == QGraphicsPixmapItem::Type) {
         Q_EMIT signalMapEmptySpotDoubleClicked(point);
         return;

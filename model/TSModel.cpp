@@ -507,6 +507,19 @@ void TSModel::rekeyPMU(PMU *node, quint64 oldEuid)
         rebuildPMUIndex();
 }
 
+bool TSModel::setPMUEUID(PMU *node, quint64 euid)
+{
+    if (!node)
+        return false;
+    const quint64 old = node->m_euid;
+    node->m_euid = euid;
+    if (!m_heldPMUs.contains(node))
+        return false;
+    if (!m_pmuIndex.rekey(node, old, euid))
+        rebuildPMUIndex();
+    return true;
+}
+
 PMU *TSModel::getPMUByEUID(quint64 euid) const
 {
     PMU *node = m_pmuIndex.first(euid);
@@ -608,6 +621,20 @@ void TSModel::rekeyGateway(Gateway *gateway, quint32 oldSerialNumber)
     if (gateway && !m_gatewayIndex.rekey(gateway, oldSerialNumber, gateway->m_serialNumber)
         && indexOfGateway(gateway) >= 0)
         rebuildGatewayIndex();
+}
+
+bool TSModel::setGatewaySerialNumber(Gateway *gateway, quint32 serialNumber)
+{
+    if (!gateway)
+        return false;
+    const quint32 old = gateway->m_serialNumber;
+    gateway->m_serialNumber = serialNumber;
+    if (m_gatewayIndex.rekey(gateway, old, serialNumber))
+        return true;
+    if (indexOfGateway(gateway) < 0)
+        return false;
+    rebuildGatewayIndex();
+    return true;
 }
 
 Gateway *TSModel::getGatewayBySN(quint32 serialNumber) const

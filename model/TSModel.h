@@ -43,7 +43,7 @@ class UnknownItem;
 // Big maps are normal (tens of thousands of nodes): look-ups by EUID, serial number and group id
 // go through hashes kept beside the ordered lists and give exactly what a scan from the front
 // would. EUIDs and serial numbers are public members of the items, so whoever changes one of an
-// item the document holds must tell the document with rekeyPMU or rekeyGateway.
+// item the document holds does it through setPMUEUID or setGatewaySerialNumber.
 class TSModel : public QObject
 {
     Q_OBJECT
@@ -104,6 +104,11 @@ public:
     qsizetype removePMUs(const QList<PMU *> &nodes);
     // The EUID of a node the document holds was changed in place from oldEuid.
     void rekeyPMU(PMU *node, quint64 oldEuid);
+    // Gives the node a new EUID and, when the document holds it, re-keys it in the same step,
+    // so that getPMUByEUID finds it under the new EUID at once. Whoever changes the EUID of a
+    // node the document may hold goes through here. False when the document does not hold it
+    // (its EUID is changed all the same).
+    bool setPMUEUID(PMU *node, quint64 euid);
 
     PMU *getPMUByEUID(quint64 euid) const;
     // Every node with the EUID, in the document's order (a map may repeat one, EUID 0 above all).
@@ -127,6 +132,8 @@ public:
     bool deleteGateway(Gateway *gateway);
     // The serial number of a gateway the document holds was changed in place.
     void rekeyGateway(Gateway *gateway, quint32 oldSerialNumber);
+    // The gateway twin of setPMUEUID.
+    bool setGatewaySerialNumber(Gateway *gateway, quint32 serialNumber);
 
     Gateway *getGatewayBySN(quint32 serialNumber) const;
     // The first gateway other than the excluded one that serves the network, compared as a

@@ -68,11 +68,7 @@ QStringList split(const char *entries)
     return QString::fromLatin1(entries).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// The commands that are not built yet: disabled whatever state the map and the selection are in.
-const QStringList commandsNotBuilt = split(
-    "actionEdit actionCreateGroup actionAdd actionAddGateways");
-
-// Built commands that need nothing selected and no floor plan: enabled in a fresh window.
+// Commands that need nothing selected and no floor plan: enabled in a fresh window.
 const QStringList commandsAlwaysAvailable = split(
     "actionNew actionOpen actionMerge actionSave actionSaveAs "
     "actionQuit actionSelectAll actionDeselectAll actionMoveTool actionFixtureSpacingTool "
@@ -86,7 +82,9 @@ const QStringList commandsAlwaysAvailable = split(
     "actionSaveImportTemplateFile actionAddBackgroundImage "
     "actionGatherHorizontally actionGatherVertically actionRenameHorizontally "
     "actionRenameVertically actionScaleEntireMap actionRotateMapItems actionShowPath "
-    "actionSelectMany");
+    "actionSelectMany actionAdd actionAddGateways actionCreateGroup actionToolbar "
+    "actionIconAndText actionIconOnly actionTextOnly actionShowFixtureSerialNumbers "
+    "actionShowFixtureNames actionShowGrid actionSnapToGrid");
 // The start-up choice with its map steps left out: these tests look at the rules the choice runs
 // at its end, on the map and selection the test set up, not at the map it would pick.
 class ChoiceWithoutLoadingWindow : public MainWindow
@@ -529,109 +527,22 @@ private Q_SLOTS:
         QCOMPARE(splitter->sizes().at(1) > 0, dataShown);
     }
 
-    // Commands whose work is not built yet stay disabled in every state, also where the rules
-    // would enable them; the built ones that need no selection are available at once.
-    void commandsNotBuiltStayDisabled()
+    // The commands that need no selection are available at once, and still after the start-up
+    // choice; so are the data view's Add buttons.
+    void commandsWithoutSelectionAreAvailable()
     {
         makeWindowWithoutLoading();
-        for (const QString &name : commandsAlwaysAvailable)
-            QVERIFY2(act(name) && act(name)->isEnabled(), qPrintable(name));
-
-        const auto checkDisabled = [this](const char *state) {
-            for (const QString &name : commandsNotBuilt) {
-                QAction *each = act(name);
-                QVERIFY2(each, qPrintable(name));
-                QVERIFY2(!each->isEnabled(), qPrintable(name + QStringLiteral(" enabled ") + QLatin1String(state)));
-                QVERIFY2(!m_window->isCommandBuilt(each), qPrintable(name));
+        const auto checkEnabled = [this](const char *state) {
+            for (const QString &name : commandsAlwaysAvailable) {
+                QVERIFY2(act(name), qPrintable(name));
+                QVERIFY2(act(name)->isEnabled(), qPrintable(name + QStringLiteral(" disabled ") + QLatin1String(state)));
             }
+            for (const char *button : {"pmuAdd_pushButton", "gatewayAdd_pushButton", "groupAdd_pushButton"})
+                QVERIFY2(dataView(m_window.get())->findChild<QPushButton *>(QLatin1String(button))->isEnabled(), button);
         };
-        checkDisabled("after construction");
-
-        // A full map with a floor plan, everything selected, every menu opened.
-        QCOMPARE(document()->open(siteMap(), false), TSModel::OpenSuccess);
-        DataView *view = dataView(m_window.get());
-        QList<quint64> euids;
-        for (const PMU *node : document()->pmus())
-            euids << node->m_euid;
-        view->selectPMUs(euids);
-        for (QGraphicsItem *item : scene()->items())
-            item->setSelected(true);
-        for (const bool fromMap : {true, false}) {
-            if (fromMap)
-                Q_EMIT scene()->signalContextMenuFromMap();
-            else
-                Q_EMIT view->signalContextMenuFromDataView();
-            openMenu(QStringLiteral("menuMap"));
-            openMenu(QStringLiteral("menuEdit"));
-            openMenu(QStringLiteral("contextMenu"));
-            checkDisabled(fromMap ? "with the menu opened on the map" : "with the menu opened on a table");
-        }
+        checkEnabled("after construction");
         m_window->checkForMapToLoad();
-        checkDisabled("after the start-up choice");
-    }
-
-    // The data view's Add and Edit buttons run the commands of these actions: while a command is
-    // not built its buttons stay disabled, also with rows selected, and a press or a double
-    // click on a row asks for nothing.
-    void dataViewButtonsWaitForTheirCommands_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<int>("tab");
-        QTest::newRow("node add") << "pmuAdd_pushButton" << "actionAdd" << 0;
-        QTest::newRow("gateway add") << "gatewayAdd_pushButton" << "actionAddGateways" << 1;
-        QTest::newRow("group add") << "groupAdd_pushButton" << "actionCreateGroup" << 2;
-        QTest::newRow("node edit") << "pmuEdit_pushButton" << "actionEdit" << 0;
-        QTest::newRow("gateway edit") << "gatewayEdit_pushButton" << "actionEdit" << 1;
-        QTest::newRow("group edit") << "groupEdit_pushButton" << "actionEdit" << 2;
-    }
-
-    void dataViewButtonsWaitForTheirCommands()
-    {
-        QFETCH(QString, button);
-        QFETCH(QString, command);
-        QFETCH(int, tab);
-        makeWindowWithoutLoading();
-        QCOMPARE(document()->open(siteMap(), false), TSModel::OpenSuccess);
-        DataView *view = dataView(m_window.get());
-        view->setCurrentTab(tab);
-        const QString tableName = tab == 0 ? QStringLiteral("pmuTableView")
-                                  : tab == 1 ? QStringLiteral("gatewayTableView")
-                                             : QStringLiteral("groupTableView");
-        QTableView *rows = table(m_window.get(), tableName);
-        QVERIFY(rows);
-        rows->selectRow(0);
-        QVERIFY(rows->selectionModel()->hasSelection());
-
-        auto *pushButton = view->findChild<QPushButton *>(button);
-        QVERIFY(pushButton);
-        const bool built = m_window->isCommandBuilt(act(command));
-        QCOMPARE(view->isButtonAvailable(button), built);
-        QCOMPARE(pushButton->isEnabled(), built);
-
-        QList<QSignalSpy *> spies{
-            new QSignalSpy(view, &DataView::signalEditPMUs),
-            new QSignalSpy(view, &DataView::signalEditGateway),
-            new QSignalSpy(view, &DataView::signalEditGroups),
-            new QSignalSpy(view, &DataView::signalNewFixture),
-            new QSignalSpy(view, &DataView::signalNewGateway),
-            new QSignalSpy(view, &DataView::signalNewGroup)};
-        const auto asked = [&spies] {
-            int count = 0;
-            for (QSignalSpy *spy : spies)
-                count += int(spy->size());
-            return count;
-        };
-        QTest::mouseClick(pushButton, Qt::LeftButton);
-        if (button.contains(QLatin1String("Edit")))
-            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               rows->visualRect(rows->model()->index(0, 0)).center());
-        QCOMPARE(asked() > 0, built);
-        qDeleteAll(spies);
-
-        // Once its command exists, the button works: Edit buttons with rows selected.
-        view->setButtonAvailable(button, true);
-        QVERIFY(pushButton->isEnabled());
+        checkEnabled("after the start-up choice");
     }
 
     // The rule set, state by state (P, G, R: selected node, gateway and group rows; S: selected

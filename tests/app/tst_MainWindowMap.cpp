@@ -513,12 +513,16 @@ private Q_SLOTS:
         QCOMPARE(statusMessage(), message);
     }
 
-    // Double clicks on the map: an empty spot moves the crosshair there; a node asks the data
-    // view to edit the selected nodes.
+    // Double clicks on the map: an empty spot moves the crosshair there (and opens the node
+    // dialog); a node asks the data view to edit the selected nodes.
     void mapDoubleClicks()
     {
         makeWindow();
         loadSite();
+        ModalAnswerer answerer;
+        // The node dialog to add at the spot, then the node dialog of the edit.
+        for (int dialog = 0; dialog < 2; ++dialog)
+            answerer.answerWith([](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); });
         QPointF spot(320, 208);
         Q_EMIT scene()->signalMapEmptySpotDoubleClicked(spot);
         QCOMPARE(scene()->getCrosshairPos(), spot);
@@ -528,14 +532,10 @@ private Q_SLOTS:
         QList<QList<quint64>> edits;
         connect(dataView(m_window.get()), &DataView::signalEditPMUs, this,
                 [&edits](QList<quint64> &euids) { edits.append(euids); });
-        const bool editBuilt = m_window->isCommandBuilt(action(m_window.get(), QStringLiteral("actionEdit")));
-        Q_EMIT scene()->signalMapPMUDoubleClicked(document()->pmus().first()->marker());
-        // Without the Edit command the data view asks for no edit.
-        QCOMPARE(edits, editBuilt ? QList<QList<quint64>>{{euid}} : QList<QList<quint64>>{});
-        dataView(m_window.get())->setButtonAvailable(QStringLiteral("pmuEdit_pushButton"), true);
-        edits.clear();
         Q_EMIT scene()->signalMapPMUDoubleClicked(document()->pmus().first()->marker());
         QCOMPARE(edits, QList<QList<quint64>>{{euid}});
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.unexpected().isEmpty());
     }
 };
 

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,6 +32,14 @@ QString withoutMnemonic(QString text)
 {
     return text.remove(QLatin1Char('&'));
 }
+
+QStringList scriptActions(const QString &text)
+{
+    QStringList actions;
+    for (const QString &action : text.split(QStringLiteral(" ; "), Qt::SkipEmptyParts))
+        actions.append(action.trimmed());
+    return actions;
+}
 } // namespace
 
 ProgramDriver::ProgramDriver(const QStringList &steps, const QString &reportPath, QObject *parent)
@@ -48,6 +58,8 @@ ProgramDriver::ProgramDriver(const QStringList &steps, const QString &reportPath
             m_readRules.append({parts.at(0), parts.at(1)});
         else if (step.startsWith(QLatin1String("press ")) && parts.size() == 2)
             m_pressRules.append({parts.at(0), parts.at(1)});
+        else if (step.startsWith(QLatin1String("script ")) && parts.size() == 2)
+            m_scriptRules.append({parts.at(0), scriptActions(parts.at(1)), 0, {}, false});
         else
             m_steps.append(step);
     }
@@ -125,6 +137,8 @@ void ProgramDriver::answerModal(QWidget *modal)
 {
     // The answer is given from the event loop, so that this tick is over before the box's
     // own code runs on (and perhaps opens the next box).
+    if (playScript(modal))
+        return;
     if (alreadyAnswered(modal))
         return;
     if (auto *box = qobject_cast<QMessageBox *>(modal))
@@ -211,6 +225,93 @@ void ProgramDriver::answerDialog(QDialog *dialog)
         QTimer::singleShot(0, button, &QAbstractButton::click);
     else
         QTimer::singleShot(0, dialog, &QDialog::accept);
+}
+
+bool ProgramDriver::playScript(QWidget *modal)
+{
+    ScriptRule *script = nullptr;
+    for (ScriptRule &rule : m_scriptRules) {
+        if (rule.started && rule.owner == modal && rule.next < rule.actions.size()) {
+            script = &rule;
+            break;
+        }
+    }
+    if (!script) {
+        for (ScriptRule &rule : m_scriptRules) {
+            if (!rule.started && rule.dialog == modal->objectName()) {
+                rule.started = true;
+                rule.owner = modal;
+                report(QStringLiteral("dialog %1").arg(rule.dialog));
+                script = &rule;
+                break;
+            }
+        }
+    }
+    if (!script)
+        return false;
+    // An action that opens a box waits in it; the box is answered by later ticks.
+    if (m_scriptActionPending)
+        return true;
+    m_scriptActionPending = true;
+    const QString action = script->actions.at(script->next++);
+    const bool last = script->next == script->actions.size();
+    const QString name = script->dialog;
+    QPointer<QWidget> dialog(modal);
+    QTimer::singleShot(0, this, [this, dialog, action, last, name] {
+        if (dialog)
+            runScriptAction(dialog, action);
+        else
+            report(QStringLiteral("error %1 closed before %2").arg(name, action));
+        m_scriptActionPending = false;
+        if (last)
+            report(QStringLiteral("script %1 done").arg(name));
+    });
+    return true;
+}
+
+void ProgramDriver::runScriptAction(QWidget *dialog, const QString &action)
+{
+    const QString verb = action.section(QLatin1Char(' '), 0, 0);
+    const QString target = action.section(QLatin1Char(' '), 1, 1);
+    const QString text = action.section(QLatin1Char(' '), 2);
+    if (verb == QLatin1String("type") || verb == QLatin1String("clear")) {
+        auto *field = dialog->findChild<QLineEdit *>(target);
+        if (!field) {
+            report(QStringLiteral("error no field %1 in %2").arg(target, dialog->objectName()));
+            return;
+        }
+        if (verb == QLatin1String("clear")) {
+            field->clear();
+            return;
+        }
+        // Key by key, so that the field's edit signals and validator see what a user types.
+        for (const QChar c : text) {
+            const int key = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode());
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+            QCoreApplication::sendEvent(field, &release);
+        }
+        return;
+    }
+    if (verb == QLatin1String("choose")) {
+        auto *box = dialog->findChild<QComboBox *>(target);
+        const int index = box ? box->findText(text) : -1;
+        if (index < 0)
+            report(QStringLiteral("error no entry %1 in %2").arg(text, target));
+        else
+            box->setCurrentIndex(index);
+        return;
+    }
+    if (verb == QLatin1String("click")) {
+        auto *button = dialog->findChild<QPushButton *>(target);
+        if (!button)
+            report(QStringLiteral("error no button %1 in %2").arg(target, dialog->objectName()));
+        else
+            button->click();
+        return;
+    }
+    report(QStringLiteral("error unknown action %1").arg(action));
 }
 
 void ProgramDriver::sendMouse(QGraphicsView *view, int type, const QPointF &point, Qt::MouseButtons buttons)

@@ -26,6 +26,14 @@ class QWidget;
 //   press <dialog object name> | <button object name or text>
 // A dialog named by any of these rules is answered: all its fill rules are applied and its read
 // rules reported, then its press rule's button is clicked, or else its OK button.
+//   script <dialog object name> | <action> ; <action> ; ...  for dialogs that stay open
+//     (the entry dialogs), one action per tick while the dialog is the modal window:
+//       type <line edit object name> <text>     keys typed into the field, as a user would
+//       clear <line edit object name>
+//       choose <combo box object name> <entry text>
+//       click <push button object name>
+//     Each script serves one showing of such a dialog, in the order the rules stand; the last
+//     action should close it.
 // Steps, played in order:
 //   ready              waits until the start-up choice is over and the window is idle
 //   trigger <action object name>
@@ -38,7 +46,7 @@ class QWidget;
 // "dialog <name>", "title <title> | <0|1>",
 // "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
 // "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text), "closed <0|1>",
-// "error ...",
+// "script <dialog> done", "error ...",
 // "unexpected ...", and "steps done" after the last step.
 class ProgramDriver : public QObject
 {
@@ -65,12 +73,24 @@ private:
         QString dialog;
         QString widget;
     };
+    struct ScriptRule
+    {
+        QString dialog;
+        QStringList actions;
+        int next = 0;
+        // The showing of the dialog this script serves, once it started.
+        QPointer<QWidget> owner;
+        bool started = false;
+    };
 
     void tick();
     bool runStep(const QString &step);
     void answerModal(QWidget *modal);
     void answerBox(QMessageBox *box);
     void answerDialog(QDialog *dialog);
+    // True when a script serves the dialog (its next action is then under way).
+    bool playScript(QWidget *modal);
+    void runScriptAction(QWidget *dialog, const QString &action);
     bool alreadyAnswered(QWidget *modal);
     void report(const QString &line);
 
@@ -87,6 +107,8 @@ private:
     QList<FillRule> m_fillRules;
     QList<DialogRule> m_readRules;
     QList<DialogRule> m_pressRules;
+    QList<ScriptRule> m_scriptRules;
+    bool m_scriptActionPending = false;
     QList<QPointer<QWidget>> m_answered;
     int m_quietTicks = 0;
     bool m_inStep = false;

@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 TSModel *document()
 {
@@ -226,9 +228,7 @@ private Q_SLOTS:
             case 3:
                 if (!nodes.isEmpty()) {
                     PMU *node = nodes.at(random.bounded(int(nodes.size())));
-                    const quint64 old = node->m_euid;
-                    node->m_euid = key; // as an edit dialog does
-                    document()->rekeyPMU(node, old);
+                    QVERIFY(document()->setPMUEUID(node, key)); // as an edit dialog does
                 }
                 break;
             case 4:
@@ -245,9 +245,7 @@ private Q_SLOTS:
             case 6:
                 if (!gateways.isEmpty()) {
                     Gateway *gateway = gateways.at(random.bounded(int(gateways.size())));
-                    const quint32 old = gateway->m_serialNumber;
-                    gateway->m_serialNumber = key;
-                    document()->rekeyGateway(gateway, old);
+                    QVERIFY(document()->setGatewaySerialNumber(gateway, key));
                 }
                 break;
             case 7: {
@@ -271,6 +269,24 @@ private Q_SLOTS:
                 QCOMPARE(document()->getGatewayBySN(k), firstGatewayWithSN(k));
             }
         }
+    }
+
+    // Changing the key of an item the document does not hold (yet) only sets it.
+    void keyOfAnItemNotHeld()
+    {
+        PMU *node = newNode(5);
+        QVERIFY(!document()->setPMUEUID(node, 6));
+        QCOMPARE(node->m_euid, 6u);
+        QCOMPARE(document()->getPMUByEUID(6), nullptr);
+        QVERIFY(document()->addPMU(node));
+        QCOMPARE(document()->getPMUByEUID(6), node);
+
+        std::unique_ptr<Gateway> gateway(newGateway(7));
+        QVERIFY(!document()->setGatewaySerialNumber(gateway.get(), 8));
+        QCOMPARE(gateway->m_serialNumber, 8u);
+        QCOMPARE(document()->getGatewayBySN(8), nullptr);
+        QVERIFY(!document()->setPMUEUID(nullptr, 1));
+        QVERIFY(!document()->setGatewaySerialNumber(nullptr, 1));
     }
 
     // A key changed without the re-key call is caught at the next hit on the old key.

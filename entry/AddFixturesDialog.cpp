@@ -1,0 +1,520 @@
+#include "AddFixturesDialog.h"
+#include "ui_AddFixturesDialog.h"
+
+#include "CameraDialog.h"
+#include "CaptureSound.h"
+#include "CrosshairSource.h"
+#include "LabelColor.h"
+
+#include "model/DeviceTypeCatalogue.h"
+#include "model/Gateway.h"
+#include "model/Group.h"
+#include "model/InstallCode.h"
+#include "model/LogRecord.h"
+#include "model/MapItemFixture.h"
+#include "model/NameValidator.h"
+#include "model/PMU.h"
+#include "model/TSModel.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+#include <QSettings>
+#include <QStyle>
+
+#include <memory>
+
+namespace {
+const QString geometryKey = QStringLiteral("addFixturesGeometry");
+// The one device type that is meant to carry no attributes.
+const QString typeWithoutAttributes = QStringLiteral("SwitchTag C IO 230V (SWT-IO230)");
+constexpr qsizetype installCodeDigits = 32;
+constexpr qsizetype fullInstallCodeDigits = 36;
+constexpr int attributesLabelWidth = 500;
+
+// The 4 check digits of a full install code are not kept.
+QString withoutCheckDigits(QString code)
+{
+    if (code.size() == fullInstallCodeDigits)
+        code.truncate(installCodeDigits);
+    return code;
+}
+
+QString hexText(quint64 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+// Product codes on labels that name a device type differently from the catalogue.
+QString catalogueTextOfProduct(const QString &product)
+{
+    if (product.startsWith(QLatin1String("QMR-")))
+        return QStringLiteral("QMR");
+    if (product == QLatin1String("pqvrk-2jx"))
+        return QStringLiteral("TWB-HKP-LM");
+    return product;
+}
+} // namespace
+
+AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
+                                     CrosshairSource *crosshair, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::AddFixturesDialog)
+    , m_model(model)
+    , m_selection(selection)
+    , m_crosshair(crosshair)
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    ui->deviceAttributes_label->clear();
+
+    if (m_selection.isEmpty()) {
+        setWindowTitle(tr("Add Nodes"));
+        ui->add_pushButton->setText(tr("Add"));
+        ui->cancel_pushButton->setText(tr("Done"));
+    } else {
+        if (m_selection.size() == 1) {
+            m_editingOne = true;
+            m_editedNode = m_selection.first();
+            setWindowTitle(tr("Edit Node"));
+        } else {
+            setWindowTitle(tr("Edit %1 Nodes").arg(m_selection.size()));
+            // What tells one node from another cannot be given to several at once.
+            const QList<QWidget *> perNode{ui->_name_label,         ui->name_lineEdit,
+                                           ui->_euid_label,         ui->euid_lineEdit,
+                                           ui->_installCode_label,  ui->installCode_lineEdit,
+                                           ui->_description_label,  ui->description_plainTextEdit};
+            for (QWidget *widget : perNode)
+                widget->setEnabled(false);
+        }
+        ui->add_pushButton->setText(tr("OK"));
+        ui->cancel_pushButton->setText(tr("Cancel"));
+    }
+
+    ui->cam_pushButton->setIcon(QIcon(QStringLiteral(":/Icons/cam.png")));
+    ui->cam_pushButton->setToolTip(tr("Start Camera (Ctrl-Shift-C)"));
+
+    fillGroupCombo();
+    fillGatewayCombo();
+    ui->deviceType_comboBox->clear();
+    for (const DeviceType &type : std::as_const(deviceTypes))
+        ui->deviceType_comboBox->addItem(type.name);
+    ui->deviceType_comboBox->setCurrentIndex(0);
+    fillAttributeCombo();
+    connect(ui->deviceAttributes_comboBox, &CheckableComboBox::signalDeviceAttributesChanged, this,
+            &AddFixturesDialog::slotDeviceAttributesChanged);
+
+    if (!m_selection.isEmpty())
+        showEditedValues();
+
+    ui->euid_lineEdit->clear();
+    setStatus(QString());
+    ui->name_lineEdit->setValidator(nameValidator());
+    connect(ui->cancel_pushButton, &QPushButton::clicked, this, &AddFixturesDialog::reject);
+    connect(ui->add_pushButton, &QPushButton::clicked, this, &AddFixturesDialog::finish);
+    connect(ui->euid_lineEdit, &QLineEdit::textEdited, this, &AddFixturesDialog::validateAllFields);
+    connect(ui->installCode_lineEdit, &QLineEdit::textEdited, this,
+            &AddFixturesDialog::validateAllFields);
+    connect(ui->name_lineEdit, &QLineEdit::textEdited, this, &AddFixturesDialog::validateAllFields);
+    ui->name_lineEdit->installEventFilter(this);
+    ui->euid_lineEdit->installEventFilter(this);
+    ui->installCode_lineEdit->installEventFilter(this);
+    ui->description_plainTextEdit->installEventFilter(this);
+    m_captureSound = new CaptureSound(this);
+}
+
+AddFixturesDialog::~AddFixturesDialog()
+{
+    delete ui;
+}
+
+void AddFixturesDialog::fillGroupCombo()
+{
+    // The root first, the others by name in character-code order.
+    QComboBox *box = ui->group_comboBox;
+    for (const Group *group : m_model->groups()) {
+        const QString name = group->name();
+        if (group->id() == 0) {
+            box->insertItem(0, name, int(group->id()));
+            continue;
+        }
+        int position = 1;
+        while (position < box->count() && box->itemText(position) < name)
+            ++position;
+        box->insertItem(position, name, int(group->id()));
+    }
+}
+
+void AddFixturesDialog::fillGatewayCombo()
+{
+    QComboBox *box = ui->gateway_comboBox;
+    box->clear();
+    for (const Gateway *gateway : m_model->gateways()) {
+        box->addItem(QStringLiteral("%1: %2 [%3]")
+                         .arg(gateway->network(), gateway->name(),
+                              hexText(gateway->m_serialNumber, 8)),
+                     QVariant::fromValue<quint32>(gateway->m_serialNumber));
+    }
+}
+
+void AddFixturesDialog::fillAttributeCombo()
+{
+    QStringList items{QStringLiteral("count")};
+    items += deviceAttributes;
+    ui->deviceAttributes_comboBox->setItems(items);
+    ui->deviceAttributes_comboBox->setCurrentIndex(-1);
+}
+
+void AddFixturesDialog::showEditedValues()
+{
+    const PMU *first = m_selection.first();
+    bool sameGroup = true;
+    bool sameGateway = true;
+    bool sameType = true;
+    bool sameAttributes = true;
+    for (const PMU *node : std::as_const(m_selection)) {
+        sameGroup = sameGroup && node->m_groupId == first->m_groupId;
+        sameGateway = sameGateway && node->m_gatewaySN == first->m_gatewaySN;
+        sameType = sameType && node->m_deviceType == first->m_deviceType;
+        sameAttributes = sameAttributes && node->m_deviceAttributes == first->m_deviceAttributes;
+    }
+
+    ui->group_comboBox->setCurrentIndex(
+        sameGroup ? ui->group_comboBox->findData(int(first->m_groupId)) : 0);
+    ui->gateway_comboBox->setCurrentIndex(
+        sameGateway ? ui->gateway_comboBox->findData(QVariant::fromValue<quint32>(first->m_gatewaySN))
+                    : -1);
+    ui->deviceType_comboBox->setCurrentIndex(
+        sameType ? ui->deviceType_comboBox->findText(first->m_deviceType,
+                                                     Qt::MatchExactly | Qt::MatchCaseSensitive)
+                 : -1);
+    // After the type, whose defaults it replaces when all nodes agree.
+    if (sameAttributes)
+        ui->deviceAttributes_comboBox->setCheckedItems(first->m_deviceAttributes);
+    else
+        ui->deviceAttributes_comboBox->setCurrentIndex(-1);
+}
+
+void AddFixturesDialog::setStatus(const QString &text)
+{
+    ui->status_label->setText(text);
+    setLabelColor(ui->status_label, Qt::black);
+}
+
+void AddFixturesDialog::showEvent(QShowEvent *event)
+{
+    start();
+    restoreGeometry(QSettings().value(geometryKey).toByteArray());
+    QDialog::showEvent(event);
+}
+
+void AddFixturesDialog::closeEvent(QCloseEvent *event)
+{
+    saveGeometrySetting();
+    event->accept();
+}
+
+void AddFixturesDialog::reject()
+{
+    saveGeometrySetting();
+    QDialog::reject();
+}
+
+void AddFixturesDialog::saveGeometrySetting()
+{
+    QSettings().setValue(geometryKey, saveGeometry());
+}
+
+void AddFixturesDialog::start()
+{
+    if (m_editingOne) {
+        m_lastName = m_editedNode->m_name;
+        ui->name_lineEdit->setText(m_lastName);
+        ui->euid_lineEdit->setText(m_editedNode->getEUIDString());
+        ui->installCode_lineEdit->setText(m_editedNode->m_installCode);
+        ui->description_plainTextEdit->setPlainText(m_editedNode->m_description);
+        return;
+    }
+    if (!m_selection.isEmpty())
+        return;
+    if (m_lastName.isEmpty()) {
+        m_lastName = m_model->nextSensorName();
+    } else {
+        // A name without a counter, or one that cannot count further, is proposed as it is.
+        while (m_model->getPMUByName(m_lastName)) {
+            if (!TSModel::incrementName(m_lastName))
+                break;
+        }
+    }
+    ui->name_lineEdit->setText(m_lastName);
+}
+
+void AddFixturesDialog::validateAllFields()
+{
+    setStatus(QString());
+}
+
+bool AddFixturesDialog::isGenericInstallCode(const QString &text)
+{
+    const QString code = text.trimmed();
+    if (code.isEmpty())
+        return false;
+    for (const QChar c : code) {
+        if (c != QLatin1Char('0'))
+            return false;
+    }
+    return true;
+}
+
+bool AddFixturesDialog::isInstallCodeUnique(QString code) const
+{
+    code = withoutCheckDigits(code);
+    if (isGenericInstallCode(code))
+        return true;
+    return m_model->getPMUByInstallCode(code) == nullptr;
+}
+
+bool AddFixturesDialog::checkFields()
+{
+    if (m_selection.size() > 1)
+        return true;
+
+    const QString euidText = ui->euid_lineEdit->text().trimmed();
+    const QString installCode = withoutCheckDigits(ui->installCode_lineEdit->text().trimmed());
+    const QString name = ui->name_lineEdit->text().trimmed();
+    const QString attributes = ui->deviceAttributes_comboBox->checkedItemsText();
+
+    bool converts = false;
+    const quint64 euid = euidText.toULongLong(&converts, 16);
+    if (!converts || !euidRegex.match(euidText).hasMatch()) {
+        ui->status_label->setText(tr("Please enter a valid 16-digit EUID"));
+        return false;
+    }
+    // The node's own EUID is no duplicate, whichever of several nodes with it is edited.
+    const bool ownEuid = m_editingOne && m_editedNode->m_euid == euid;
+    if (!ownEuid && m_model->getPMUByEUID(euid)) {
+        setLabelColor(ui->status_label, Qt::red);
+        ui->status_label->setText(tr("A node with this EUID exists"));
+        return false;
+    }
+    if (!installCodeRegex.match(installCode).hasMatch() && !isGenericInstallCode(installCode)) {
+        ui->status_label->setText(tr("Please enter a valid 16- or 18-byte Install Code (%1)")
+                                      .arg(installCode.size() / 2));
+        return false;
+    }
+    const bool ownCode = m_editingOne && m_editedNode->m_installCode == installCode;
+    if (!isInstallCodeUnique(installCode) && !ownCode) {
+        setLabelColor(ui->status_label, Qt::red);
+        ui->status_label->setText(tr("A node with this Install Code exists"));
+        return false;
+    }
+    if (name.isEmpty()) {
+        ui->status_label->setText(tr("Please enter a name for the node"));
+        return false;
+    }
+    if (attributes.isEmpty() && ui->deviceType_comboBox->currentText() != typeWithoutAttributes) {
+        QMessageBox box(QMessageBox::Warning, tr("No Attributes"),
+                        tr("This node has NO attributes. Are you sure you want to leave it that way?"),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok)
+            return false;
+    }
+    return true;
+}
+
+void AddFixturesDialog::finish()
+{
+    if (!checkFields())
+        return;
+
+    const QString name = ui->name_lineEdit->text().trimmed();
+    const quint64 euid = ui->euid_lineEdit->text().trimmed().toULongLong(nullptr, 16);
+    const QString installCode = withoutCheckDigits(ui->installCode_lineEdit->text().trimmed());
+    const QString description = ui->description_plainTextEdit->toPlainText().trimmed();
+    const QString deviceType = ui->deviceType_comboBox->currentIndex() >= 0
+                                   ? ui->deviceType_comboBox->currentText()
+                                   : QString();
+    const QString attributes = ui->deviceAttributes_comboBox->checkedItemsText();
+    const quint32 gatewaySN = ui->gateway_comboBox->currentIndex() >= 0
+                                  ? ui->gateway_comboBox->currentData().toUInt()
+                                  : 0;
+    const bool groupChosen = ui->group_comboBox->currentIndex() >= 0;
+    const quint16 groupId = quint16(ui->group_comboBox->currentData().toInt());
+
+    m_changed = true;
+
+    if (m_selection.isEmpty()) {
+        // Owned here until the document takes it: a refused node is deleted with the pointer.
+        auto node = std::make_unique<PMU>();
+        node->m_name = name;
+        node->m_euid = euid;
+        node->m_installCode = installCode;
+        node->m_gatewaySN = gatewaySN;
+        node->m_deviceType = deviceType;
+        node->m_deviceAttributes = attributes;
+        node->m_description = description;
+        m_crosshair->getCrosshairPos(m_insertionPoint);
+        node->setX(m_insertionPoint.x());
+        node->setY(m_insertionPoint.y());
+        // Where the marker really is: the grid may have moved it from the crosshair.
+        node->marker()->setCommittedPos(node->marker()->pos());
+        if (groupChosen)
+            node->m_groupId = groupId;
+        if (m_model->addPMU(node.get(), false)) {
+            node.release();
+        } else {
+            LOG(1) << "BUG! addPMU failed for" << hexText(euid, 16);
+            QMessageBox box(QMessageBox::Warning, tr("Error"), tr("Failed to add node. Check the log."),
+                            QMessageBox::Ok, this);
+            box.exec();
+        }
+        ui->euid_lineEdit->clear();
+        ui->installCode_lineEdit->clear();
+        ui->name_lineEdit->setFocus();
+        m_crosshair->nudgeCrosshair(m_insertionPoint, 1);
+        m_lastName = name;
+        start();
+        setStatus(QString());
+        return;
+    }
+
+    if (m_editingOne) {
+        PMU *node = m_editedNode;
+        node->m_name = name;
+        // Through the document, which finds the node by its new EUID at once.
+        m_model->setPMUEUID(node, euid);
+        node->m_installCode = installCode;
+        node->m_deviceType = deviceType;
+        node->m_deviceAttributes = attributes;
+        node->m_description = description;
+        if (gatewaySN != 0)
+            node->m_gatewaySN = gatewaySN;
+        if (groupChosen)
+            node->m_groupId = groupId;
+        accept();
+        setStatus(QString());
+        return;
+    }
+
+    for (PMU *node : std::as_const(m_selection)) {
+        if (gatewaySN != 0)
+            node->m_gatewaySN = gatewaySN;
+        if (groupChosen)
+            node->m_groupId = groupId;
+        if (!deviceType.isEmpty())
+            node->m_deviceType = deviceType;
+        if (!attributes.isEmpty())
+            node->m_deviceAttributes = attributes;
+    }
+    accept();
+    setStatus(QString());
+}
+
+void AddFixturesDialog::codeScanned(const QString &euidStr, const QString &installCodeStr,
+                                    const QString &prodStr)
+{
+    if (ui->euid_lineEdit->text() == euidStr && ui->installCode_lineEdit->text() == installCodeStr)
+        return;
+    ui->euid_lineEdit->setText(euidStr);
+    ui->installCode_lineEdit->setText(installCodeStr);
+    if (prodStr.isEmpty()) {
+        ui->deviceType_comboBox->setCurrentIndex(0);
+    } else {
+        const QString wanted = catalogueTextOfProduct(prodStr);
+        int found = -1;
+        for (int i = 0; i < ui->deviceType_comboBox->count() && found < 0; ++i) {
+            if (ui->deviceType_comboBox->itemText(i).contains(wanted, Qt::CaseInsensitive))
+                found = i;
+        }
+        ui->deviceType_comboBox->setCurrentIndex(found);
+    }
+    m_captureSound->play();
+    ui->name_lineEdit->setFocus();
+}
+
+void AddFixturesDialog::applyLabelText(const QString &text)
+{
+    const QString label = text.trimmed();
+    if (!labelTaggedProductRegex.match(label).hasMatch())
+        return;
+    QString euid;
+    QString installCode;
+    QString product;
+    QString extra;
+    if (!InstallCode::parseScannedLabel(label, euid, installCode, product, extra))
+        return;
+    ui->euid_lineEdit->setText(euid);
+    ui->installCode_lineEdit->setText(installCode);
+    ui->name_lineEdit->setFocus();
+}
+
+void AddFixturesDialog::on_euid_lineEdit_textChanged(const QString &text)
+{
+    applyLabelText(text);
+}
+
+void AddFixturesDialog::on_installCode_lineEdit_textChanged(const QString &text)
+{
+    if (isGenericInstallCode(text)) {
+        setLabelColor(ui->status_label, Qt::blue);
+        ui->status_label->setText(tr("Note: Using default generic Install Code"));
+    }
+    applyLabelText(text);
+}
+
+void AddFixturesDialog::on_deviceType_comboBox_currentIndexChanged(int index)
+{
+    if (index < 0) {
+        ui->deviceAttributes_comboBox->uncheckAll();
+        return;
+    }
+    const QString name = ui->deviceType_comboBox->currentText();
+    for (const DeviceType &type : std::as_const(deviceTypes)) {
+        if (type.name != name)
+            continue;
+        QStringList keys;
+        for (const auto &attribute : type.attributes)
+            keys.append(attribute.first);
+        ui->deviceAttributes_comboBox->setCheckedItems(keys.join(QStringLiteral(", ")));
+    }
+}
+
+void AddFixturesDialog::slotDeviceAttributesChanged(QString &attrs)
+{
+    ui->deviceAttributes_label->setText(ui->deviceAttributes_label->fontMetrics().elidedText(
+        attrs, Qt::ElideRight, attributesLabelWidth));
+}
+
+void AddFixturesDialog::on_cam_pushButton_pressed()
+{
+    if (!m_cameraDialog) {
+        m_cameraDialog = new CameraDialog(this);
+        m_cameraDialog->setMode(CameraDialog::NodeLabels);
+    }
+    if (!QSettings().contains(QStringLiteral("camGeometry"))) {
+        const QRect here = geometry();
+        m_cameraDialog->move(here.x() + here.width() + 2,
+                             here.y() - style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    connect(m_cameraDialog, &CameraDialog::signalCodeScanned, this, &AddFixturesDialog::codeScanned,
+            Qt::UniqueConnection);
+    m_cameraDialog->show();
+}
+
+bool AddFixturesDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool watchedField = watched == ui->name_lineEdit || watched == ui->euid_lineEdit
+                                  || watched == ui->installCode_lineEdit
+                                  || watched == ui->description_plainTextEdit;
+        if (watchedField && key->key() == Qt::Key_C
+            && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            on_cam_pushButton_pressed();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

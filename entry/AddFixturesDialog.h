@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class CameraDialog;
+class CaptureSound;
+class CrosshairSource;
+class PMU;
+class QCloseEvent;
+class QShowEvent;
+class TSModel;
+
+namespace Ui {
+class AddFixturesDialog;
+}
+
+// The dialog through which nodes are typed in. Its mode follows from the nodes it is given:
+// none adds nodes one after another at the crosshair until the user presses Done; one edits
+// that node; several get a common gateway, group, device type and attributes. It changes the
+// document directly; the caller reads hasChanged() afterwards. EUIDs and install codes can be
+// typed, pasted as a whole label text or scanned with the camera dialog it keeps beside itself.
+class AddFixturesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The selection is held by reference: the caller's list must outlive the dialog.
+    AddFixturesDialog(TSModel *model, QList<PMU *> &selection, CrosshairSource *crosshair,
+                      QWidget *parent = nullptr);
+    ~AddFixturesDialog() override;
+
+    // Where the next node goes; each add takes the crosshair's position and moves it on.
+    QPointF insertionPoint() const { return m_insertionPoint; }
+    void setInsertionPoint(const QPointF &point) { m_insertionPoint = point; }
+    // Set as soon as a store passed the field check, in every mode.
+    bool hasChanged() const { return m_changed; }
+
+    // Whether the text, trimmed, is only zeros: the generic install code, which any number of
+    // nodes may share.
+    static bool isGenericInstallCode(const QString &text);
+
+public Q_SLOTS:
+    void reject() override;
+    void finish();
+    void start();
+    void validateAllFields();
+    void codeScanned(const QString &euidStr, const QString &installCodeStr, const QString &prodStr);
+    void on_euid_lineEdit_textChanged(const QString &text);
+    void on_installCode_lineEdit_textChanged(const QString &text);
+    void on_deviceType_comboBox_currentIndexChanged(int index);
+    void on_cam_pushButton_pressed();
+    void slotDeviceAttributesChanged(QString &attrs);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool checkFields();
+    void applyLabelText(const QString &text);
+    bool isInstallCodeUnique(QString code) const;
+    void fillAttributeCombo();
+    void fillGroupCombo();
+    void fillGatewayCombo();
+    void showEditedValues();
+    void saveGeometrySetting();
+    void setStatus(const QString &text);
+
+    Ui::AddFixturesDialog *ui;
+    TSModel *m_model;
+    QList<PMU *> &m_selection;
+    CrosshairSource *m_crosshair;
+    bool m_editingOne = false;
+    PMU *m_editedNode = nullptr;
+    QPointF m_insertionPoint;
+    QString m_lastName;
+    bool m_changed = false;
+    CameraDialog *m_cameraDialog = nullptr;
+    CaptureSound *m_captureSound = nullptr;
+};

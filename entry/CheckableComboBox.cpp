@@ -1,0 +1,126 @@
+#include "CheckableComboBox.h"
+
+#include "NoCheckmarkDelegate.h"
+
+CheckableComboBox::CheckableComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setItemDelegate(new NoCheckmarkDelegate(this));
+    connect(this, &QComboBox::currentIndexChanged, this, &CheckableComboBox::onCurrentIndexChanged);
+}
+
+QString CheckableComboBox::checkMark()
+{
+    return QStringLiteral("\u221A ");
+}
+
+bool CheckableComboBox::isChecked(const QString &text)
+{
+    return text.startsWith(checkMark());
+}
+
+QString CheckableComboBox::withoutMark(QString text)
+{
+    return text.remove(checkMark());
+}
+
+void CheckableComboBox::setItems(const QStringList &items)
+{
+    clear();
+    for (const QString &item : items)
+        addItem(item);
+    updateSummaryText();
+}
+
+QString CheckableComboBox::checkedItemsText() const
+{
+    QStringList checked;
+    for (int i = 1; i < count(); ++i) {
+        const QString text = itemText(i);
+        if (isChecked(text))
+            checked.append(withoutMark(text));
+    }
+    return checked.join(QStringLiteral(", "));
+}
+
+void CheckableComboBox::setCheckedItems(const QString &text)
+{
+    uncheckAll();
+    for (int i = 1; i < count(); ++i) {
+        if (text.contains(itemText(i)))
+            toggleItem(itemText(i));
+    }
+    updateSummaryText();
+}
+
+void CheckableComboBox::uncheckAll()
+{
+    for (int i = 0; i < count(); ++i)
+        setItemText(i, withoutMark(itemText(i)));
+    updateSummaryText();
+}
+
+void CheckableComboBox::checkItem(const QString &text)
+{
+    const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        updateSummaryText();
+        return;
+    }
+    if (!isChecked(itemText(index)))
+        setItemText(index, checkMark() + itemText(index));
+}
+
+void CheckableComboBox::uncheckItem(const QString &text)
+{
+    const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        updateSummaryText();
+        return;
+    }
+    if (isChecked(itemText(index)))
+        setItemText(index, withoutMark(itemText(index)));
+}
+
+void CheckableComboBox::toggleItem(const QString &text)
+{
+    const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        updateSummaryText();
+        return;
+    }
+    const QString current = itemText(index);
+    setItemText(index, isChecked(current) ? withoutMark(current) : checkMark() + current);
+}
+
+void CheckableComboBox::onCurrentIndexChanged(int index)
+{
+    if (index <= 0)
+        return;
+    const QString text = itemText(index);
+    if (isChecked(text))
+        uncheckItem(text);
+    else
+        checkItem(text);
+    updateSummaryText();
+}
+
+void CheckableComboBox::updateSummaryText()
+{
+    int checked = 0;
+    for (int i = 1; i < count(); ++i)
+        checked += isChecked(itemText(i)) ? 1 : 0;
+    setCurrentIndex(0);
+    if (count() > 0) {
+        QString summary;
+        if (checked == 0)
+            summary = tr("<%1 attributes selected>").arg(0);
+        else if (checked == 1)
+            summary = tr("%1 attribute selected").arg(1);
+        else
+            summary = tr("%1 attributes selected").arg(checked);
+        setItemText(0, summary);
+    }
+    QString attributes = checkedItemsText();
+    Q_EMIT signalDeviceAttributesChanged(attributes);
+}

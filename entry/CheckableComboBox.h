@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+// A combo box from which any number of entries can be picked. The checked state lives in the
+// entry texts: a checked entry starts with the mark "√ ". Entry 0 is no choice but a summary
+// line that counts the checked entries; choosing an entry flips its mark and brings the summary
+// back as the current entry, so that the same entry can be chosen again to flip it back.
+class CheckableComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit CheckableComboBox(QWidget *parent = nullptr);
+
+    // The mark in front of a checked entry's text.
+    static QString checkMark();
+
+    // Replaces the entries; the first text is a placeholder for the summary line.
+    void setItems(const QStringList &items);
+    // The checked entries' texts without the mark, in entry order, joined by ", ".
+    QString checkedItemsText() const;
+    // Checks exactly the entries whose text occurs in the text (a case-sensitive substring
+    // search, so "light" is checked by "daylight harvesting").
+    void setCheckedItems(const QString &text);
+    void uncheckAll();
+    // The first entry whose text equals the text exactly.
+    void checkItem(const QString &text);
+    void uncheckItem(const QString &text);
+    void toggleItem(const QString &text);
+    // Counts the checked entries into the summary line, makes it current and reports the
+    // checked set.
+    void updateSummaryText();
+
+Q_SIGNALS:
+    void signalDeviceAttributesChanged(QString &attributes);
+
+public Q_SLOTS:
+    void onCurrentIndexChanged(int index);
+
+private:
+    static bool isChecked(const QString &text);
+    static QString withoutMark(QString text);
+};

@@ -1,0 +1,182 @@
+#include "GroupDialog.h"
+#include "ui_GroupDialog.h"
+
+#include "model/Group.h"
+#include "model/GroupTree.h"
+#include "model/LogRecord.h"
+#include "model/TSModel.h"
+
+#include <QMessageBox>
+#include <QSet>
+#include <QStandardItemModel>
+
+GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::GroupDialog)
+    , m_model(model)
+    , m_groups(std::move(groups))
+    , m_newGroup(newGroup)
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    if (m_newGroup)
+        setWindowTitle(tr("New Group"));
+    else
+        setWindowTitle(m_groups.size() == 1 ? tr("Edit Group") : tr("Edit Groups"));
+
+    QSet<quint16> editedIds;
+    for (const Group *group : std::as_const(m_groups))
+        editedIds.insert(group->id());
+
+    // Offered: every group that is not edited; those below an edited group are shown but
+    // cannot be chosen, so that no group moves below itself.
+    QComboBox *box = ui->parent_comboBox;
+    const QSignalBlocker blocker(box);
+    const GroupTree tree(m_model->groups());
+    auto *entries = qobject_cast<QStandardItemModel *>(box->model());
+    for (Group *group : m_model->groups()) {
+        if (editedIds.contains(group->id()))
+            continue;
+        const QString name = group->name();
+        int position = 0;
+        if (group->id() != 0) {
+            position = 1;
+            while (position < box->count() && box->itemText(position) < name)
+                ++position;
+        }
+        box->insertItem(position, name, int(group->id()));
+        const QList<Group *> ancestors = tree.ancestors(group->id());
+        for (const Group *ancestor : ancestors) {
+            if (editedIds.contains(ancestor->id())) {
+                if (entries && entries->item(qMin(position, box->count() - 1)))
+                    entries->item(qMin(position, box->count() - 1))->setFlags(Qt::NoItemFlags);
+                break;
+            }
+        }
+    }
+
+    bool sameParent = true;
+    for (Group *group : std::as_const(m_groups)) {
+        m_savedParents.insert(group, group->parentId());
+        sameParent = sameParent && group->parentId() == m_groups.first()->parentId();
+    }
+    if (sameParent) {
+        const uint parentId = m_groups.first()->parentId();
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->itemData(i).toUInt() == parentId) {
+                box->setCurrentIndex(i);
+                break;
+            }
+        }
+    } else {
+        box->setCurrentIndex(-1);
+    }
+    // The blocker ends with the constructor; nothing below changes the box's entry.
+    updatePathLabel();
+
+    if (sameParent && rootIsEdited())
+        box->setEnabled(false);
+
+    if (m_newGroup) {
+        ui->name_lineEdit->setText(tr("New Group"));
+        ui->name_lineEdit->setFocus();
+        ui->name_lineEdit->selectAll();
+    } else if (m_groups.size() > 1) {
+        ui->name_lineEdit->setReadOnly(true);
+        ui->name_lineEdit->setText(tr("(Editing Multiple Groups)"));
+    } else {
+        ui->name_lineEdit->setText(m_groups.first()->name());
+    }
+}
+
+GroupDialog::~GroupDialog()
+{
+    delete ui;
+}
+
+bool GroupDialog::rootIsEdited() const
+{
+    for (const Group *group : m_groups) {
+        if (group->id() == 0)
+            return true;
+    }
+    return false;
+}
+
+void GroupDialog::updatePathLabel()
+{
+    const GroupTree tree(m_model->groups());
+    const QList<Group *> ancestors = tree.ancestors(m_groups.first()->id());
+    QString path;
+    for (const Group *ancestor : ancestors)
+        path.prepend(ancestor->name() + QStringLiteral(" / "));
+    ui->path_label->setText(path);
+}
+
+void GroupDialog::setParent(Group *group, quint16 parentId)
+{
+    // The root is its own parent; giving it another would close a circle.
+    if (group->id() == 0)
+        return;
+    if (group->setParentID(m_model, parentId))
+        return;
+    LOG(1) << "Group setParentID failed" << group->id() << parentId;
+    QMessageBox box(QMessageBox::Warning, tr("Group setParentID failed"),
+                    tr("Group setParentID failed. This should never happen. Contact support."),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void GroupDialog::setParents(quint16 parentId)
+{
+    for (Group *group : std::as_const(m_groups))
+        setParent(group, parentId);
+}
+
+void GroupDialog::on_parent_comboBox_currentIndexChanged(int index)
+{
+    bool converts = false;
+    const uint parentId = ui->parent_comboBox->itemData(index).toUInt(&converts);
+    setParents(converts ? quint16(parentId) : 0);
+    updatePathLabel();
+}
+
+void GroupDialog::on_buttonBox_accepted()
+{
+    QString name = ui->name_lineEdit->text();
+    name.remove(QLatin1Char(','));
+
+    bool nameChanged = false;
+    Group *group = m_groups.first();
+    if (m_groups.size() == 1 && !name.isEmpty() && name != group->name()) {
+        if (m_model->getGroupByName(name)) {
+            QMessageBox box(QMessageBox::Warning, tr("Duplicate Name"),
+                            tr("A group with this name already exists. Group names must be unique (in VarnexZ)."),
+                            QMessageBox::Ok, this);
+            box.exec();
+            return;
+        }
+        group->setName(name);
+        nameChanged = true;
+    }
+
+    bool parentsSet = false;
+    bool converts = false;
+    const uint parentId = ui->parent_comboBox->currentData().toUInt(&converts);
+    if (!rootIsEdited() && converts) {
+        setParents(quint16(parentId));
+        parentsSet = true;
+    }
+
+    if (parentsSet || nameChanged)
+        Q_EMIT sigMapChanged();
+    accept();
+}
+
+void GroupDialog::on_buttonBox_rejected()
+{
+    for (auto it = m_savedParents.cbegin(); it != m_savedParents.cend(); ++it)
+        setParent(it.key(), it.value());
+    reject();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+
+class Group;
+class TSModel;
+
+namespace Ui {
+class GroupDialog;
+}
+
+// Names a group and places it in the group tree, or moves several groups to a new parent at
+// once. Only parents that cannot close a circle are offered. A parent choice reaches the
+// document at once, so that the tables and the path follow it; Cancel puts the old parents
+// back, and OK checks that a new name is unique.
+//
+// The root group is never moved: when it is among the edited groups, wherever it stands, the
+// dialog only renames.
+class GroupDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // groups holds at least one group; newGroup: the one group was just created.
+    GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, QWidget *parent = nullptr);
+    ~GroupDialog() override;
+
+Q_SIGNALS:
+    // The map changed through OK.
+    void sigMapChanged();
+
+public Q_SLOTS:
+    void on_buttonBox_accepted();
+    void on_buttonBox_rejected();
+    void on_parent_comboBox_currentIndexChanged(int index);
+
+private:
+    void updatePathLabel();
+    // setParentID for every edited group but the root; each refusal is shown and logged.
+    void setParents(quint16 parentId);
+    void setParent(Group *group, quint16 parentId);
+    bool rootIsEdited() const;
+
+    Ui::GroupDialog *ui;
+    TSModel *m_model;
+    QList<Group *> m_groups;
+    bool m_newGroup;
+    QMap<Group *, quint16> m_savedParents;
+};

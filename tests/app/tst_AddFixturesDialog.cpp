@@ -1,0 +1,663 @@
+// The node entry dialog, opened as a user opens it: Add (and a map double click) for adding,
+// Edit for one node or several. The field check and its messages, adding at the crosshair with
+// the next name proposed, the stored values, scanned and pasted labels, the device type's
+// default attributes and the attribute box.
+
+#include "tst_EntryDialogFixture.h"
+
+#include "entry/AddFixturesDialog.h"
+#include "entry/CaptureSound.h"
+#include "entry/CheckableComboBox.h"
+#include "model/InstallCode.h"
+#include "model/MapItemFixture.h"
+#include "support/TestMain.h"
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace EntryDialogFixture;
+
+namespace {
+const QString euid = QStringLiteral("00124B0001A2B3C4");
+const QString code = QStringLiteral("83FED3407A939723A5C639B26916D505");
+const QString otherCode = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+constexpr quint64 existingEuid = 0x00124B0000000001ULL;
+constexpr quint64 genericEuid = 0x00124B0000000002ULL;
+const QString ledPanel = QStringLiteral("LED Panel (LP-600D)");
+
+QString fullCode(const QString &digits = code)
+{
+    return digits + InstallCode::checkValue(digits);
+}
+
+void fill(const QWidget *dialog, const QString &name, const QString &euidText, const QString &codeText)
+{
+    field(dialog, "name_lineEdit")->setText(name);
+    field(dialog, "euid_lineEdit")->setText(euidText);
+    field(dialog, "installCode_lineEdit")->setText(codeText);
+}
+
+// A type with default attributes, so that no attributes question comes up.
+void chooseType(const QWidget *dialog, const QString &type)
+{
+    QComboBox *types = combo(dialog, "deviceType_comboBox");
+    // The first type is current from the start without its defaults checked.
+    types->setCurrentIndex(-1);
+    types->setCurrentIndex(types->findText(type));
+}
+
+CheckableComboBox *attributeBox(const QWidget *dialog)
+{
+    return child<CheckableComboBox>(dialog, "deviceAttributes_comboBox");
+}
+} // namespace
+
+class TestAddFixturesDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EntryWindow> m_window;
+
+    EntryWindow &window() { return *m_window; }
+    MapGraphicsScene *scene() const { return MapGraphicsScene::getInstance(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_window = std::make_unique<EntryWindow>();
+        window().fill([] {
+            QVERIFY(addGateway(0x1A2B3C4D, QStringLiteral("GW 1"), QStringLiteral("ZA01")));
+            QVERIFY(addGateway(0x0000BEEF, QStringLiteral("GW 2"), QStringLiteral("ZA2")));
+            QVERIFY(document()->createGroup(5, QStringLiteral("Hall")));
+            QVERIFY(document()->createGroup(6, QStringLiteral("Annex")));
+            QVERIFY(addNode(existingEuid, QStringLiteral("SS 0007"), otherCode, 5));
+            QVERIFY(addNode(genericEuid, QStringLiteral("Generic"), QStringLiteral("0")));
+        });
+        scene()->setCrosshairPos(QPointF(160, 96));
+        scene()->slotCrosshairRight();
+    }
+    void cleanup()
+    {
+        const qsizetype pending = window().answerer->pending();
+        const bool unexpected = !window().answerer->unexpected().isEmpty();
+        m_window.reset();
+        QCOMPARE(pending, 0);
+        QVERIFY(!unexpected);
+    }
+
+    // Adding: the first failing test is reported; a node that passes is added at once.
+    void addFieldCheck_data()
+    {
+        QTest::addColumn<QString>("euidText");
+        QTest::addColumn<QString>("codeText");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message"); // empty: added
+        QTest::addColumn<int>("color");
+        QTest::addColumn<QString>("storedCode");
+
+        const int black = Qt::black;
+        const int red = Qt::red;
+        QTest::newRow("valid, full code") << euid << fullCode() << "Lamp" << "" << black << code;
+        QTest::newRow("valid, 32 digits") << euid << code << "Lamp" << "" << black << code;
+        QTest::newRow("sixteen zeros") << "0000000000000000" << code << "Lamp" << "" << black << code;
+        QTest::newRow("lower case") << euid.toLower() << code.toLower() << "Lamp" << "" << black << code.toLower();
+        QTest::newRow("check digits never examined") << euid << code + "ZZZZ" << "Lamp" << "" << black << code;
+        QTest::newRow("generic 0") << euid << "0" << "Lamp" << "" << black << "0";
+        QTest::newRow("generic zeros, shared") << euid << "0000" << "Lamp" << "" << black << "0000";
+        QTest::newRow("stored code in other case") << euid << otherCode.toLower() << "Lamp" << "" << black << otherCode.toLower();
+        QTest::newRow("15 digits") << euid.left(15) << code << "Lamp" << "Please enter a valid 16-digit EUID" << black << "";
+        QTest::newRow("17 digits") << euid + "0" << code << "Lamp" << "Please enter a valid 16-digit EUID" << black << "";
+        QTest::newRow("not hexadecimal") << "00124B0001A2B3CG" << code << "Lamp" << "Please enter a valid 16-digit EUID" << black << "";
+        QTest::newRow("0x prefix") << "0x124B0001A2B3C4" << code << "Lamp" << "Please enter a valid 16-digit EUID" << black << "";
+        QTest::newRow("duplicate EUID") << "00124B0000000001" << code << "Lamp" << "A node with this EUID exists" << red << "";
+        QTest::newRow("33 digits") << euid << code + "1" << "Lamp" << "Please enter a valid 16- or 18-byte Install Code (16)" << black << "";
+        QTest::newRow("no code") << euid << "" << "Lamp" << "Please enter a valid 16- or 18-byte Install Code (0)" << black << "";
+        QTest::newRow("duplicate code") << euid << otherCode << "Lamp" << "A node with this Install Code exists" << red << "";
+        QTest::newRow("duplicate full code") << euid << fullCode(otherCode) << "Lamp" << "A node with this Install Code exists" << red << "";
+        QTest::newRow("no name") << euid << code << "" << "Please enter a name for the node" << black << "";
+    }
+    void addFieldCheck()
+    {
+        QFETCH(QString, euidText);
+        QFETCH(QString, codeText);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(int, color);
+        QFETCH(QString, storedCode);
+
+        const qsizetype before = document()->pmus().size();
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            chooseType(dialog, ledPanel);
+            fill(dialog, name, euidText, codeText);
+            press(dialog, "add_pushButton");
+            QCOMPARE(status(dialog), message);
+            QCOMPARE(int(statusColor(dialog)), color);
+            QVERIFY(dialog->isVisible());
+            if (message.isEmpty()) {
+                // Ready for the next node.
+                QCOMPARE(field(dialog, "euid_lineEdit")->text(), QString());
+                QCOMPARE(field(dialog, "installCode_lineEdit")->text(), QString());
+            } else {
+                // The fields stay as typed.
+                QCOMPARE(field(dialog, "euid_lineEdit")->text(), euidText);
+            }
+            press(dialog, "cancel_pushButton");
+        }));
+        QVERIFY(window().waitForAnswers());
+
+        // A change ran the map-modified step.
+        QCOMPARE(window().window->isWindowModified(), message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(document()->pmus().size(), before);
+            return;
+        }
+        QCOMPARE(document()->pmus().size(), before + 1);
+        const PMU *added = document()->pmus().constLast();
+        QCOMPARE(added->m_euid, euidText.toULongLong(nullptr, 16));
+        QCOMPARE(document()->getPMUByEUID(added->m_euid), added);
+        QCOMPARE(added->m_installCode, storedCode);
+        QCOMPARE(added->m_name, name);
+        QCOMPARE(added->m_deviceType, ledPanel);
+        QCOMPARE(added->m_deviceAttributes, QStringLiteral("Dimmable, MainsPowered"));
+        QCOMPARE(added->m_gatewaySN, 0x1A2B3C4Du);
+        QCOMPARE(added->m_groupId, quint16(0));
+    }
+
+    // Each node goes to the crosshair, which then moves one step on; the choices stay for the
+    // next node and the next free name is proposed.
+    void addingAtTheCrosshair()
+    {
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Add Nodes"));
+            QCOMPARE(child<QPushButton>(dialog, "add_pushButton")->text(), QStringLiteral("Add"));
+            QCOMPARE(child<QPushButton>(dialog, "cancel_pushButton")->text(), QStringLiteral("Done"));
+            // The next number after the largest "SS" name.
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 0008"));
+            QCOMPARE(combo(dialog, "gateway_comboBox")->currentText(), QStringLiteral("ZA01: GW 1 [1A2B3C4D]"));
+            QCOMPARE(combo(dialog, "group_comboBox")->currentText(), QStringLiteral("Root Group"));
+
+            chooseType(dialog, QStringLiteral("Motion Sensor (qmr-44)"));
+            combo(dialog, "gateway_comboBox")->setCurrentIndex(1);
+            combo(dialog, "group_comboBox")->setCurrentText(QStringLiteral("Hall"));
+            child<QPlainTextEdit>(dialog, "description_plainTextEdit")->setPlainText(QStringLiteral(" east wall "));
+            fill(dialog, QStringLiteral("SS 7"), euid, code);
+            press(dialog, "add_pushButton");
+            QCOMPARE(status(dialog), QString());
+            QCOMPARE(qobject_cast<AddFixturesDialog *>(dialog)->insertionPoint(), QPointF(192, 96));
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 8"));
+
+            // SS 8 is taken meanwhile: the proposal counts on.
+            QVERIFY(addNode(0x77, QStringLiteral("SS 8")));
+            fill(dialog, QStringLiteral("SS 8x"), QStringLiteral("00124B0001A2B3C5"), QStringLiteral("0"));
+            press(dialog, "add_pushButton");
+            fill(dialog, QStringLiteral("SS 7"), QStringLiteral("00124B0001A2B3C6"), QStringLiteral("0"));
+            press(dialog, "add_pushButton");
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 9"));
+            press(dialog, "cancel_pushButton");
+        }));
+        QVERIFY(window().waitForAnswers());
+
+        const PMU *first = document()->getPMUByEUID(0x00124B0001A2B3C4ULL);
+        QVERIFY(first);
+        QCOMPARE(first->m_name, QStringLiteral("SS 7"));
+        QCOMPARE(QPointF(first->x(), first->y()), QPointF(160, 96));
+        QCOMPARE(first->marker()->committedPos(), QPointF(160, 96));
+        QCOMPARE(first->marker()->scene(), scene());
+        QCOMPARE(first->m_gatewaySN, 0xBEEFu);
+        QCOMPARE(first->m_groupId, quint16(5));
+        QCOMPARE(first->m_description, QStringLiteral("east wall"));
+        QCOMPARE(first->m_deviceAttributes, QStringLiteral("OccupancySensor"));
+        const PMU *third = document()->pmus().constLast();
+        QCOMPARE(QPointF(third->x(), third->y()), QPointF(224, 96));
+        QCOMPARE(third->m_gatewaySN, 0xBEEFu);
+        QCOMPARE(third->m_groupId, quint16(5));
+        QCOMPARE(third->m_deviceType, QStringLiteral("Motion Sensor (qmr-44)"));
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(256, 96));
+    }
+
+    // A name the counter cannot count up is proposed again as it is, without hanging.
+    void nameWithoutCounter()
+    {
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            chooseType(dialog, ledPanel);
+            fill(dialog, QStringLiteral("!!!"), euid, code);
+            press(dialog, "add_pushButton");
+            QCOMPARE(status(dialog), QString());
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("!!!"));
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // Without attributes the user is asked first, except for the one type meant to have none.
+    void attributesQuestion_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<bool>("added");
+        QTest::newRow("Cancel") << ledPanel << int(QDialogButtonBox::Cancel) << false;
+        QTest::newRow("Ok") << ledPanel << int(QDialogButtonBox::Ok) << true;
+        QTest::newRow("type without defaults") << "Bare Relay (BR-1)" << int(QDialogButtonBox::Ok) << true;
+        QTest::newRow("SwitchTag") << switchTag << 0 << true;
+    }
+    void attributesQuestion()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, answer);
+        QFETCH(bool, added);
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            chooseType(dialog, type);
+            attributeBox(dialog)->uncheckAll();
+            fill(dialog, QStringLiteral("Lamp"), euid, code);
+            press(dialog, "add_pushButton");
+            QVERIFY(dialog->isVisible());
+        }, [&] {
+            if (answer)
+                window().answerer->answer(QDialogButtonBox::StandardButton(answer));
+        }));
+        QVERIFY(window().waitForAnswers());
+        const QList<ModalAnswerer::Seen> &seen = window().answerer->seen();
+        QCOMPARE(seen.size(), answer ? 2 : 1);
+        if (answer) {
+            QCOMPARE(seen.at(1).title, QStringLiteral("No Attributes"));
+            QCOMPARE(seen.at(1).text,
+                     QStringLiteral("This node has NO attributes. Are you sure you want to leave it that way?"));
+        }
+        QCOMPARE(document()->getPMUByEUID(euid.toULongLong(nullptr, 16)) != nullptr, added);
+        QCOMPARE(window().window->isWindowModified(), added);
+    }
+
+    // Should the document refuse the node after the check passed (here: the same EUID arrives
+    // while the attributes question is open), the user is told, nothing is added and the node
+    // made for it is gone again (the sanitizer build checks this run for leaks).
+    void refusedAdd()
+    {
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            fill(dialog, QStringLiteral("Lamp"), euid, code);
+            press(dialog, "add_pushButton");
+            // The dialog goes on as after an add.
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), QString());
+        }, [this] {
+            window().answerer->answerWith([](QWidget *box) {
+                QVERIFY(addNode(0x00124B0001A2B3C4ULL, QStringLiteral("Twin")));
+                qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+            });
+            window().answerer->answer(QDialogButtonBox::Ok);
+        }));
+        QVERIFY(window().waitForAnswers());
+        const QList<ModalAnswerer::Seen> &seen = window().answerer->seen();
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen.at(2).title, QStringLiteral("Error"));
+        QCOMPARE(seen.at(2).text, QStringLiteral("Failed to add node. Check the log."));
+        QCOMPARE(document()->pmus().size(), 3);
+        QCOMPARE(document()->pmus().constLast()->m_name, QStringLiteral("Twin"));
+        QCOMPARE(scene()->getCrosshairPos(), QPointF(192, 96));
+    }
+
+    // Editing one node: its own EUID and code are no duplicates; another node's are.
+    void editOneFieldCheck_data()
+    {
+        QTest::addColumn<QString>("euidText");
+        QTest::addColumn<QString>("codeText");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("color");
+
+        const int black = Qt::black;
+        const int red = Qt::red;
+        QTest::newRow("unchanged") << "00124B0000000001" << otherCode << "" << black;
+        QTest::newRow("own EUID in lower case") << "00124b0000000001" << otherCode << "" << black;
+        QTest::newRow("new EUID and code") << euid << code << "" << black;
+        QTest::newRow("another node's EUID") << "00124B0000000002" << otherCode << "A node with this EUID exists" << red;
+        QTest::newRow("another node's code") << "00124B0000000001" << "0" << "" << black;
+        QTest::newRow("bad EUID") << "00124B000000001" << otherCode << "Please enter a valid 16-digit EUID" << black;
+    }
+    void editOneFieldCheck()
+    {
+        QFETCH(QString, euidText);
+        QFETCH(QString, codeText);
+        QFETCH(QString, message);
+        QFETCH(int, color);
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        int result = -1;
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Node"));
+            QCOMPARE(child<QPushButton>(dialog, "add_pushButton")->text(), QStringLiteral("OK"));
+            QCOMPARE(child<QPushButton>(dialog, "cancel_pushButton")->text(), QStringLiteral("Cancel"));
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 0007"));
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), QStringLiteral("00124B0000000001"));
+            QCOMPARE(field(dialog, "installCode_lineEdit")->text(), otherCode);
+            QCOMPARE(combo(dialog, "group_comboBox")->currentText(), QStringLiteral("Hall"));
+            QCOMPARE(combo(dialog, "gateway_comboBox")->currentIndex(), -1); // no gateway
+            chooseType(dialog, ledPanel);
+            fill(dialog, QStringLiteral("Renamed"), euidText, codeText);
+            press(dialog, "add_pushButton");
+            QCOMPARE(status(dialog), message);
+            QCOMPARE(int(statusColor(dialog)), color);
+            result = dialog->isVisible() ? -1 : dialog->result();
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(result == QDialog::Accepted, message.isEmpty());
+        QCOMPARE(node->m_name, message.isEmpty() ? QStringLiteral("Renamed") : QStringLiteral("SS 0007"));
+        QCOMPARE(window().window->isWindowModified(), message.isEmpty());
+    }
+
+    // The code of another node is refused when editing too.
+    void editOneDuplicateCode()
+    {
+        window().fill([] { QVERIFY(addNode(0x99, QStringLiteral("Third"), code)); });
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        QVERIFY(window().withEditNodes({existingEuid}, [](QDialog *dialog) {
+            chooseType(dialog, ledPanel);
+            field(dialog, "installCode_lineEdit")->setText(fullCode());
+            press(dialog, "add_pushButton");
+            QCOMPARE(status(dialog), QStringLiteral("A node with this Install Code exists"));
+            QCOMPARE(statusColor(dialog), Qt::red);
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(node->m_installCode, otherCode);
+    }
+
+    // A changed EUID goes through the document: the node is found under its new EUID at once,
+    // no longer under the old one, and a second node with the new EUID is refused.
+    void editedEuidIsRekeyed()
+    {
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        QVERIFY(window().withEditNodes({existingEuid}, [](QDialog *dialog) {
+            chooseType(dialog, ledPanel);
+            field(dialog, "euid_lineEdit")->setText(euid.toLower());
+            press(dialog, "add_pushButton");
+            QVERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(node->m_euid, 0x00124B0001A2B3C4ULL);
+        QCOMPARE(document()->getPMUByEUID(0x00124B0001A2B3C4ULL), node);
+        QCOMPARE(document()->getPMUByEUID(existingEuid), nullptr);
+
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            chooseType(dialog, ledPanel);
+            fill(dialog, QStringLiteral("Twin"), euid, code);
+            press(dialog, "add_pushButton");
+            QCOMPARE(status(dialog), QStringLiteral("A node with this EUID exists"));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(document()->pmus().size(), 2);
+
+        // Shown in upper case when edited again.
+        QVERIFY(window().withEditNodes({0x00124B0001A2B3C4ULL}, [](QDialog *dialog) {
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), euid);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // Several nodes: only gateway, group, type and attributes, without any field check; groups
+    // that differ show the root, and OK moves them all there.
+    void editSeveral()
+    {
+        PMU *first = document()->getPMUByEUID(existingEuid);
+        PMU *second = document()->getPMUByEUID(genericEuid);
+        first->m_deviceType = ledPanel;
+        first->m_deviceAttributes = QStringLiteral("Dimmable");
+        second->m_deviceType = QStringLiteral("Keypad TWB-HKP-LM");
+        second->m_deviceAttributes = QStringLiteral("Dimmable");
+        second->m_gatewaySN = 0xBEEF;
+        QVERIFY(window().withEditNodes({existingEuid, genericEuid}, [](QDialog *dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit 2 Nodes"));
+            QVERIFY(!field(dialog, "name_lineEdit")->isEnabled());
+            QVERIFY(!field(dialog, "euid_lineEdit")->isEnabled());
+            QVERIFY(!field(dialog, "installCode_lineEdit")->isEnabled());
+            QVERIFY(!child<QPlainTextEdit>(dialog, "description_plainTextEdit")->isEnabled());
+            QVERIFY(child<QPushButton>(dialog, "cam_pushButton")->isEnabled());
+            // Groups differ: the root; gateways and types differ: none; attributes agree.
+            QCOMPARE(combo(dialog, "group_comboBox")->currentText(), QStringLiteral("Root Group"));
+            QCOMPARE(combo(dialog, "gateway_comboBox")->currentIndex(), -1);
+            QCOMPARE(combo(dialog, "deviceType_comboBox")->currentIndex(), -1);
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("Dimmable"));
+            // No attributes: no question with several nodes.
+            attributeBox(dialog)->uncheckAll();
+            press(dialog, "add_pushButton");
+            QVERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(window().answerer->seen().size(), 1);
+        // Moved to the root; gateway, type and (empty) attributes left alone.
+        QCOMPARE(first->m_groupId, quint16(0));
+        QCOMPARE(second->m_groupId, quint16(0));
+        QCOMPARE(first->m_gatewaySN, 0u);
+        QCOMPARE(second->m_gatewaySN, 0xBEEFu);
+        QCOMPARE(second->m_deviceType, QStringLiteral("Keypad TWB-HKP-LM"));
+        QCOMPARE(first->m_deviceAttributes, QStringLiteral("Dimmable"));
+        QCOMPARE(first->m_name, QStringLiteral("SS 0007"));
+        QVERIFY(window().window->isWindowModified());
+    }
+
+    void editSeveralSetsChosenValues()
+    {
+        QVERIFY(window().withEditNodes({existingEuid, genericEuid}, [](QDialog *dialog) {
+            combo(dialog, "gateway_comboBox")->setCurrentIndex(1);
+            combo(dialog, "group_comboBox")->setCurrentText(QStringLiteral("Annex"));
+            chooseType(dialog, QStringLiteral("Keypad TWB-HKP-LM"));
+            press(dialog, "add_pushButton");
+        }));
+        QVERIFY(window().waitForAnswers());
+        for (const PMU *node : document()->pmus()) {
+            QCOMPARE(node->m_gatewaySN, 0xBEEFu);
+            QCOMPARE(node->m_groupId, quint16(6));
+            QCOMPARE(node->m_deviceType, QStringLiteral("Keypad TWB-HKP-LM"));
+            QCOMPARE(node->m_deviceAttributes, QStringLiteral("PushButtons"));
+        }
+    }
+
+    // The group box lists the root first and the others by name; every gateway is offered;
+    // the first type's defaults are lost when the attribute box is filled.
+    void comboContents()
+    {
+        window().fill([] {
+            QVERIFY(document()->createGroup(9, QStringLiteral("annex")));
+            QVERIFY(document()->createGroup(10, QStringLiteral("Basement")));
+        });
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            QStringList groups;
+            for (int i = 0; i < combo(dialog, "group_comboBox")->count(); ++i)
+                groups << combo(dialog, "group_comboBox")->itemText(i);
+            QCOMPARE(groups, (QStringList{QStringLiteral("Root Group"), QStringLiteral("Annex"),
+                                          QStringLiteral("Basement"), QStringLiteral("Hall"),
+                                          QStringLiteral("annex")}));
+            QCOMPARE(combo(dialog, "group_comboBox")->itemData(2).toInt(), 10);
+            QCOMPARE(combo(dialog, "gateway_comboBox")->itemText(1), QStringLiteral("ZA2: GW 2 [0000BEEF]"));
+            QCOMPARE(combo(dialog, "gateway_comboBox")->itemData(1).toUInt(), 0xBEEFu);
+            QCOMPARE(combo(dialog, "deviceType_comboBox")->count(), deviceTypes.size());
+            QCOMPARE(combo(dialog, "deviceType_comboBox")->currentIndex(), 0);
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QString());
+            QCOMPARE(attributeBox(dialog)->count(), deviceAttributes.size() + 1);
+            QCOMPARE(attributeBox(dialog)->currentIndex(), -1);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // Choosing a type checks its default attributes and shows them below the box.
+    void typeDefaults()
+    {
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            chooseType(dialog, ledPanel);
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("Dimmable, MainsPowered"));
+            QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), QStringLiteral("Dimmable, MainsPowered"));
+            chooseType(dialog, QStringLiteral("Bare Relay (BR-1)"));
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QString());
+            combo(dialog, "deviceType_comboBox")->setCurrentIndex(-1);
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QString());
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // The attribute box in the dialog: entries chosen from its popup are checked or unchecked
+    // in turn, counted in its summary and stored with the node.
+    void attributesChosenInTheBox_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("one") << QStringList{"PushButtons"} << "1 attribute selected" << "PushButtons";
+        QTest::newRow("one twice") << QStringList{"PushButtons", "PushButtons"} << "<0 attributes selected>" << "";
+        QTest::newRow("two, in entry order") << QStringList{"MainsPowered", "Dimmable"}
+                                             << "2 attributes selected" << "Dimmable, MainsPowered";
+        QTest::newRow("the summary changes nothing") << QStringList{"Dimmable", "<summary>"}
+                                                     << "1 attribute selected" << "Dimmable";
+    }
+    void attributesChosenInTheBox()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, summary);
+        QFETCH(QString, stored);
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            chooseType(dialog, switchTag);
+            attributeBox(dialog)->uncheckAll();
+            for (const QString &entry : chosen) {
+                CheckableComboBox *box = attributeBox(dialog);
+                int index = 0;
+                if (entry != QLatin1String("<summary>")) {
+                    index = box->findText(entry);
+                    if (index < 0)
+                        index = box->findText(CheckableComboBox::checkMark() + entry);
+                }
+                // As the popup does: the chosen entry becomes current.
+                box->setCurrentIndex(index);
+                QCOMPARE(box->currentIndex(), 0);
+            }
+            QCOMPARE(attributeBox(dialog)->itemText(0), summary);
+            QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), stored);
+            fill(dialog, QStringLiteral("Lamp"), euid, code);
+            press(dialog, "add_pushButton");
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(document()->getPMUByEUID(euid.toULongLong(nullptr, 16))->m_deviceAttributes, stored);
+    }
+
+    // A scanned label fills EUID and code and picks the type from the product code; the same
+    // label again changes nothing and plays nothing.
+    void scannedLabels_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<int>("typeIndex");
+        QTest::newRow("no product: first type") << "" << 0;
+        QTest::newRow("QMR- and any suffix") << "QMR-9" << 1;
+        QTest::newRow("qmr- in lower case is no QMR- code") << "qmr-9" << -1;
+        QTest::newRow("pqvrk-2jx") << "pqvrk-2jx" << 2;
+        QTest::newRow("contained in any case") << "swt-io230" << 3;
+        QTest::newRow("unknown product") << "XYZ" << -1;
+    }
+    void scannedLabels()
+    {
+        QFETCH(QString, product);
+        QFETCH(int, typeIndex);
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            auto *entry = qobject_cast<AddFixturesDialog *>(dialog);
+            chooseType(dialog, QStringLiteral("Bare Relay (BR-1)"));
+            auto *sound = dialog->findChild<CaptureSound *>();
+            QVERIFY(sound);
+            QSignalSpy played(sound, &CaptureSound::signalPlayRequested);
+
+            entry->codeScanned(euid, fullCode(), product);
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), euid);
+            QCOMPARE(field(dialog, "installCode_lineEdit")->text(), fullCode());
+            QCOMPARE(combo(dialog, "deviceType_comboBox")->currentIndex(), typeIndex);
+            QCOMPARE(played.count(), 1);
+
+            combo(dialog, "deviceType_comboBox")->setCurrentIndex(4);
+            entry->codeScanned(euid, fullCode(), product);
+            QCOMPARE(combo(dialog, "deviceType_comboBox")->currentIndex(), 4);
+            QCOMPARE(played.count(), 1);
+
+            // The scanned code keeps its check digits in the field; they are dropped when stored.
+            field(dialog, "name_lineEdit")->setText(QStringLiteral("Lamp"));
+            chooseType(dialog, ledPanel);
+            press(dialog, "add_pushButton");
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(document()->pmus().constLast()->m_installCode, code);
+    }
+
+    // A whole tagged label pasted into the EUID or code field is taken apart; other label
+    // forms are left as pasted.
+    void pastedLabels_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("takenApart");
+        const QString tagged = QStringLiteral(" $A:%1$I:%2%M:7e3d$C:QMR-1$R:01 ").arg(euid.toLower(), fullCode());
+        QTest::newRow("tagged into EUID") << "euid_lineEdit" << tagged << true;
+        QTest::newRow("tagged into code") << "installCode_lineEdit" << tagged << true;
+        QTest::newRow("plain form") << "euid_lineEdit" << euid + QLatin1Char('|') + fullCode() << false;
+    }
+    void pastedLabels()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, label);
+        QFETCH(bool, takenApart);
+        window().window->show();
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QLineEdit *target = field(dialog, qPrintable(fieldName));
+            target->setFocus();
+            target->setText(label);
+            if (takenApart) {
+                QCOMPARE(field(dialog, "euid_lineEdit")->text(), euid.toLower());
+                QCOMPARE(field(dialog, "installCode_lineEdit")->text(), fullCode());
+                QVERIFY(field(dialog, "name_lineEdit")->hasFocus());
+            } else {
+                QCOMPARE(target->text(), label);
+                QCOMPARE(field(dialog, "installCode_lineEdit")->text(), QString());
+            }
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // Typing a generic code: the edit clears the status, then the note shows in blue.
+    void genericCodeNote()
+    {
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            QTest::keyClicks(field(dialog, "installCode_lineEdit"), QStringLiteral("00"));
+            QCOMPARE(status(dialog), QStringLiteral("Note: Using default generic Install Code"));
+            QCOMPARE(statusColor(dialog), Qt::blue);
+            QTest::keyClicks(field(dialog, "installCode_lineEdit"), QStringLiteral("1"));
+            QCOMPARE(status(dialog), QString());
+            QCOMPARE(statusColor(dialog), Qt::black);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // Ctrl+Shift+C in a watched field opens the camera beside the dialog, once.
+    void cameraShortcut()
+    {
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            QTest::keyClick(field(dialog, "name_lineEdit"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 0008"));
+            const QList<QDialog *> cameras = dialog->findChildren<QDialog *>(QStringLiteral("CameraDialog"));
+            QCOMPARE(cameras.size(), 1);
+            QVERIFY(cameras.first()->isVisible());
+            QVERIFY(!cameras.first()->isModal());
+            press(dialog, "cam_pushButton");
+            QCOMPARE(dialog->findChildren<QDialog *>(QStringLiteral("CameraDialog")).size(), 1);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // Done keeps the geometry; every showing restores it.
+    void geometrySetting()
+    {
+        QVERIFY(window().withAddNodes([](QDialog *dialog) {
+            dialog->resize(600, 420);
+            press(dialog, "cancel_pushButton");
+        }));
+        QVERIFY(window().waitForAnswers());
+        QVERIFY(QSettings().contains(QStringLiteral("addFixturesGeometry")));
+        QVERIFY(window().withAddNodes([](QDialog *dialog) { QCOMPARE(dialog->size(), QSize(600, 420)); }));
+        QVERIFY(window().waitForAnswers());
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestAddFixturesDialog)
+#include "tst_AddFixturesDialog.moc"

@@ -1,0 +1,84 @@
+// The real program, driven as an installer uses it on site: gateways and nodes typed into the
+// entry dialogs reach the map file.
+
+#include "support/DrivenRun.h"
+#include "support/ProgramHome.h"
+#include "support/TestMain.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/filehandling/one-gateway.mapz");
+
+// The attributes of each element of the tag, in file order, as "name=value" joined by blanks.
+QStringList elements(const QString &path, const QString &tag, const QStringList &attributes)
+{
+    QFile file(path);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return {QStringLiteral("<unreadable>")};
+    QStringList found;
+    for (QDomElement element = document.documentElement().firstChildElement(tag); !element.isNull();
+         element = element.nextSiblingElement(tag)) {
+        QStringList values;
+        for (const QString &attribute : attributes)
+            values << attribute + QLatin1Char('=') + element.attribute(attribute);
+        found << values.join(QLatin1Char(' '));
+    }
+    return found;
+}
+} // namespace
+
+class TestEntryEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A gateway and two nodes typed in, then saved: the proposals (name, free network), the
+    // typed keys in either case and the dropped check digits end up in the map file.
+    void typedDevicesAreSaved()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
+        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
+        const QString map = home.documents() + QStringLiteral("/site.mapz");
+        QVERIFY(QFile::copy(fixture, map));
+        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+        DrivenRun run(home, {map},
+                      {QStringLiteral("answer No Attributes | OK"),
+                       QStringLiteral("script AddGatewaysDialog | type sn_lineEdit 00c0ffee ; "
+                                      "click add_pushButton ; click cancel_pushButton"),
+                       QStringLiteral("script AddFixturesDialog | type euid_lineEdit 00124B0001A2B3C4 ; "
+                                      "type installCode_lineEdit 83FED3407A939723A5C639B26916D5050A1B ; "
+                                      "click add_pushButton ; type euid_lineEdit 00124b0001a2b3c5 ; "
+                                      "type installCode_lineEdit 0 ; click add_pushButton ; "
+                                      "click cancel_pushButton"),
+                       QStringLiteral("ready"), QStringLiteral("trigger actionAddGateways"),
+                       QStringLiteral("trigger actionAdd"), QStringLiteral("report title"),
+                       QStringLiteral("trigger actionSave"), QStringLiteral("close")});
+        QVERIFY2(run.waitForNormalExit(), qPrintable(run.failure()));
+        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        QCOMPARE(run.reported(QStringLiteral("script ")),
+                 (QStringList{QStringLiteral("AddGatewaysDialog done"), QStringLiteral("AddFixturesDialog done")}));
+        QCOMPARE(run.reported(QStringLiteral("box ")).size(), 2);
+        QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1")});
+
+        QCOMPARE(elements(map, QStringLiteral("Gateway"), {QStringLiteral("sn"), QStringLiteral("name"), QStringLiteral("network")}),
+                 (QStringList{QStringLiteral("sn=0000BEEF name=Store Room network=ZB03"),
+                              QStringLiteral("sn=00C0FFEE name=GW 0001 network=ZA01")}));
+        QCOMPARE(elements(map, QStringLiteral("PMU"), {QStringLiteral("euid"), QStringLiteral("name"), QStringLiteral("gateway")}),
+                 (QStringList{QStringLiteral("euid=124B0001A2B3C4 name=SS 0001 gateway=0000BEEF"),
+                              QStringLiteral("euid=124B0001A2B3C5 name=SS 0002 gateway=0000BEEF")}));
+        const QStringList codes = elements(map, QStringLiteral("PMU"), {QStringLiteral("install_code")});
+        QCOMPARE(codes.size(), 2);
+        QVERIFY2(codes.first().startsWith(QLatin1String("install_code=83FED3407A939723A5C639B26916D505")),
+                 qPrintable(codes.first()));
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestEntryEndToEnd)
+#include "tst_EntryEndToEnd.moc"

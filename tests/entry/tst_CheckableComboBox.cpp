@@ -1,0 +1,161 @@
+// The checkable combo box: the checked set kept in the entry texts, the summary line, and what
+// choosing an entry from the popup does.
+
+#include "entry/CheckableComboBox.h"
+#include "entry/NoCheckmarkDelegate.h"
+#include "support/TestMain.h"
+
+
+namespace {
+const QString mark = QStringLiteral("\u221A ");
+
+QStringList texts(const QComboBox &box)
+{
+    QStringList all;
+    for (int i = 0; i < box.count(); ++i)
+        all << box.itemText(i);
+    return all;
+}
+
+// The texts the box reports (its signal passes a reference, which QSignalSpy cannot keep).
+struct Reports
+{
+    explicit Reports(CheckableComboBox &box)
+    {
+        QObject::connect(&box, &CheckableComboBox::signalDeviceAttributesChanged, &box,
+                         [this](QString &attributes) { texts.append(attributes); });
+    }
+    qsizetype count() const { return texts.size(); }
+    QString last() const { return texts.isEmpty() ? QStringLiteral("<none>") : texts.last(); }
+    QStringList texts;
+};
+} // namespace
+
+class TestCheckableComboBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The placeholder becomes the summary at once, with nothing checked.
+    void setItems()
+    {
+        CheckableComboBox box;
+        QVERIFY(qobject_cast<NoCheckmarkDelegate *>(box.itemDelegate()));
+        Reports reports(box);
+        box.setItems({QStringLiteral("count"), QStringLiteral("light"), QStringLiteral("sound"),
+                      QStringLiteral("heat")});
+        QCOMPARE(texts(box), (QStringList{QStringLiteral("<0 attributes selected>"), QStringLiteral("light"),
+                                          QStringLiteral("sound"), QStringLiteral("heat")}));
+        QCOMPARE(box.currentIndex(), 0);
+        QCOMPARE(reports.last(), QString());
+        QCOMPARE(box.checkedItemsText(), QString());
+    }
+
+    // Choosing an entry in the popup flips its mark and brings the summary back; choosing the
+    // summary itself changes nothing.
+    void choosingEntries_data()
+    {
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("checked");
+
+        QTest::newRow("one") << QList<int>{2} << "1 attribute selected" << "sound";
+        QTest::newRow("the same twice") << QList<int>{2, 2} << "<0 attributes selected>" << "";
+        QTest::newRow("two, in entry order") << QList<int>{3, 1} << "2 attributes selected" << "light, heat";
+        QTest::newRow("all three") << QList<int>{1, 2, 3} << "3 attributes selected" << "light, sound, heat";
+        QTest::newRow("the summary") << QList<int>{0} << "<0 attributes selected>" << "";
+        QTest::newRow("summary after one") << QList<int>{1, 0} << "1 attribute selected" << "light";
+    }
+    void choosingEntries()
+    {
+        QFETCH(QList<int>, chosen);
+        QFETCH(QString, summary);
+        QFETCH(QString, checked);
+
+        CheckableComboBox box;
+        box.setItems({QStringLiteral("count"), QStringLiteral("light"), QStringLiteral("sound"),
+                      QStringLiteral("heat")});
+        Reports reports(box);
+        for (const int index : chosen) {
+            // As the popup does: the chosen entry becomes current.
+            box.setCurrentIndex(index);
+            QCOMPARE(box.currentIndex(), 0);
+        }
+        QCOMPARE(box.itemText(0), summary);
+        QCOMPARE(box.checkedItemsText(), checked);
+        if (chosen != QList<int>{0})
+            QCOMPARE(reports.last(), checked);
+        for (int i = 1; i < box.count(); ++i) {
+            const QString plain = box.itemText(i).remove(mark);
+            QCOMPARE(box.itemText(i).startsWith(mark), checked.split(QStringLiteral(", ")).contains(plain));
+        }
+    }
+
+    // Entries whose text occurs anywhere in the given text are checked; the rest are unchecked.
+    void setCheckedItems_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("checked");
+        QTest::addColumn<QString>("summary");
+
+        QTest::newRow("substring also checks light")
+            << "daylight harvesting, humidity sensing" << "light, daylight harvesting, humidity sensing"
+            << "3 attributes selected";
+        QTest::newRow("exact") << "motion" << "motion" << "1 attribute selected";
+        QTest::newRow("case matters") << "Motion" << "" << "<0 attributes selected>";
+        QTest::newRow("nothing") << "" << "" << "<0 attributes selected>";
+    }
+    void setCheckedItems()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, checked);
+        QFETCH(QString, summary);
+
+        CheckableComboBox box;
+        box.setItems({QStringLiteral("count"), QStringLiteral("light"), QStringLiteral("motion"),
+                      QStringLiteral("daylight harvesting"), QStringLiteral("humidity sensing")});
+        box.setCurrentIndex(2); // motion checked before: replaced, not added to
+        Reports reports(box);
+        box.setCheckedItems(text);
+        QCOMPARE(box.checkedItemsText(), checked);
+        QCOMPARE(box.itemText(0), summary);
+        QCOMPARE(reports.last(), checked);
+        QCOMPARE(box.currentIndex(), 0);
+    }
+
+    void checkUncheckToggle()
+    {
+        CheckableComboBox box;
+        box.setItems({QStringLiteral("count"), QStringLiteral("light"), QStringLiteral("sound")});
+        box.checkItem(QStringLiteral("sound"));
+        box.checkItem(QStringLiteral("sound")); // already checked: stays so, no second mark
+        QCOMPARE(box.itemText(2), mark + QStringLiteral("sound"));
+        box.toggleItem(QStringLiteral("light"));
+        QCOMPARE(box.checkedItemsText(), QStringLiteral("light, sound"));
+        box.uncheckItem(mark + QStringLiteral("sound"));
+        QCOMPARE(box.checkedItemsText(), QStringLiteral("light"));
+        box.uncheckAll();
+        QCOMPARE(box.checkedItemsText(), QString());
+        QCOMPARE(box.itemText(0), QStringLiteral("<0 attributes selected>"));
+
+        // An unknown text only updates the summary.
+        Reports reports(box);
+        box.toggleItem(QStringLiteral("heat"));
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(box.checkedItemsText(), QString());
+    }
+
+    // An empty box has no summary to write but still reports the empty set.
+    void emptyBox()
+    {
+        CheckableComboBox box;
+        Reports reports(box);
+        box.updateSummaryText();
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(reports.last(), QString());
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestCheckableComboBox)
+#include "tst_CheckableComboBox.moc"

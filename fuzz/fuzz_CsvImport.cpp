@@ -3,54 +3,24 @@
 // libFuzzer keeps the input.
 
 #include "CsvImportRoundTrip.h"
-
-#include "model/LogRecord.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
+#include "FuzzProcess.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-QTemporaryDir *workFolder = nullptr;
 CsvImportRoundTrip *roundTrip = nullptr;
-
-void quietMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtFatalMsg) {
-        fprintf(stderr, "qFatal: %s\n", qPrintable(message));
-        abort();
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietMessageHandler);
-
-    // The application lives as long as the process: markers are graphics items.
-    static int argc = 1;
-    static char name[] = "fuzz_CsvImport";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-
-    currentLogLevel = 0;
+    const QString workFolder = FuzzProcess::start("fuzz_CsvImport");
     if (!CsvImportRoundTrip::loadCatalogue(QStringLiteral(VARNEXZ_CATALOGUE_FOLDER))) {
         fprintf(stderr, "cannot load the device types from %s\n", VARNEXZ_CATALOGUE_FOLDER);
         abort();
     }
-
-    workFolder = new QTemporaryDir;
-    if (!workFolder->isValid()) {
-        fprintf(stderr, "cannot create a temporary folder\n");
-        abort();
-    }
-    std::atexit([] { delete workFolder; });
-    roundTrip = new CsvImportRoundTrip(workFolder->path());
+    roundTrip = new CsvImportRoundTrip(workFolder);
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "CustomItemDelegate.h"
 #include "model/LogRecord.h"
+#include "model/TSModel.h"
+#include "model/PMU.h"
 
 #include "ui_DataView.h"
 
@@ -369,6 +371,28 @@ void DataView::getSelectedPMURows(QList<NodeRow> &rows) const
     rows.reserve(selected.size());
     for (const QModelIndex &index : selected)
         rows.append({sourceRowOf(index), index.data(Qt::UserRole).toULongLong()});
+}
+
+QList<PMU *> DataView::selectedNodes(const TSModel *document) const
+{
+    QList<NodeRow> rows;
+    getSelectedPMURows(rows);
+    const QList<PMU *> &nodes = document->pmus();
+    QList<PMU *> selected;
+    selected.reserve(rows.size());
+    for (const NodeRow &row : std::as_const(rows)) {
+        PMU *node = row.sourceRow >= 0 && row.sourceRow < nodes.size()
+                            && nodes.at(row.sourceRow)->m_euid == row.euid
+                        ? nodes.at(row.sourceRow)
+                        : document->getPMUByEUID(row.euid);
+        if (!node) {
+            LOG(1) << "BUG! Mismatch between selected euid list and model"
+                   << QStringLiteral("%1").arg(row.euid, 16, 16, QLatin1Char('0')).toUpper();
+            continue;
+        }
+        selected.append(node);
+    }
+    return selected;
 }
 
 void DataView::selectPMURows(const QList<int> &sourceRows)

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 class CustomItemDelegate;
+class PMU;
+class TSModel;
 class QAbstractItemModel;
 class QMenu;
 class QSortFilterProxyModel;
@@ -60,6 +62,10 @@ public:
         quint64 euid = 0;
     };
     void getSelectedPMURows(QList<NodeRow> &rows) const;
+    // The nodes of the selected node rows, told apart by their row. A row whose place no longer
+    // holds a node of its EUID (the table and the document out of step) falls back to the first
+    // node with that EUID; one with neither is logged and passed over.
+    QList<PMU *> selectedNodes(const TSModel *document) const;
     // Selects exactly the node rows of these (distinct) source rows, as selectPMUs does by key.
     void selectPMURows(const QList<int> &sourceRows);
 

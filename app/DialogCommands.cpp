@@ -80,17 +80,13 @@ void DialogCommands::addGateways()
     LOG(100) << "========== UI: Add Gateways closed ==========";
 }
 
-void DialogCommands::editPMUs(const QList<quint64> &euids)
+void DialogCommands::editPMUs(const QList<PMU *> &nodes)
 {
-    QList<PMU *> nodes;
-    for (const quint64 euid : euids) {
-        if (PMU *node = m_document->getPMUByEUID(euid))
-            nodes.append(node);
-    }
     // With no node to edit the dialog would add nodes instead.
     if (nodes.isEmpty())
         return;
-    AddFixturesDialog dialog(m_document, nodes, this, m_window);
+    QList<PMU *> selection = nodes;
+    AddFixturesDialog dialog(m_document, selection, this, m_window);
     runModal(dialog);
     if (dialog.hasChanged())
         m_window->mapModified();

@@ -10,6 +10,7 @@ class Group;
 class MainWindow;
 class MapGraphicsScene;
 class QDialog;
+class PMU;
 class TSModel;
 
 // The main window's commands that run the entry dialogs: adding nodes and gateways, editing the
@@ -29,7 +30,8 @@ public:
     // Adds nodes from the point on; a map without gateways offers to add one first.
     void addFixtures(const QPointF &point);
     void addGateways();
-    void editPMUs(const QList<quint64> &euids);
+    // Edits exactly these nodes (EUIDs repeat, so the caller names the nodes themselves).
+    void editPMUs(const QList<PMU *> &nodes);
     void editGateway(quint32 serialNumber);
     void editGroups(const QList<ushort> &ids);
     // A new group, named and placed in its dialog before the command ends.

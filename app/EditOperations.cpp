@@ -281,21 +281,16 @@ void EditOperations::centerOnSelection()
     m_dataView->getSelectedPMURows(rows);
     QList<quint32> serialNumbers;
     m_dataView->getSelectedGateways(serialNumbers);
+    // A selected key without its item adds nothing to the sum but still counts.
     const qsizetype count = rows.size() + serialNumbers.size();
     // Group rows alone give no position: the view keeps its place at the new zoom.
     if (count == 0)
         return;
 
     QPointF sum;
-    const QList<PMU *> &nodes = m_document->pmus();
-    for (const DataView::NodeRow &row : std::as_const(rows)) {
-        const PMU *node = row.sourceRow >= 0 && row.sourceRow < nodes.size()
-                                  && nodes.at(row.sourceRow)->m_euid == row.euid
-                              ? nodes.at(row.sourceRow)
-                              : m_document->getPMUByEUID(row.euid);
-        if (node)
-            sum += QPointF(node->x(), node->y());
-    }
+    const QList<PMU *> nodes = m_dataView->selectedNodes(m_document);
+    for (const PMU *node : nodes)
+        sum += QPointF(node->x(), node->y());
     for (quint32 serialNumber : std::as_const(serialNumbers)) {
         if (const Gateway *gateway = m_document->getGatewayBySN(serialNumber))
             sum += QPointF(gateway->x(), gateway->y());

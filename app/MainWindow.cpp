@@ -71,6 +71,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -2045,7 +2046,23 @@ void MainWindow::on_actionEdit_triggered()
 
 void MainWindow::slotEditPMUs(QList<quint64> &euids)
 {
-    m_dialogCommands->editPMUs(euids);
+    // The keys come from the node table's selection, whose rows tell nodes that share an EUID
+    // apart; keys from elsewhere are looked up (keys the document lacks are left out).
+    QList<PMU *> nodes = ui->dataView->selectedNodes(m_document);
+    QList<quint64> selectedEuids;
+    for (const PMU *node : std::as_const(nodes))
+        selectedEuids.append(node->m_euid);
+    QList<quint64> asked = euids;
+    std::sort(selectedEuids.begin(), selectedEuids.end());
+    std::sort(asked.begin(), asked.end());
+    if (selectedEuids != asked) {
+        nodes.clear();
+        for (const quint64 euid : std::as_const(euids)) {
+            if (PMU *node = m_document->getPMUByEUID(euid))
+                nodes.append(node);
+        }
+    }
+    m_dialogCommands->editPMUs(nodes);
 }
 
 void MainWindow::slotEditGateway(quint32 serialNumber)

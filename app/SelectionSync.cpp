@@ -30,21 +30,10 @@ SelectionSync::SelectionSync(TSModel *document, MapGraphicsScene *scene, DataVie
 
 QList<MapItemFixture *> SelectionSync::markersOfSelectedNodeRows() const
 {
-    QList<DataView::NodeRow> rows;
-    m_dataView->getSelectedPMURows(rows);
-    const QList<PMU *> &nodes = m_document->pmus();
+    const QList<PMU *> nodes = m_dataView->selectedNodes(m_document);
     QList<MapItemFixture *> markers;
-    markers.reserve(rows.size());
-    for (const DataView::NodeRow &row : std::as_const(rows)) {
-        // The row names the node; its EUID only confirms that the table and the document agree.
-        PMU *node = row.sourceRow >= 0 && row.sourceRow < nodes.size()
-                            && nodes.at(row.sourceRow)->m_euid == row.euid
-                        ? nodes.at(row.sourceRow)
-                        : m_document->getPMUByEUID(row.euid);
-        if (!node) {
-            LOG(1) << "BUG! Mismatch between selected euid list and model" << hexText(row.euid, 16);
-            continue;
-        }
+    markers.reserve(nodes.size());
+    for (PMU *node : nodes) {
         if (node->marker())
             markers.append(node->marker());
     }

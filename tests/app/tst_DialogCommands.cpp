@@ -301,6 +301,30 @@ private Q_SLOTS:
         QVERIFY(!m_window->isModalDialogActive());
     }
 
+    // Nodes that share an EUID (here 0, as list imports leave them) are edited by their row: the
+    // dialog gets the node of the selected row, not the first node with its EUID.
+    void editTellsNodesWithOneEuidApart()
+    {
+        makeWindow(true);
+        for (const char *name : {"Zero A", "Zero B"}) {
+            auto *node = new PMU;
+            node->m_euid = 0;
+            node->m_name = QLatin1String(name);
+            QVERIFY(document()->addPMU(node, true));
+        }
+        const int second = int(document()->pmus().size()) - 1;
+        view()->setCurrentTab(0);
+        view()->selectPMURows({second});
+        QStringList names;
+        m_answerer->answerWith([&names](QWidget *dialog) {
+            names << child<QLineEdit>(dialog, "name_lineEdit")->text();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        click(view(), "pmuEdit_pushButton");
+        waitForAnswers();
+        QCOMPARE(names, QStringList{QStringLiteral("Zero B")});
+    }
+
     // Edit with any other text does nothing.
     void editWithoutTarget()
     {

@@ -201,9 +201,33 @@ void CompareMapDialog::showDifferences(const QList<MapDifference> &differences)
     ui->applyVx_pushButton->setEnabled(rows > 0);
     ui->check_toolButton->setEnabled(rows > 0);
     table->resizeColumnsToContents();
-    table->resizeRowsToContents();
+    resizeRowsToContents();
     table->setColumnWidth(OtherValueColumn, 300);
     table->setUpdatesEnabled(true);
+}
+
+void CompareMapDialog::resizeRowsToContents()
+{
+    // With the columns as wide as their texts, a row's height follows from how many lines its
+    // value cells hold and whether it has a check box. Asking the view for the height of one row
+    // of each sort, instead of measuring every cell of a hundred thousand rows, takes the table
+    // of a big map from seconds to a blink.
+    QTableWidget *table = ui->compare_tableWidget;
+    QHeaderView *rows = table->verticalHeader();
+    QHash<qsizetype, int> heightOf;
+    for (int row = 0; row < int(m_differences.size()); ++row) {
+        const MapDifference &difference = m_differences.at(row);
+        const qsizetype lines =
+            std::max<qsizetype>({difference.otherValue.size(), difference.openValue.size(), 1});
+        const qsizetype sort = lines * 2 + (difference.applicable ? 1 : 0);
+        const auto found = heightOf.constFind(sort);
+        if (found == heightOf.cend()) {
+            table->resizeRowToContents(row);
+            heightOf.insert(sort, rows->sectionSize(row));
+        } else if (rows->sectionSize(row) != found.value()) {
+            rows->resizeSection(row, found.value());
+        }
+    }
 }
 
 // ---- Buttons

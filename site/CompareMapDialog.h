@@ -84,6 +84,8 @@ protected:
 private:
     // Runs one row's operation; true when the open map was changed.
     bool applyOperation(const QString &operationText);
+    // Sizes each row to its contents, as QTableView::resizeRowsToContents does.
+    void resizeRowsToContents();
     bool patchImage(const QString &key);
     bool patchSiteConfiguration();
     void warn(const QString &title, const QString &text);

@@ -416,6 +416,17 @@ void TestCompareMapDialog::rows()
     if (hasRows)
         QCOMPARE(table->columnWidth(3), 300);
     QCOMPARE(dialog.differences().size(), qsizetype(table->rowCount()));
+
+    // Rows as high as the view makes them when it measures every cell (with the columns still as
+    // wide as their texts).
+    QList<int> heights;
+    for (int row = 0; row < table->rowCount(); ++row)
+        heights << table->rowHeight(row);
+    auto *view = const_cast<QTableWidget *>(table);
+    view->resizeColumnToContents(3);
+    view->resizeRowsToContents();
+    for (int row = 0; row < table->rowCount(); ++row)
+        QCOMPARE(heights.at(row), table->rowHeight(row));
 }
 
 void TestCompareMapDialog::comparingLeavesTheOpenMapAlone()

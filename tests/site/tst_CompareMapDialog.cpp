@@ -334,6 +334,9 @@ void TestCompareMapDialog::rows_data()
     QTest::newRow("two images in the other map") << "two-images" << QStringList()
         << QStringList{"Error: The map you selected to load has 2 background images, which is "
                        "kind of not allowed. So we're going to skip comparing background images."};
+    QTest::newRow("two images in the open map") << "two-images/swapped" << QStringList()
+        << QStringList{"Error: The current map has 2 background images, which is kind of not "
+                       "allowed. So we're going to skip comparing background images."};
     QTest::newRow("shared keys") << "duplicate-keys"
         << QStringList{
                "Fixture | 0000000000000000 | SharedFixture 0000000000000000 | Count=2; "
@@ -379,8 +382,16 @@ void TestCompareMapDialog::rows()
     QFETCH(QStringList, expected);
     QFETCH(QStringList, warnings);
 
-    const auto open = openMap(fixture(pair + QStringLiteral("/open.mapz")));
-    CompareMapDialog dialog(open.get(), fixture(pair + QStringLiteral("/other.mapz")));
+    // "<pair>/swapped": the pair's maps the other way round.
+    QString openPath = fixture(pair + QStringLiteral("/open.mapz"));
+    QString otherPath = fixture(pair + QStringLiteral("/other.mapz"));
+    if (pair.endsWith(QStringLiteral("/swapped"))) {
+        pair.chop(8);
+        openPath = fixture(pair + QStringLiteral("/other.mapz"));
+        otherPath = fixture(pair + QStringLiteral("/open.mapz"));
+    }
+    const auto open = openMap(openPath);
+    CompareMapDialog dialog(open.get(), otherPath);
     ModalAnswerer answerer;
     for (qsizetype i = 0; i < warnings.size(); ++i)
         answerer.answer(QDialogButtonBox::Ok);
@@ -771,7 +782,6 @@ void TestCompareMapDialog::unknownContentIsShownAndCompared()
         if (!presser.seen.isEmpty() && dialog.isVisible() && tableOf(dialog)->rowCount() > 0) {
             rowsShown = tableRows(dialog);
             buttonOf(dialog, QStringLiteral("done_pushButton"))->click();
-            // pressed() runs on the press; click() presses and releases.
         }
     };
     QTimer::singleShot(20000, &dialog, [&dialog] { endRun(dialog); });

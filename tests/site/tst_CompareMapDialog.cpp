@@ -236,6 +236,7 @@ private Q_SLOTS:
     void apply();
     void appliedItemsAreCopies();
     void patchedImageIsAnnounced();
+    void newNodeWithoutItsGroupGoesToTheRoot();
     void sharedKeysAreNeverApplied();
     void unreadableMapsCloseTheDialog_data();
     void unreadableMapsCloseTheDialog();
@@ -713,6 +714,30 @@ void TestCompareMapDialog::patchedImageIsAnnounced()
     QCOMPARE(documentLoaded.at(0).at(0).value<MapBackgroundImage *>(), image);
     QCOMPARE(dialogLoaded.count(), 1);
     QCOMPARE(dialogLoaded.at(0).at(0).value<MapBackgroundImage *>(), image);
+}
+
+void TestCompareMapDialog::newNodeWithoutItsGroupGoesToTheRoot()
+{
+    // The node's group is new as well, but only the node is ticked: the other map's group id
+    // would name no group of the open map, or the wrong one.
+    const auto open = openMap(fixture(QStringLiteral("child-before-parent/open.mapz")));
+    QVERIFY(open->createGroup(7, QStringLiteral("Unrelated")));
+    CompareMapDialog dialog(open.get(), fixture(QStringLiteral("child-before-parent/other.mapz")));
+    dialog.slot_compareToVarnex();
+    const QTableWidget *table = tableOf(dialog);
+    int nodeRow = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 1)->text() == QStringLiteral("Fixture"))
+            nodeRow = row;
+    }
+    QVERIFY(nodeRow >= 0);
+    table->item(nodeRow, 0)->setCheckState(Qt::Checked);
+    dialog.on_applyVx_pushButton_pressed();
+
+    const PMU *node = open->getPMUByEUID(0x124B0001A2B3C4ull);
+    QVERIFY(node);
+    QCOMPARE(node->m_groupId, quint16(0));
+    QCOMPARE(dialog.otherDocument()->getPMUByEUID(0x124B0001A2B3C4ull)->m_groupId, quint16(7));
 }
 
 void TestCompareMapDialog::sharedKeysAreNeverApplied()

@@ -347,7 +347,8 @@ TSModel::TSModel(QObject *parent)
     m_groupProxyModel->setSourceModel(m_groupContainerModel);
 }
 
-// The document lives as long as the process; this only runs if that ever changes.
+// The open map's document lives as long as the process; documents of other maps go with
+// whoever made them.
 TSModel::~TSModel()
 {
     qDeleteAll(m_pmus);
@@ -1045,6 +1046,21 @@ bool TSModel::createBackgroundImage(const QString &path, const QSize &size, cons
     m_backgroundImageIndex.clear();
     m_backgroundImages.append(image);
     m_backgroundImageIndex.append(image->id(), image);
+    return true;
+}
+
+bool TSModel::adoptBackgroundImage(MapBackgroundImage *image)
+{
+    if (!image || m_backgroundImages.contains(image))
+        return false;
+    // Callers clear the images first; one still held would otherwise be lost without being
+    // deleted.
+    qDeleteAll(m_backgroundImages);
+    m_backgroundImages.clear();
+    m_backgroundImageIndex.clear();
+    m_backgroundImages.append(image);
+    m_backgroundImageIndex.append(image->id(), image);
+    Q_EMIT signalBackgroundImageLoaded(image);
     return true;
 }
 

@@ -77,6 +77,12 @@ public:
     // The most path points a map holds; a file's points beyond it are left out (status 4).
     static constexpr qsizetype maxPathPoints = 10000;
 
+    // The open map is the process-wide document that instance() gives. A document of its own
+    // holds another map beside it (a map being compared with the open one); it shares the
+    // item-id counter and owns and deletes its items like the open map's document.
+    explicit TSModel(QObject *parent = nullptr);
+    ~TSModel() override;
+
     static TSModel *instance();
 
     // One process-wide counter numbers every marker, line, path point and new background image;
@@ -192,6 +198,11 @@ public:
 
     // The image file becomes the only background image. No signal: the caller shows it.
     bool createBackgroundImage(const QString &path, const QSize &size, const QRectF &clipRect);
+    // Takes an image made elsewhere (a copy from another map) as the only background image and
+    // announces it with signalBackgroundImageLoaded, as reading it from a file does. Callers
+    // clear the images first, so that the scene lets go of the old picture. False for null or
+    // an image the document holds already.
+    bool adoptBackgroundImage(MapBackgroundImage *image);
     // False when there is no image; else deletes them all and emits
     // signalBackgroundImageCleared once.
     bool clearBackgroundImages();
@@ -288,9 +299,6 @@ Q_SIGNALS:
     void signalPathPointAdded(MapItemPoint *point);
 
 private:
-    explicit TSModel(QObject *parent = nullptr);
-    ~TSModel() override;
-
     struct ReadingNames;
     class MapReader;
 

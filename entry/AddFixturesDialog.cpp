@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QSettings>
-#include <QStyle>
 
 #include <memory>
 
@@ -492,26 +491,18 @@ void AddFixturesDialog::on_cam_pushButton_pressed()
     if (!m_cameraDialog) {
         m_cameraDialog = new CameraDialog(this);
         m_cameraDialog->setMode(CameraDialog::NodeLabels);
+        connect(m_cameraDialog, &CameraDialog::signalCodeScanned, this, &AddFixturesDialog::codeScanned);
     }
-    if (!QSettings().contains(QStringLiteral("camGeometry"))) {
-        const QRect here = geometry();
-        m_cameraDialog->move(here.x() + here.width() + 2,
-                             here.y() - style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    }
-    connect(m_cameraDialog, &CameraDialog::signalCodeScanned, this, &AddFixturesDialog::codeScanned,
-            Qt::UniqueConnection);
-    m_cameraDialog->show();
+    m_cameraDialog->showBeside(this);
 }
 
 bool AddFixturesDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
         const bool watchedField = watched == ui->name_lineEdit || watched == ui->euid_lineEdit
                                   || watched == ui->installCode_lineEdit
                                   || watched == ui->description_plainTextEdit;
-        if (watchedField && key->key() == Qt::Key_C
-            && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (watchedField && CameraDialog::isCameraShortcut(static_cast<QKeyEvent *>(event))) {
             on_cam_pushButton_pressed();
             return true;
         }

@@ -11,8 +11,10 @@
 #include <QCameraDevice>
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -217,4 +219,20 @@ void CameraDialog::reject()
 {
     saveGeometrySetting();
     QDialog::reject();
+}
+
+void CameraDialog::showBeside(QWidget *owner)
+{
+    if (!QSettings().contains(QStringLiteral("camGeometry"))) {
+        const QRect there = owner->geometry();
+        move(there.x() + there.width() + 2,
+             there.y() - owner->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    show();
+}
+
+bool CameraDialog::isCameraShortcut(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_C
+           && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
 }

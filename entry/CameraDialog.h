@@ -7,6 +7,7 @@
 #include <QString>
 
 class QCamera;
+class QKeyEvent;
 class QCameraDevice;
 class QCloseEvent;
 class QShowEvent;
@@ -43,6 +44,12 @@ public:
 
     // The camera capturing now; null without one.
     QCamera *camera() const { return m_camera; }
+
+    // Shows the camera window; the first time, unless the user placed it before, just right of
+    // the entry dialog that owns it.
+    void showBeside(QWidget *owner);
+    // Control+Shift+C in an entry dialog's fields opens the camera, as its camera button does.
+    static bool isCameraShortcut(const QKeyEvent *key);
 
 Q_SIGNALS:
     // Mode 0: the EUID (16 hexadecimal digits), the install code (36, check digits included) and

@@ -1,6 +1,8 @@
 #include "MapInfoDialog.h"
 #include "ui_MapInfoDialog.h"
 
+#include "model/UserNumberFormat.h"
+
 #include <QGridLayout>
 #include <QLocale>
 #include <QMessageBox>
@@ -12,28 +14,6 @@
 namespace {
 
 const QString presetNetmask = QStringLiteral("255.255.255.0");
-
-// The fields are read in the user's locale, so they are written in it too: a value written with
-// a decimal point would read back under a decimal-comma locale as something else ("1.234" as
-// 1234) or not at all ("0.5").
-QLocale numberLocale()
-{
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-// A single-precision number in the user's locale. The locale reads "inf" and "nan" as numbers;
-// neither is a price, a scale or an offset.
-bool parseNumber(const QString &text, double &value)
-{
-    bool ok = false;
-    const float number = numberLocale().toFloat(text, &ok);
-    if (!ok || !std::isfinite(number))
-        return false;
-    value = number;
-    return true;
-}
 
 bool parseInteger(const QString &text, int &value)
 {
@@ -66,7 +46,7 @@ MapInfoDialog::~MapInfoDialog()
 
 QString MapInfoDialog::numberText(double value)
 {
-    return numberLocale().toString(value, 'g', 6);
+    return UserNumberFormat::locale().toString(value, 'g', 6);
 }
 
 double MapInfoDialog::numberValue(const QString &text, const LoadedNumber &loaded)
@@ -75,7 +55,7 @@ double MapInfoDialog::numberValue(const QString &text, const LoadedNumber &loade
     if (!loaded.text.isEmpty() && text == loaded.text)
         return loaded.value;
     double value = 0.0;
-    parseNumber(text, value);
+    UserNumberFormat::readFinite(text, value);
     return value;
 }
 
@@ -330,7 +310,7 @@ QStringList MapInfoDialog::validationErrors() const
     int integer = 0;
 
     const QString energyCost = ui->energyCost_lineEdit->text();
-    fails(!energyCost.isEmpty() && (!parseNumber(energyCost, number) || number < 0),
+    fails(!energyCost.isEmpty() && (!UserNumberFormat::readFinite(energyCost, number) || number < 0),
           tr("- Energy Cost must be a positive number.\n"));
     const QString oldPower = ui->oldPowerEstimate_lineEdit->text();
     fails(!oldPower.isEmpty() && (!parseInteger(oldPower, integer) || integer < 0),
@@ -384,12 +364,12 @@ QStringList MapInfoDialog::validationErrors() const
 
     const QLineEdit *const scales[2] = {ui->pixelsPerMeterX_lineEdit, ui->pixelsPerMeterY_lineEdit};
     for (const QLineEdit *field : scales) {
-        fails(nonEmpty(field) && (!parseNumber(field->text(), number) || number < 0),
+        fails(nonEmpty(field) && (!UserNumberFormat::readFinite(field->text(), number) || number < 0),
               tr("- Pixels Per Meter must be a valid, positive number.\n"));
     }
     const QLineEdit *const offsets[2] = {ui->offsetX_lineEdit, ui->offsetY_lineEdit};
     for (const QLineEdit *field : offsets) {
-        fails(nonEmpty(field) && !parseNumber(field->text(), number),
+        fails(nonEmpty(field) && !UserNumberFormat::readFinite(field->text(), number),
               tr("- Offset must be a valid number.\n"));
     }
     return errors;

@@ -4,12 +4,10 @@
 #include "model/UserNumberFormat.h"
 
 #include <QGridLayout>
-#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSpacerItem>
 
-#include <cmath>
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include "CustomItemDelegate.h"
 #include "model/LogRecord.h"
-#include "model/TSModel.h"
 #include "model/PMU.h"
+#include "model/SortKeyProxyModel.h"
+#include "model/TSModel.h"
 
 #include "ui_DataView.h"
 
@@ -642,9 +643,10 @@ void DataView::resetRowHeights(QTableView *tableView)
     QHeaderView *header = tableView->verticalHeader();
     header->show();
     header->setUpdatesEnabled(false);
-    const int rows = model->rowCount();
-    for (int row = 0; row < rows; ++row)
-        header->resizeSection(row, rowHeight);
+    // Every row at the default height rather than each resized by itself: the header keeps a
+    // persistent index for every row of a size of its own through each sort, which a table of
+    // 100,000 rows pays in time and memory at every change of order.
+    header->setDefaultSectionSize(rowHeight);
     header->setUpdatesEnabled(true);
     header->hide();
 }
@@ -677,6 +679,12 @@ void DataView::resortTables()
         if (!table->model())
             continue;
         const QHeaderView *header = table->horizontalHeader();
+        // The table proxies sort by keys made once per row, and after a load they have sorted
+        // every row already: they sort again only where a row no longer reads as it was sorted.
+        if (auto *proxy = qobject_cast<SortKeyProxyModel *>(table->model())) {
+            proxy->resort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+            continue;
+        }
         table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
         // A dynamically sorting proxy takes a sort by the column and order it already has as
         // nothing to do, yet items may have changed in place without telling the model.

@@ -1084,7 +1084,9 @@ void MainWindow::setMapTitle(const QString &path)
 
 void MainWindow::mapModified()
 {
-    setWindowModified(true);
+    // A map read or imported item by item reports each one; the title changes once.
+    if (!isWindowModified())
+        setWindowModified(true);
     if (m_accessingModel)
         return;
     const QString name = autoSaveFileName(m_mapPath);
@@ -1859,13 +1861,7 @@ void MainWindow::updateFixtureCounts()
     if (m_accessingModel)
         return;
     const qsizetype nodes = m_document->pmus().size();
-    // The document's lists, not the scene's selected items: the scene builds a new set of them
-    // on every call, which costs more than the walk on a big map.
-    int selected = 0;
-    for (const PMU *node : m_document->pmus()) {
-        const MapItemFixture *marker = node->marker();
-        selected += marker && marker->isSelected() && marker->scene() == m_scene ? 1 : 0;
-    }
+    const int selected = m_scene->selectedMarkerCount(m_document->pmus());
     bool pathPointSelected = false;
     for (const MapItemPoint *point : m_document->pathPoints())
         pathPointSelected = pathPointSelected || (point->isSelected() && point->scene() == m_scene);

@@ -1,11 +1,15 @@
 // How the map scene copes with big maps: 10,000 and 100,000 node markers on a floor-plan image
 // (or the sizes given on the command line), shown in a map view of 1280 by 800 pixels.
 //
-// For each size the scene is filled twice: once with the item index the scene uses (none), and
-// once with Qt's BSP tree index, to show whether the tree would pay. Measured, in order:
+// For each size the scene is filled three times: as the scene sets itself up (what the program
+// runs), and then forced to each of Qt's item index methods (none, the BSP tree), to show what
+// each would cost. Measured, in order:
 //   add      taking the nodes into the document (bulk update on, as a CSV import does) and their
 //            markers into the scene;
-//   fit      zoom to fit, then one full repaint of the view rendered into a QImage;
+//   fit      zoom to fit, then one full repaint of the view (its viewport's paint event, as the
+//            screen gets it) rendered into a QImage;
+//   paintMB  the heap the first repaint leaves allocated, at 100 % centred on the plan as a
+//            newly opened map is shown (what the first paint costs in memory);
 //   1:1      one full repaint of the view at 100 %, centred on the plan;
 //   hover    one mouse move without a button at 100 % in the move tool (the commonest event of
 //            all), with what it repaints; the mean over 200 moves;
@@ -19,9 +23,15 @@
 //            the mean over 200 moves;
 //   clear    emptying the map (TSModel::purge, the markers leaving the scene as the main window
 //            takes them out, the deferred deletions run).
-// Times are medians over the runs (--repeat, default 3) where a step can be repeated.
+// Times are medians over the runs (--repeat, default 3) where a step can be repeated. After the
+// table, the growth from the smallest to the biggest map of select all, drag, undo and clear, for
+// the scene as it sets itself up: each at most 12 for ten times the markers.
 //
-//   bench_MapScene [--repeat N] [size ...]
+//   bench_MapScene [--repeat N] [--scene-only] [size ...]
+//
+// With --scene-only the forced index methods are left out.
+
+#include "BenchMemory.h"
 
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MapGraphicsView.h"
@@ -44,10 +54,37 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 namespace {
 
+constexpr double growthGoal = 12.0;
+
 constexpr QSize planSize(6000, 4500);
+
+// The index method, or the scene's own choice.
+enum class IndexChoice { Scene, None, Bsp };
+
+const char *indexName(IndexChoice choice)
+{
+    switch (choice) {
+    case IndexChoice::Scene:
+        return "scene";
+    case IndexChoice::None:
+        return "none";
+    case IndexChoice::Bsp:
+        return "bsp";
+    }
+    return "?";
+}
+
+struct StepTimes
+{
+    double selectAll = 0;
+    double drag = 0;
+    double undo = 0;
+    double clear = 0;
+};
 constexpr QSize viewSize(1280, 800);
 constexpr int dragMoves = 10;
 constexpr int measuringMoves = 200;
@@ -137,9 +174,9 @@ public:
                 m_scene->removeItem(node->marker());
         });
         // Stand-in for the status bar, which counts the selected node markers on every
-        // selection report.
+        // selection report, as the main window does: along the document's nodes.
         QObject::connect(m_scene, &QGraphicsScene::selectionChanged, m_scene, [this] {
-            m_statusCount += m_scene->selectedItems().size();
+            m_statusCount += m_scene->selectedMarkerCount(m_document->pmus());
         });
     }
 
@@ -149,16 +186,27 @@ public:
         m_view.setScene(nullptr);
     }
 
-    void run(int markers, QGraphicsScene::ItemIndexMethod index)
+    StepTimes run(int markers, IndexChoice index)
     {
         clear();
-        m_scene->setItemIndexMethod(index);
+        // The scene sets its index up with its size; a forced method replaces that.
+        m_scene->setSceneSize(0, 0, 16384, 12288);
+        if (index == IndexChoice::None)
+            m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+        else if (index == IndexChoice::Bsp)
+            m_scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
         if (!m_scene->loadBackgroundImageFile(m_planPath)) {
             std::fprintf(stderr, "the floor plan could not be loaded\n");
-            return;
+            return {};
         }
 
         const double add = timeOnce([&] { addMarkers(markers); });
+
+        m_view.resetTransform();
+        m_view.centerOn(QPointF(planSize.width() / 2.0, planSize.height() / 2.0));
+        const double heapBeforePaint = heapInUseMB();
+        renderView();
+        const double paintMB = heapInUseMB() - heapBeforePaint;
 
         const double fit = timeMedian(m_repeat, [&] {
             m_view.zoomToFit();
@@ -185,8 +233,9 @@ public:
             QCoreApplication::processEvents();
         });
 
+        // A short step, so taken more often for a steady median.
         QList<double> selections;
-        for (int i = 0; i < m_repeat; ++i) {
+        for (int i = 0; i < std::max(m_repeat, 7); ++i) {
             m_scene->slotActionDeselectAll();
             selections.append(timeOnce([&] { m_scene->slotActionSelectAll(); }));
         }
@@ -233,11 +282,13 @@ public:
 
         const double clearTime = timeOnce([&] { clear(); });
 
-        std::printf("%7d  %-5s %8.1f %8.1f %8.2f %8.3f %8.2f %8.1f %8.1f %8.1f %8.3f %8.1f %s\n",
-                    markers, index == QGraphicsScene::NoIndex ? "none" : "bsp", add, fit,
-                    oneToOne, hover, click, selectAll, median(drags), median(undos), measure,
-                    clearTime, pushed && restored ? "" : "(drag or undo did not do its work)");
+        std::printf("%7d  %-5s %8.1f %8.1f %8.1f %8.2f %8.3f %8.2f %8.1f %8.1f %8.1f %8.3f %8.1f "
+                    "%s\n",
+                    markers, indexName(index), add, fit, paintMB, oneToOne, hover, click,
+                    selectAll, median(drags), median(undos), measure, clearTime,
+                    pushed && restored ? "" : "(drag or undo did not do its work)");
         std::fflush(stdout);
+        return {selectAll, median(drags), median(undos), clearTime};
     }
 
     void clear()
@@ -286,11 +337,14 @@ private:
         m_scene->adjustSceneRectToFixturesAndBackgroundSize();
     }
 
+    // A repaint of the view as the screen gets it: the viewport's paint event, not
+    // QGraphicsView::render, which finds and draws the items another way.
     void renderView()
     {
-        QImage image(m_view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QWidget *viewport = m_view.viewport();
+        QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
-        m_view.render(&painter);
+        viewport->render(&painter);
     }
 
     void send(QEvent::Type type, const QPointF &scenePoint, Qt::MouseButton button,
@@ -328,11 +382,14 @@ int main(int argc, char *argv[])
     currentLogLevel = 0;
 
     int repeat = 3;
+    bool sceneOnly = false;
     QList<int> sizes;
     const QStringList arguments = app.arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--repeat") && i + 1 < arguments.size())
             repeat = std::max(1, arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("--scene-only"))
+            sceneOnly = true;
         else if (const int size = arguments.at(i).toInt(); size > 0)
             sizes.append(size);
     }
@@ -348,13 +405,37 @@ int main(int argc, char *argv[])
 
     std::printf("Map scene, %dx%d floor plan, view %dx%d; times in ms (median of %d)\n",
                 planSize.width(), planSize.height(), viewSize.width(), viewSize.height(), repeat);
-    std::printf("%7s  %-5s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "markers", "index", "add",
-                "fit", "1:1", "hover", "click", "selAll", "drag", "undo", "measure", "clear");
+    std::printf("%7s  %-5s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "markers", "index",
+                "add", "fit", "paintMB", "1:1", "hover", "click", "selAll", "drag", "undo",
+                "measure", "clear");
     Bench bench(repeat, plan);
+    std::map<int, StepTimes> sceneTimes;
     for (int size : std::as_const(sizes)) {
-        bench.run(size, QGraphicsScene::NoIndex);
-        bench.run(size, QGraphicsScene::BspTreeIndex);
+        sceneTimes[size] = bench.run(size, IndexChoice::Scene);
+        if (sceneOnly)
+            continue;
+        bench.run(size, IndexChoice::None);
+        bench.run(size, IndexChoice::Bsp);
     }
     bench.clear();
-    return 0;
+
+    bool met = true;
+    if (sceneTimes.size() > 1) {
+        const auto &[smallSize, small] = *sceneTimes.cbegin();
+        const auto &[bigSize, big] = *sceneTimes.crbegin();
+        std::printf("\nGrowth from %d to %d markers, as the scene sets itself up (at most %.0f):\n",
+                    smallSize, bigSize, growthGoal);
+        const std::pair<const char *, double> growths[] = {
+            {"select all", big.selectAll / small.selectAll},
+            {"drag", big.drag / small.drag},
+            {"undo", big.undo / small.undo},
+            {"clear", big.clear / small.clear},
+        };
+        for (const auto &[step, growth] : growths) {
+            const bool stepMet = growth <= growthGoal;
+            met = met && stepMet;
+            std::printf("  %-10s %6.1fx %s\n", step, growth, stepMet ? "met" : "MISSED");
+        }
+    }
+    return met ? 0 : 3;
 }

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QUndoStack>
 
@@ -86,11 +87,18 @@ MapGraphicsScene::MapGraphicsScene(QObject *parent)
     , m_model(TSModel::instance())
     , m_gridPen(QColor(230, 230, 230, 255))
 {
+    connect(m_model, &TSModel::signalMapAboutToBeCleared, this,
+            &MapGraphicsScene::slotMapAboutToBeCleared);
 }
 
 void MapGraphicsScene::setModel(TSModel *model)
 {
+    if (m_model)
+        disconnect(m_model, &TSModel::signalMapAboutToBeCleared, this,
+                   &MapGraphicsScene::slotMapAboutToBeCleared);
     m_model = model ? model : TSModel::instance();
+    connect(m_model, &TSModel::signalMapAboutToBeCleared, this,
+            &MapGraphicsScene::slotMapAboutToBeCleared, Qt::UniqueConnection);
 }
 
 void MapGraphicsScene::setUndoStack(QUndoStack *undoStack)
@@ -222,8 +230,25 @@ void MapGraphicsScene::slotActionSelectAll()
 {
     {
         const QSignalBlocker blocker(this);
-        const QList<QGraphicsItem *> all = items();
-        for (QGraphicsItem *item : all) {
+        // In no order: sorting a big map's items by stacking would cost more than selecting
+        // them.
+        const QList<QGraphicsItem *> all = items(Qt::SortOrder(-1));
+        const qsizetype count = all.size();
+        for (qsizetype i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+            // A big map's items lie far apart in memory; each is fetched while the ones before
+            // it are selected, rather than waited for: first the item, then the state it points
+            // to.
+            constexpr qsizetype ahead = 16;
+            if (i + 2 * ahead < count)
+                __builtin_prefetch(all.at(i + 2 * ahead));
+            if (i + ahead < count) {
+                const QGraphicsItem *next = all.at(i + ahead);
+                if (next->type() > QGraphicsItem::UserType)
+                    static_cast<const MapItem *>(next)->prefetchState();
+            }
+#endif
+            QGraphicsItem *item = all.at(i);
             if (item->type() != MapItemCrosshair::Type)
                 item->setSelected(true);
         }
@@ -428,6 +453,7 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         if (selectedItems().size() > LargeSelection)
             Q_EMIT signalMousePressInFixtureMovingMode();
         QGraphicsScene::mousePressEvent(event);
+        paintAllItemsWhileMoving(selectedItems().size() >= ManyMovingItems);
         break;
     case ToolFixtureSpacing:
     case ToolWorldScale:
@@ -543,6 +569,7 @@ void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             Q_EMIT signalMouseReleaseInFixtureMovingMode();
         QGraphicsScene::mouseReleaseEvent(event);
         handlePossibleItemMove();
+        paintAllItemsWhileMoving(false);
         break;
     case ToolZoomRectangle: {
         const QRectF area = QRectF(m_anchorPoint, event->scenePos()).normalized();
@@ -569,6 +596,39 @@ void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseReleaseEvent(event);
         break;
     }
+}
+
+int MapGraphicsScene::selectedMarkerCount(const QList<PMU *> &nodes) const
+{
+    int selected = 0;
+    const qsizetype count = nodes.size();
+    for (qsizetype i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        // Node, marker and the marker's state lie apart in memory: each is fetched a few nodes
+        // before the walk reaches it, rather than waited for in turn.
+        constexpr qsizetype ahead = 8;
+        if (i + 3 * ahead < count)
+            __builtin_prefetch(nodes.at(i + 3 * ahead));
+        if (i + 2 * ahead < count)
+            __builtin_prefetch(nodes.at(i + 2 * ahead)->marker());
+        if (i + ahead < count) {
+            if (const MapItemFixture *next = nodes.at(i + ahead)->marker())
+                next->prefetchState();
+        }
+#endif
+        const MapItemFixture *marker = nodes.at(i)->marker();
+        selected += marker && marker->isSelected() && marker->scene() == this ? 1 : 0;
+    }
+    return selected;
+}
+
+void MapGraphicsScene::paintAllItemsWhileMoving(bool moving)
+{
+    // The views normally paint only the items in the exposed area (MapGraphicsView). While
+    // many items move, every one of them is repainted on each step anyway, and Qt's direct path,
+    // which walks all items, repaints them faster than looking them up one area at a time.
+    for (QGraphicsView *view : views())
+        view->setOptimizationFlag(QGraphicsView::IndirectPainting, !moving);
 }
 
 void MapGraphicsScene::handlePossibleItemMove()
@@ -784,8 +844,10 @@ void MapGraphicsScene::setSceneSize(qreal x, qreal y, qreal width, qreal height)
     setSceneRect(x, y, width, height);
     m_gridPen.setColor(QColor(230, 230, 230, 255));
     // No item index: measured with 100,000 markers (bench_MapScene), a BSP tree makes hovering,
-    // clicking and measuring cheap but doubles the time of zoom to fit, select all, whole-map
-    // drags and their undo, so it is no clear gain.
+    // clicking and measuring cheap but doubles the time of select all, whole-map drags and
+    // their undo. What the tree would save in memory on the first paint, the view's painting of
+    // only the exposed items saves as well (MapGraphicsView); clearing the map builds a tree for
+    // the moment it takes (removeItemsAtOnce).
     setItemIndexMethod(QGraphicsScene::NoIndex);
     connect(this, &QGraphicsScene::selectionChanged, this,
             &MapGraphicsScene::slotSelectionChanged, Qt::UniqueConnection);
@@ -956,6 +1018,87 @@ void MapGraphicsScene::ensureItemVisible(const QRectF &rect)
     const QList<QGraphicsView *> allViews = views();
     if (!allViews.isEmpty())
         allViews.first()->ensureVisible(rect, 50, 50);
+}
+
+void MapGraphicsScene::slotMapAboutToBeCleared()
+{
+    if (!m_model)
+        return;
+    QList<QGraphicsItem *> mapItems;
+    mapItems.reserve(m_model->pmus().size() + m_model->gateways().size()
+                     + m_model->pathPoints().size() + m_model->lines().size());
+    for (PMU *node : m_model->pmus())
+        mapItems.append(node->marker());
+    for (Gateway *gateway : m_model->gateways())
+        mapItems.append(gateway->marker());
+    for (MapItemPoint *point : m_model->pathPoints())
+        mapItems.append(point);
+    for (MapItemLine *line : m_model->lines())
+        mapItems.append(line);
+    removeItemsAtOnce(mapItems);
+}
+
+void MapGraphicsScene::removeItemsAtOnce(const QList<QGraphicsItem *> &items)
+{
+    QList<QGraphicsItem *> leaving;
+    leaving.reserve(items.size());
+    for (QGraphicsItem *item : items) {
+        if (item && item->scene() == this && !item->parentItem())
+            leaving.append(item);
+    }
+    // Below this many, one at a time costs nothing worth the preparation.
+    constexpr qsizetype fewItems = 512;
+    if (leaving.size() < fewItems) {
+        for (QGraphicsItem *item : std::as_const(leaving))
+            removeItem(item);
+        return;
+    }
+
+    // One report for the selection, instead of one per selected item taken out.
+    if (std::any_of(leaving.cbegin(), leaving.cend(),
+                    [](const QGraphicsItem *item) { return item->isSelected(); }))
+        clearSelection();
+
+    // Items are found in the tree index in logarithmic time; the list of no index is an array
+    // that each removal moves.
+    const ItemIndexMethod method = itemIndexMethod();
+    if (method != BspTreeIndex) {
+        setItemIndexMethod(BspTreeIndex);
+        // A new tree index learns the scene rectangle only when it changes; until then it
+        // keeps every item in one cell, and each removal searches them all.
+        const QRectF rect = sceneRect();
+        setSceneRect(rect.adjusted(0, 0, 1, 1));
+        setSceneRect(rect);
+    }
+    // Any query of an area builds the tree.
+    this->items(QRectF(sceneRect().topLeft(), QSizeF(1, 1)));
+
+    // The scene keeps its top-level items in an array in the order they were added, and takes
+    // one out cheaply only from the front. In equal z the stacking order is that order: the
+    // leaving items, brought to one z (they are going), are taken out in it, after the scene's
+    // own items (border lines, crosshair, floor plan) have moved behind them.
+    const QSet<QGraphicsItem *> leavingSet(leaving.cbegin(), leaving.cend());
+    for (QGraphicsItem *item : std::as_const(leaving))
+        item->setZValue(MapItem::ItemZ);
+    const QList<QGraphicsItem *> ordered = this->items(Qt::AscendingOrder);
+    QList<QGraphicsItem *> staying;
+    for (QGraphicsItem *item : ordered) {
+        if (!leavingSet.contains(item) && !item->parentItem())
+            staying.append(item);
+    }
+    // All out first, then all in: the scene numbers its items afresh when the first one comes
+    // back, and only then.
+    for (QGraphicsItem *item : std::as_const(staying))
+        removeItem(item);
+    for (QGraphicsItem *item : std::as_const(staying))
+        addItem(item);
+    for (QGraphicsItem *item : ordered) {
+        if (leavingSet.contains(item))
+            removeItem(item);
+    }
+
+    if (method != BspTreeIndex)
+        setItemIndexMethod(method);
 }
 
 void MapGraphicsScene::slotLineAdded(MapItemLine *line)

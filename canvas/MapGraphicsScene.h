@@ -51,6 +51,8 @@ public:
     // Selections larger than this make a drag announce its start and end, so that the node table
     // refreshes once at the release instead of once per moved row.
     static constexpr int LargeSelection = 10;
+    // From this many items dragged at once, the views paint them by Qt's direct path.
+    static constexpr int ManyMovingItems = 512;
 
     static MapGraphicsScene *getInstance();
 
@@ -118,7 +120,15 @@ public:
 
     // The extent of the markers, path points and (unless Alt is held) the background.
     QRectF getAllMapItemsPlusBackgroundRect() const;
+    // How many of the nodes have their marker selected in this scene. Walks the nodes rather
+    // than the scene's selected items, which Qt builds afresh as a set on every call.
+    int selectedMarkerCount(const QList<PMU *> &nodes) const;
     void adjustSceneRectToFixturesAndBackgroundSize();
+
+    // Takes the items out of the scene (those that are in it). Many at once cost about as much
+    // as the same number one by one would in a small scene: taken out one by one, each removal
+    // moves the rest of the scene's lists, so clearing a big map would take quadratic time.
+    void removeItemsAtOnce(const QList<QGraphicsItem *> &items);
 
     // Arrangement.
     void moveItemToFrontOrBack(QGraphicsItem *item, int direction);
@@ -140,6 +150,8 @@ public Q_SLOTS:
     void slotCrosshairLeft();
 
     void slotLineAdded(MapItemLine *line);
+    // Takes every graphics item of the document's map out of the scene at once.
+    void slotMapAboutToBeCleared();
     void slotBackgroundImageLoaded(MapBackgroundImage *image);
     void slotBackgroundImageCleared();
     void slotBackgroundScaleChanged(int percent);
@@ -183,6 +195,8 @@ private:
     void setItemsMovable(bool movable);
     // Switches to a temporary tool without an undo step.
     void switchToTemporaryTool(int tool);
+
+    void paintAllItemsWhileMoving(bool moving);
 
     // Clicking a selected fixture that lies over others selects the next one in id order.
     bool clickThroughStackedFixtures(const QPointF &point);

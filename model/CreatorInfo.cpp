@@ -1,7 +1,7 @@
 #include "CreatorInfo.h"
 
 #include "MapConstants.h"
-#include "XmlText.h"
+#include "DomElementSink.h"
 
 #include <QtGlobal>
 
@@ -16,15 +16,18 @@ CreatorInfo::CreatorInfo()
 {
 }
 
-void CreatorInfo::toDomElement(QDomDocument &document, QDomElement &element) const
+void CreatorInfo::toDomElement(QDomDocument &, QDomElement &element) const
+{
+    DomElementSink sink(element);
+    write(sink);
+}
+
+void CreatorInfo::write(XmlElementSink &sink) const
 {
     const std::pair<const char *, const QString *> fields[] = {
         {"Application", &Application}, {"AppVersion", &AppVersion}, {"Library", &Library},
         {"LibVersion", &LibVersion},   {"User", &User},
     };
-    for (const auto &[tag, text] : fields) {
-        QDomElement child = document.createElement(QLatin1String(tag));
-        child.appendChild(document.createTextNode(XmlText::writable(*text)));
-        element.appendChild(child);
-    }
+    for (const auto &[tag, text] : fields)
+        sink.textElement(QLatin1String(tag), *text);
 }

@@ -4,6 +4,8 @@
 #include <QDomElement>
 #include <QString>
 
+class XmlElementSink;
+
 // The program that wrote a map file. It is written into every map and never read back.
 class CreatorInfo
 {
@@ -15,6 +17,8 @@ public:
     // Appends the "Application", "AppVersion", "Library", "LibVersion" and "User" children to a
     // "Creator" element.
     void toDomElement(QDomDocument &document, QDomElement &element) const;
+    // The same children, into the "Creator" element a sink has started.
+    void write(XmlElementSink &sink) const;
 
     QString Application;
     QString AppVersion;

@@ -2,7 +2,8 @@
 
 #include "LogRecord.h"
 #include "MapItemGateway.h"
-#include "XmlText.h"
+#include "NumberText.h"
+#include "XmlElementSink.h"
 
 #include <cmath>
 
@@ -12,13 +13,8 @@ namespace {
 double coordinateFromText(const QString &text)
 {
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = NumberText::toDouble(text, &ok);
     return ok && std::isfinite(value) ? value : 0.0;
-}
-
-QString serialNumberText(quint32 serialNumber)
-{
-    return QStringLiteral("%1").arg(serialNumber, 8, 16, QLatin1Char('0')).toUpper();
 }
 } // namespace
 
@@ -118,13 +114,15 @@ TSModel::TSOpenStatus Gateway::fromDomElementWorker(TSModel *document, int, bool
     return TSModel::OpenSuccess;
 }
 
-bool Gateway::toDomElementWorker(QDomElement element, int)
+bool Gateway::toElementWorker(XmlElementSink &sink, int)
 {
-    element.setAttribute(QStringLiteral("sn"), serialNumberText(m_serialNumber));
-    element.setAttribute(QStringLiteral("name"), XmlText::writable(name()));
-    element.setAttribute(QStringLiteral("network"), XmlText::writable(network()));
-    element.setAttribute(QStringLiteral("description"), XmlText::writable(m_description));
-    element.setAttribute(QStringLiteral("x"), QString::number(x(), 'f', 2));
-    element.setAttribute(QStringLiteral("y"), QString::number(y(), 'f', 2));
+    NumberText number;
+    sink.attribute(QStringLiteral("sn"), number.hex(m_serialNumber, 8));
+    sink.attribute(QStringLiteral("name"), name());
+    sink.attribute(QStringLiteral("network"), network());
+    sink.attribute(QStringLiteral("description"), m_description);
+    const QPointF position = m_marker->pos();
+    sink.attribute(QStringLiteral("x"), number.fixed(position.x(), 2));
+    sink.attribute(QStringLiteral("y"), number.fixed(position.y(), 2));
     return true;
 }

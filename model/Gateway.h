@@ -38,7 +38,7 @@ Q_SIGNALS:
     void signalXYPositionChanged(uint serialNumber);
 
 protected:
-    bool toDomElementWorker(QDomElement element, int version) override;
+    bool toElementWorker(XmlElementSink &sink, int version) override;
     TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version, bool flag) override;
 
 private:

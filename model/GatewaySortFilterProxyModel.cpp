@@ -1,13 +1,12 @@
 #include "GatewaySortFilterProxyModel.h"
 
 #include "GatewayContainerModel.h"
-#include "NaturalSortKey.h"
 
 namespace {
 // The serial number of the row: the key the model gives, else the cell's eight hexadecimal
 // digits (0 when they do not convert). Both give the same value; the key spares formatting and
-// parsing a text for every comparison.
-quint32 serialNumberOf(const QModelIndex &index)
+// parsing a text.
+quint64 serialNumberOf(const QModelIndex &index)
 {
     const QVariant key = index.data(Qt::UserRole);
     if (key.isValid())
@@ -17,16 +16,17 @@ quint32 serialNumberOf(const QModelIndex &index)
 } // namespace
 
 GatewaySortFilterProxyModel::GatewaySortFilterProxyModel(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : SortKeyProxyModel(parent)
 {
+}
+
+SortKeyProxyModel::NumberOf GatewaySortFilterProxyModel::numberOf(int column) const
+{
+    return column == GatewayContainerModel::ColumnSerialNumber ? serialNumberOf : nullptr;
 }
 
 bool GatewaySortFilterProxyModel::lessThan(const QModelIndex &left,
                                            const QModelIndex &right) const
 {
-    if (left.column() == GatewayContainerModel::ColumnSerialNumber)
-        return serialNumberOf(left) < serialNumberOf(right);
-    return naturalSortKey(left.data(Qt::DisplayRole).toString())
-               .localeAwareCompare(naturalSortKey(right.data(Qt::DisplayRole).toString()))
-        < 0;
+    return keyLessThan(left, right);
 }

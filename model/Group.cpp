@@ -2,14 +2,10 @@
 
 #include "GroupTree.h"
 #include "LogRecord.h"
-#include "XmlText.h"
+#include "NumberText.h"
+#include "XmlElementSink.h"
 
 namespace {
-QString fourHexDigits(quint16 value)
-{
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
-
 // Group ids are 16 bits wide; a wider value is refused rather than cut, since "10000" cut to
 // 16 bits would name, and replace, the root group.
 bool readGroupId(const QString &text, quint16 &value)
@@ -51,11 +47,12 @@ bool Group::setParentID(const GroupTree &tree, quint16 newParentId)
     return true;
 }
 
-bool Group::toDomElementWorker(QDomElement element, int)
+bool Group::toElementWorker(XmlElementSink &sink, int)
 {
-    element.setAttribute(QStringLiteral("id"), fourHexDigits(m_id));
-    element.setAttribute(QStringLiteral("parent_id"), fourHexDigits(m_parentId));
-    element.setAttribute(QStringLiteral("name"), XmlText::writable(m_name));
+    NumberText number;
+    sink.attribute(QStringLiteral("id"), number.hex(m_id, 4));
+    sink.attribute(QStringLiteral("parent_id"), number.hex(m_parentId, 4));
+    sink.attribute(QStringLiteral("name"), m_name);
     return true;
 }
 

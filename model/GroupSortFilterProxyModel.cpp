@@ -1,29 +1,46 @@
 #include "GroupSortFilterProxyModel.h"
 
 #include "GroupContainerModel.h"
-#include "NaturalSortKey.h"
+
+namespace {
+quint64 treeOrderOf(const QModelIndex &index)
+{
+    return index.data(GroupContainerModel::TreeOrderRole).toUInt();
+}
+} // namespace
 
 GroupSortFilterProxyModel::GroupSortFilterProxyModel(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : SortKeyProxyModel(parent)
 {
 }
 
 void GroupSortFilterProxyModel::sort(int column, Qt::SortOrder order)
 {
     if (column == GroupContainerModel::ColumnTree) {
+        if (auto *groups = qobject_cast<GroupContainerModel *>(sourceModel())) {
+            groups->updateTreeOrder();
+            // The tree order changed in place, unannounced.
+            forgetKeys();
+        }
+    }
+    SortKeyProxyModel::sort(column, order);
+}
+
+void GroupSortFilterProxyModel::prepareResort(int column)
+{
+    // A tree order that changes makes the rows sort again.
+    if (column == GroupContainerModel::ColumnTree) {
         if (auto *groups = qobject_cast<GroupContainerModel *>(sourceModel()))
             groups->updateTreeOrder();
     }
-    QSortFilterProxyModel::sort(column, order);
+}
+
+SortKeyProxyModel::NumberOf GroupSortFilterProxyModel::numberOf(int column) const
+{
+    return column == GroupContainerModel::ColumnTree ? treeOrderOf : nullptr;
 }
 
 bool GroupSortFilterProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    if (left.column() == GroupContainerModel::ColumnTree) {
-        return left.data(GroupContainerModel::TreeOrderRole).toUInt()
-            < right.data(GroupContainerModel::TreeOrderRole).toUInt();
-    }
-    return naturalSortKey(left.data(Qt::DisplayRole).toString())
-               .localeAwareCompare(naturalSortKey(right.data(Qt::DisplayRole).toString()))
-        < 0;
+    return keyLessThan(left, right);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QSortFilterProxyModel>
+#include "SortKeyProxyModel.h"
 
 // Sorts the group table: by its first column in tree order, so that the groups show as an
 // indented tree, and by the other columns with numbers inside names in numeric order. Filtering
 // is the base class's.
-class GroupSortFilterProxyModel : public QSortFilterProxyModel
+class GroupSortFilterProxyModel : public SortKeyProxyModel
 {
     Q_OBJECT
 
@@ -18,4 +18,6 @@ public:
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    NumberOf numberOf(int column) const override;
+    void prepareResort(int column) override;
 };

@@ -7,6 +7,8 @@
 #include <QRegularExpressionMatch>
 #include <QStringView>
 
+#include <array>
+
 namespace {
 constexpr QRegularExpression::PatternOptions patternOptions =
     QRegularExpression::CaseInsensitiveOption;
@@ -29,8 +31,53 @@ bool isHexDigits(QStringView text)
 
 QString hex4(quint16 value, bool upperCase)
 {
-    const QString digits = QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
-    return upperCase ? digits.toUpper() : digits;
+    const char16_t ten = upperCase ? u'A' : u'a';
+    QString digits(4, Qt::Uninitialized);
+    for (int i = 3; i >= 0; --i) {
+        const int digit = value & 0xF;
+        digits[i] = QChar(char16_t(digit < 10 ? u'0' + digit : ten + digit - 10));
+        value >>= 4;
+    }
+    return digits;
+}
+
+// The value of a character isHexDigits accepted.
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u <= u'9')
+        return u - u'0';
+    return (u | 0x20) - u'a' + 10;
+}
+
+// Labels and files carry the CRC low byte first.
+quint16 byteSwapped(quint16 value)
+{
+    return quint16((value >> 8) | (value << 8));
+}
+
+// The CRC of ISO 3309 (CRC-16/X.25, as qChecksum computes it), a byte at a time: the reader and
+// the writer of a map compute one per node.
+constexpr std::array<quint16, 256> crcTable = [] {
+    std::array<quint16, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        quint16 crc = quint16(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0x8408) : quint16(crc >> 1);
+        table[byte] = crc;
+    }
+    return table;
+}();
+
+// The check value of exactly 32 hexadecimal digits.
+quint16 checksumOfDigits(QStringView digits)
+{
+    quint16 crc = 0xFFFF;
+    for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
+        const uchar byte = uchar(hexValue(digits.at(i)) << 4 | hexValue(digits.at(i + 1)));
+        crc = quint16((crc >> 8) ^ crcTable[(crc ^ byte) & 0xFF]);
+    }
+    return byteSwapped(quint16(~crc));
 }
 } // namespace
 
@@ -54,17 +101,51 @@ const QRegularExpression labelLinkRegex(
     patternOptions);
 const QRegularExpression genericInstallCodeRegex(QStringLiteral(R"(^[0\s]+$)"), patternOptions);
 
+// The pattern above, written out: the writer and the reader of a map ask once per node.
+// Without Unicode properties, \s is one of the ASCII blanks: space, tab, line feed, vertical
+// tab, form feed and carriage return.
 bool InstallCode::isGeneric(const QString &code)
 {
-    return genericInstallCodeRegex.match(code).hasMatch();
+    if (code.isEmpty())
+        return false;
+    for (const QChar c : code) {
+        const char16_t u = c.unicode();
+        if (u != u'0' && u != u' ' && (u < u'\t' || u > u'\r'))
+            return false;
+    }
+    return true;
 }
 
 quint16 InstallCode::checksum(const QString &code)
 {
+    if (code.size() == codeDigits && isHexDigits(code))
+        return checksumOfDigits(code);
+    // Decoding skips characters that are not hexadecimal digits.
     const QByteArray bytes = QByteArray::fromHex(code.toLatin1());
-    const quint16 crc = qChecksum(QByteArrayView(bytes), Qt::ChecksumIso3309);
-    // Labels and files carry the CRC low byte first.
-    return quint16((crc >> 8) | (crc << 8));
+    return byteSwapped(qChecksum(QByteArrayView(bytes), Qt::ChecksumIso3309));
+}
+
+bool InstallCode::writeFullForm(QStringView code, char16_t *out)
+{
+    if (code.size() != codeDigits || !isHexDigits(code))
+        return false;
+    quint16 crc = 0xFFFF;
+    for (qsizetype i = 0; i < codeDigits; i += 2) {
+        const QChar high = code.at(i);
+        const QChar low = code.at(i + 1);
+        // Plain hexadecimal digits: lower-case letters are 32 above their upper-case ones.
+        out[i] = char16_t(high.unicode() >= u'a' ? high.unicode() - 32 : high.unicode());
+        out[i + 1] = char16_t(low.unicode() >= u'a' ? low.unicode() - 32 : low.unicode());
+        const uchar byte = uchar(hexValue(high) << 4 | hexValue(low));
+        crc = quint16((crc >> 8) ^ crcTable[(crc ^ byte) & 0xFF]);
+    }
+    quint16 check = byteSwapped(quint16(~crc));
+    for (qsizetype i = fullLength - 1; i >= codeDigits; --i) {
+        const int digit = check & 0xF;
+        out[i] = char16_t(digit < 10 ? u'0' + digit : u'A' + digit - 10);
+        check >>= 4;
+    }
+    return true;
 }
 
 QString InstallCode::checkValue(const QString &code)
@@ -95,7 +176,7 @@ InstallCode::Result InstallCode::checksumIsValid(const QString &code)
         return ChecksumInvalid;
     }
 
-    const quint16 computed = checksum(codeText.toString());
+    const quint16 computed = checksumOfDigits(codeText);
     if (computed == given)
         return ChecksumValid;
     LOG(100) << "Checksum" << hex4(given, false) << " != " << hex4(computed, false);

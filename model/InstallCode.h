@@ -36,6 +36,12 @@ public:
     // the code digits in the full form.
     static QString checkValue(const QString &code);
 
+    // The full form of a code of exactly 32 hexadecimal digits, as a map file holds it: the
+    // digits in upper case followed by the check value, 36 characters written to `out`, in one
+    // pass over the code (a map writes one per node). False, with nothing written, for any other
+    // code.
+    static bool writeFullForm(QStringView code, char16_t *out);
+
     // True when the code consists only of zeros and white space (at least one character).
     static bool isGeneric(const QString &code);
 

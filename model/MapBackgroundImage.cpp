@@ -1,7 +1,7 @@
 #include "MapBackgroundImage.h"
 
 #include "LogRecord.h"
-#include "XmlText.h"
+#include "XmlElementSink.h"
 
 #include <QList>
 
@@ -60,6 +60,12 @@ bool readDouble(const QString &text, double &value)
     return true;
 }
 
+// A double as the DOM writes one into an attribute: every digit it needs to read back the same.
+QString doubleText(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
 bool isKnownMimeType(const QString &mimeType)
 {
     return mimeType == QLatin1String("image/png") || mimeType == QLatin1String("image/jpeg")
@@ -74,23 +80,23 @@ MapBackgroundImage::MapBackgroundImage(quint32 id, QObject *parent)
 {
 }
 
-bool MapBackgroundImage::toDomElementWorker(QDomElement element, int)
+bool MapBackgroundImage::toElementWorker(XmlElementSink &sink, int)
 {
-    element.setAttribute(QStringLiteral("id"), m_id);
-    element.setAttribute(QStringLiteral("name"), XmlText::writable(m_name));
-    element.setAttribute(QStringLiteral("mapbounds"), rectangleText(m_mapBounds));
+    sink.attribute(QStringLiteral("id"), QString::number(m_id));
+    sink.attribute(QStringLiteral("name"), m_name);
+    sink.attribute(QStringLiteral("mapbounds"), rectangleText(m_mapBounds));
     if (!hasImageData())
         return true;
-    element.setAttribute(QStringLiteral("size"),
-                         QStringLiteral("%1,%2").arg(m_size.width()).arg(m_size.height()));
-    element.setAttribute(QStringLiteral("cliprect"), rectangleText(m_clipRect));
-    element.setAttribute(QStringLiteral("scale"), m_scale);
-    element.setAttribute(QStringLiteral("opacity"), m_opacity);
-    element.setAttribute(QStringLiteral("mimetype"), XmlText::writable(m_mimeType));
-    element.setAttribute(QStringLiteral("encoding"), base64Encoding);
+    sink.attribute(QStringLiteral("size"),
+                   QStringLiteral("%1,%2").arg(m_size.width()).arg(m_size.height()));
+    sink.attribute(QStringLiteral("cliprect"), rectangleText(m_clipRect));
+    sink.attribute(QStringLiteral("scale"), doubleText(m_scale));
+    sink.attribute(QStringLiteral("opacity"), doubleText(m_opacity));
+    sink.attribute(QStringLiteral("mimetype"), m_mimeType);
+    sink.attribute(QStringLiteral("encoding"), base64Encoding);
     // The data is the element's text as it was read, in UTF-8: base64 is plain ASCII, but text
     // that is not must come back as it was, not grow by one layer of mis-decoding per save.
-    element.appendChild(element.ownerDocument().createTextNode(QString::fromUtf8(m_imageData)));
+    sink.text(QString::fromUtf8(m_imageData));
     return true;
 }
 

@@ -46,7 +46,7 @@ public:
     void setMapBounds(const QRectF &mapBounds) { m_mapBounds = mapBounds; }
 
 protected:
-    bool toDomElementWorker(QDomElement element, int version) override;
+    bool toElementWorker(XmlElementSink &sink, int version) override;
     TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version, bool flag) override;
 
 private:

@@ -2,20 +2,13 @@
 
 #include "LogRecord.h"
 #include "MapConstants.h"
-#include "XmlText.h"
+#include "DomElementSink.h"
 
 namespace {
 const QString nameTag = QStringLiteral("Name");
 const QString emailTag = QStringLiteral("Email");
 const QString phoneTag = QStringLiteral("Phone");
 
-void appendText(QDomDocument &document, QDomElement &element, const QString &tag,
-                const QString &text)
-{
-    QDomElement child = document.createElement(tag);
-    child.appendChild(document.createTextNode(XmlText::writable(text)));
-    element.appendChild(child);
-}
 } // namespace
 
 MapEditor::MapEditor(QObject *parent)
@@ -46,9 +39,15 @@ void MapEditor::fromDomElement(const QDomElement &element)
     LOG(300) << QStringLiteral("Setting MapEditor %1 %2 %3").arg(Name, Email, Phone);
 }
 
-void MapEditor::toDomElement(QDomDocument &document, QDomElement &element) const
+void MapEditor::toDomElement(QDomDocument &, QDomElement &element) const
 {
-    appendText(document, element, nameTag, Name);
-    appendText(document, element, emailTag, Email);
-    appendText(document, element, phoneTag, Phone);
+    DomElementSink sink(element);
+    write(sink);
+}
+
+void MapEditor::write(XmlElementSink &sink) const
+{
+    sink.textElement(nameTag, Name);
+    sink.textElement(emailTag, Email);
+    sink.textElement(phoneTag, Phone);
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class XmlElementSink;
+
 // Who last edited the map: stamped into every saved map from the editor details in the settings.
 // A Name of "Unknown" (MapConstants::unknownText) means that nobody is recorded.
 class MapEditor : public QObject
@@ -19,6 +21,8 @@ public:
     void fromDomElement(const QDomElement &element);
     // Appends the "Name", "Email" and "Phone" children to an "Editor" element.
     void toDomElement(QDomDocument &document, QDomElement &element) const;
+    // The same children, into the "Editor" element a sink has started.
+    void write(XmlElementSink &sink) const;
 
     QString Name;
     QString Email;

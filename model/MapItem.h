@@ -35,6 +35,18 @@ public:
 
     quint32 itemId() const { return m_itemId; }
 
+    // Asks the processor to fetch where the item's position, flags and selection are held, for
+    // a loop over many items about to reach them.
+    void prefetchState() const
+    {
+#if defined(__GNUC__)
+        const char *state = reinterpret_cast<const char *>(d_ptr.data());
+        __builtin_prefetch(state);
+        __builtin_prefetch(state + 64);
+        __builtin_prefetch(state + 128);
+#endif
+    }
+
     // Where the item was last placed by its creator, the file reader or a move command. A move
     // takes it as the old position, so a drag can always be undone to the last committed place.
     QPointF committedPos() const { return m_committedPos; }

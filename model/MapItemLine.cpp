@@ -1,5 +1,7 @@
 #include "MapItemLine.h"
 
+#include "XmlElementSink.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -71,13 +73,13 @@ void MapItemLine::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->drawLine(m_line);
 }
 
-bool MapItemLine::toDomElementWorker(QDomElement element, int)
+bool MapItemLine::toElementWorker(XmlElementSink &sink, int)
 {
     const QLineF inScene = m_line.translated(pos());
-    element.setAttribute(QStringLiteral("x1"), QString::number(inScene.x1(), 'g', 6));
-    element.setAttribute(QStringLiteral("y1"), QString::number(inScene.y1(), 'g', 6));
-    element.setAttribute(QStringLiteral("x2"), QString::number(inScene.x2(), 'g', 6));
-    element.setAttribute(QStringLiteral("y2"), QString::number(inScene.y2(), 'g', 6));
+    sink.attribute(QStringLiteral("x1"), QString::number(inScene.x1(), 'g', 6));
+    sink.attribute(QStringLiteral("y1"), QString::number(inScene.y1(), 'g', 6));
+    sink.attribute(QStringLiteral("x2"), QString::number(inScene.x2(), 'g', 6));
+    sink.attribute(QStringLiteral("y2"), QString::number(inScene.y2(), 'g', 6));
     return true;
 }
 

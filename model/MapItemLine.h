@@ -34,7 +34,7 @@ public:
     void setLine(qreal x1, qreal y1, qreal x2, qreal y2);
 
 protected:
-    bool toDomElementWorker(QDomElement element, int version) override;
+    bool toElementWorker(XmlElementSink &sink, int version) override;
     TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version, bool flag) override;
 
 private:

@@ -1,6 +1,8 @@
 #include "NetworkZ.h"
 
 #include "LogRecord.h"
+#include "NumberText.h"
+#include "XmlElementSink.h"
 
 namespace {
 constexpr unsigned letterCount = 8;
@@ -91,13 +93,11 @@ TSModel::TSOpenStatus NetworkZ::fromDomElementWorker(TSModel *, int, bool)
     return TSModel::OpenSuccess;
 }
 
-bool NetworkZ::toDomElementWorker(QDomElement element, int)
+bool NetworkZ::toElementWorker(XmlElementSink &sink, int)
 {
-    element.setAttribute(QStringLiteral("networkid"), networkName(int(m_letter), int(m_number)));
-    element.setAttribute(QStringLiteral("description"), m_description);
-    if (m_gatewaySN != 0) {
-        element.setAttribute(QStringLiteral("gateway_sn"),
-                             QStringLiteral("%1").arg(m_gatewaySN, 8, 16, QLatin1Char('0')).toUpper());
-    }
+    sink.attribute(QStringLiteral("networkid"), networkName(int(m_letter), int(m_number)));
+    sink.attribute(QStringLiteral("description"), m_description);
+    if (m_gatewaySN != 0)
+        sink.attribute(QStringLiteral("gateway_sn"), NumberText::hexString(m_gatewaySN, 8));
     return true;
 }

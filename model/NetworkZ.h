@@ -34,6 +34,6 @@ public:
     static bool isSameNetwork(const QString &first, const QString &second);
 
 protected:
-    bool toDomElementWorker(QDomElement element, int version) override;
+    bool toElementWorker(XmlElementSink &sink, int version) override;
     TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version, bool flag) override;
 };

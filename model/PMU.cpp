@@ -3,8 +3,10 @@
 #include "InstallCode.h"
 #include "LogRecord.h"
 #include "MapItemFixture.h"
-#include "XmlText.h"
+#include "NumberText.h"
+#include "XmlElementSink.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,9 +17,10 @@ constexpr qsizetype maximumNameLength = 32;
 double coordinateFromText(const QString &text)
 {
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = NumberText::toDouble(text, &ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
+
 } // namespace
 
 PMU::PMU(QObject *parent)
@@ -62,6 +65,18 @@ QString PMU::getEUIDString() const
 quint16 PMU::installCodeChecksum(const QString &code)
 {
     return InstallCode::checksum(code);
+}
+
+void PMU::prefetchForWriting() const
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(m_installCode.constData());
+    __builtin_prefetch(m_name.constData());
+    __builtin_prefetch(m_description.constData());
+    __builtin_prefetch(m_deviceType.constData());
+    __builtin_prefetch(m_deviceAttributes.constData());
+    m_marker->prefetchState();
+#endif
 }
 
 void PMU::emitXYPositionChanged()
@@ -137,25 +152,31 @@ TSModel::TSOpenStatus PMU::fromDomElementWorker(TSModel *document, int, bool)
     return TSModel::OpenSuccess;
 }
 
-bool PMU::toDomElementWorker(QDomElement element, int)
+bool PMU::toElementWorker(XmlElementSink &sink, int)
 {
-    element.setAttribute(QStringLiteral("euid"), QString::number(m_euid, 16).toUpper());
-    element.setAttribute(QStringLiteral("install_code"),
-                         // A node made without a code has the generic one.
-                         m_installCode.isEmpty() || InstallCode::isGeneric(m_installCode)
-                             ? QStringLiteral("0")
-                             : XmlText::writable(m_installCode.toUpper())
-                                   + InstallCode::checkValue(m_installCode));
-    element.setAttribute(QStringLiteral("name"), XmlText::writable(m_name));
-    element.setAttribute(QStringLiteral("description"), XmlText::writable(m_description));
-    element.setAttribute(QStringLiteral("gateway"),
-                         QStringLiteral("%1").arg(m_gatewaySN, 8, 16, QLatin1Char('0')).toUpper());
-    element.setAttribute(QStringLiteral("group_id"),
-                         QStringLiteral("%1").arg(m_groupId, 4, 16, QLatin1Char('0')).toUpper());
-    element.setAttribute(QStringLiteral("device_type"), XmlText::writable(m_deviceType));
-    element.setAttribute(QStringLiteral("device_attributes"),
-                         XmlText::writable(m_deviceAttributes));
-    element.setAttribute(QStringLiteral("x"), QString::number(x(), 'f', 2));
-    element.setAttribute(QStringLiteral("y"), QString::number(y(), 'f', 2));
+    NumberText number;
+    sink.attribute(QStringLiteral("euid"), number.hex(m_euid, 0));
+    // A node made without a code has the generic one.
+    if (m_installCode.isEmpty() || InstallCode::isGeneric(m_installCode)) {
+        sink.attribute(QStringLiteral("install_code"), u"0");
+    } else {
+        std::array<char16_t, 36> fullForm;
+        if (InstallCode::writeFullForm(m_installCode, fullForm.data())) {
+            sink.attribute(QStringLiteral("install_code"),
+                           QStringView(fullForm.data(), qsizetype(fullForm.size())));
+        } else {
+            sink.attribute(QStringLiteral("install_code"),
+                           m_installCode.toUpper() + InstallCode::checkValue(m_installCode));
+        }
+    }
+    sink.attribute(QStringLiteral("name"), m_name);
+    sink.attribute(QStringLiteral("description"), m_description);
+    sink.attribute(QStringLiteral("gateway"), number.hex(m_gatewaySN, 8));
+    sink.attribute(QStringLiteral("group_id"), number.hex(m_groupId, 4));
+    sink.attribute(QStringLiteral("device_type"), m_deviceType);
+    sink.attribute(QStringLiteral("device_attributes"), m_deviceAttributes);
+    const QPointF position = m_marker->pos();
+    sink.attribute(QStringLiteral("x"), number.fixed(position.x(), 2));
+    sink.attribute(QStringLiteral("y"), number.fixed(position.y(), 2));
     return true;
 }

@@ -43,6 +43,10 @@ public:
     // The check value that follows the 32 code digits in the full form of an install code.
     static quint16 installCodeChecksum(const QString &code);
 
+    // Asks the processor to fetch what writing the node reads (its texts, its marker), for a
+    // writer about to reach it.
+    void prefetchForWriting() const;
+
     // Called by the marker whenever its position is about to change.
     void emitXYPositionChanged();
 
@@ -50,7 +54,7 @@ Q_SIGNALS:
     void signalXYPositionChanged(qulonglong euid);
 
 protected:
-    bool toDomElementWorker(QDomElement element, int version) override;
+    bool toElementWorker(XmlElementSink &sink, int version) override;
     TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version, bool flag) override;
 
 private:

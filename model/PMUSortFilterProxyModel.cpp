@@ -1,6 +1,5 @@
 #include "PMUSortFilterProxyModel.h"
 
-#include "NaturalSortKey.h"
 #include "PMUContainerModel.h"
 
 namespace {
@@ -12,7 +11,7 @@ quint64 hexValueOf(const QModelIndex &index)
 }
 
 // The EUID of the row: the key the model gives, else the cell's text as above. Both give the
-// same value; the key spares formatting and parsing a text for every comparison.
+// same value; the key spares formatting and parsing a text.
 quint64 euidOf(const QModelIndex &index)
 {
     const QVariant key = index.data(Qt::UserRole);
@@ -23,20 +22,23 @@ quint64 euidOf(const QModelIndex &index)
 } // namespace
 
 PMUSortFilterProxyModel::PMUSortFilterProxyModel(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : SortKeyProxyModel(parent)
 {
+}
+
+SortKeyProxyModel::NumberOf PMUSortFilterProxyModel::numberOf(int column) const
+{
+    switch (column) {
+    case PMUContainerModel::ColumnEUID:
+        return euidOf;
+    case PMUContainerModel::ColumnInstallCode:
+        return hexValueOf;
+    default:
+        return nullptr;
+    }
 }
 
 bool PMUSortFilterProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    switch (left.column()) {
-    case PMUContainerModel::ColumnEUID:
-        return euidOf(left) < euidOf(right);
-    case PMUContainerModel::ColumnInstallCode:
-        return hexValueOf(left) < hexValueOf(right);
-    default:
-        return naturalSortKey(left.data(Qt::DisplayRole).toString())
-                   .localeAwareCompare(naturalSortKey(right.data(Qt::DisplayRole).toString()))
-            < 0;
-    }
+    return keyLessThan(left, right);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QSortFilterProxyModel>
+#include "SortKeyProxyModel.h"
 
 // Sorts the node table: key columns by value, text columns with numbers inside them in numeric
 // order. Filtering is the base class's.
-class PMUSortFilterProxyModel : public QSortFilterProxyModel
+class PMUSortFilterProxyModel : public SortKeyProxyModel
 {
     Q_OBJECT
 
@@ -13,4 +13,5 @@ public:
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    NumberOf numberOf(int column) const override;
 };

@@ -1,12 +1,13 @@
 #include "SiteConfiguration.h"
 
-#include "XmlText.h"
+#include "DomElementSink.h"
 
 #include <QCoreApplication>
 #include <QDomNamedNodeMap>
 #include <QDomText>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -154,7 +155,7 @@ QString writtenText(const Setting &setting, const SiteConfiguration &record)
 {
     switch (setting.kind) {
     case Kind::Text:
-        return XmlText::writable(record.*setting.text);
+        return record.*setting.text;
     case Kind::Day:
         return QString::number(record.*setting.number);
     case Kind::Flag:
@@ -238,13 +239,17 @@ QList<QPair<QString, QString>> attributesOf(const QDomElement &element)
         const QDomAttr attribute = attributes.item(i).toAttr();
         list.append({attribute.name(), attribute.value()});
     }
+    // The DOM holds attributes in no fixed order; by name, they are written back the same way
+    // every time.
+    std::sort(list.begin(), list.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
     return list;
 }
 
-void setAttributes(QDomElement &element, const QList<QPair<QString, QString>> &attributes)
+void writeAttributes(XmlElementSink &sink, const QList<QPair<QString, QString>> &attributes)
 {
     for (const auto &attribute : attributes)
-        element.setAttribute(attribute.first, XmlText::writable(attribute.second));
+        sink.attribute(attribute.first, attribute.second);
 }
 
 } // namespace
@@ -360,27 +365,33 @@ void SiteConfiguration::fromDomElement(const QDomElement &element)
         m_keptText = directText;
 }
 
-void SiteConfiguration::toDomElement(QDomDocument &document, QDomElement &element) const
+void SiteConfiguration::toDomElement(QDomDocument &, QDomElement &element) const
 {
-    for (const Setting &setting : settings) {
-        QDomElement child = document.createElement(QLatin1String(setting.name));
-        const auto kept = m_keptSettingAttributes.constFind(QLatin1String(setting.name));
-        if (kept != m_keptSettingAttributes.cend())
-            setAttributes(child, *kept);
-        child.appendChild(document.createTextNode(writtenText(setting, *this)));
-        element.appendChild(child);
-    }
+    DomElementSink sink(element);
+    write(sink);
+}
 
-    setAttributes(element, m_keptAttributes);
+void SiteConfiguration::write(XmlElementSink &sink) const
+{
+    writeAttributes(sink, m_keptAttributes);
+    for (const Setting &setting : settings) {
+        const QString tag = QLatin1String(setting.name);
+        sink.startElement(tag);
+        const auto kept = m_keptSettingAttributes.constFind(tag);
+        if (kept != m_keptSettingAttributes.cend())
+            writeAttributes(sink, *kept);
+        sink.text(writtenText(setting, *this));
+        sink.endElement();
+    }
     for (const KeptElement &kept : m_keptElements) {
-        QDomElement child = document.createElement(kept.tag);
-        setAttributes(child, kept.attributes);
+        sink.startElement(kept.tag);
+        writeAttributes(sink, kept.attributes);
         if (!kept.text.isEmpty())
-            child.appendChild(document.createTextNode(XmlText::writable(kept.text)));
-        element.appendChild(child);
+            sink.text(kept.text);
+        sink.endElement();
     }
     if (!m_keptText.isEmpty())
-        element.appendChild(document.createTextNode(XmlText::writable(m_keptText)));
+        sink.text(m_keptText);
 }
 
 bool SiteConfiguration::differences(const SiteConfiguration &a, const SiteConfiguration &b,

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+class XmlElementSink;
+
 // The settings the site controller of a mapped site needs. The map document holds one by value;
 // the map file stores each setting as a child element of "SiteConfiguration", named like the
 // member, in declaration order. Values are kept as the user typed them: whether an address or a
@@ -38,6 +40,9 @@ public:
     // Appends the 36 setting elements, then what was kept from the file, to an existing
     // "SiteConfiguration" element.
     void toDomElement(QDomDocument &document, QDomElement &element) const;
+    // The same, into the "SiteConfiguration" element a sink has started: what was kept of the
+    // element's own attributes first, as XML needs them before the children.
+    void write(XmlElementSink &sink) const;
 
     // Appends one entry to `out` for each setting in which `a` and `b` differ; returns whether
     // `out` holds anything afterwards (entries already in it count).

@@ -19,8 +19,10 @@
 #include "PMU.h"
 #include "PMUContainerModel.h"
 #include "PMUSortFilterProxyModel.h"
+#include "StreamElementSink.h"
 #include "UnknownItem.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDomDocument>
 #include <QDomElement>
@@ -32,6 +34,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <climits>
@@ -51,6 +54,9 @@ const QString lineTag = QStringLiteral("MapItemLine");
 const QString backgroundImageTag = QStringLiteral("MapBackgroundImage");
 const QString groupTag = QStringLiteral("Group");
 const QString pathTag = QStringLiteral("Path");
+// The first line of every map file. Written by the stream writer it would follow a line break;
+// the stream writer starts the root element with one.
+const QString documentTypeLine = QStringLiteral("<!DOCTYPE OBOB>");
 
 // The node marker's fill once the node belongs to the map.
 const QColor nodeFillColor(255, 153, 0, 128);
@@ -180,6 +186,178 @@ private:
 };
 } // namespace
 
+namespace {
+// The next token of a map file. XML allows a document type declaration only before the root
+// element, and so does QDomDocument, which parseMapDocument is given; the stream reader lets one
+// through anywhere.
+QXmlStreamReader::TokenType nextToken(QXmlStreamReader &xml)
+{
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::DTD)
+        xml.raiseError(QStringLiteral("Misplaced document type declaration"));
+    return token;
+}
+
+// Reads to the end of the element the stream stands on.
+void skipElement(QXmlStreamReader &xml)
+{
+    qsizetype depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = nextToken(xml);
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+}
+
+// All text below the element the stream stands on, as a DOM element's text() gives it: text that
+// is only white space is left out, as QDomDocument leaves it out. Leaves the stream on the
+// element's end.
+QString readElementText(QXmlStreamReader &xml)
+{
+    QString text;
+    qsizetype depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (nextToken(xml)) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.isCDATA() || !xml.isWhitespace())
+                text += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// The names of the map file's elements and attributes as shared strings: a big map would
+// otherwise make one new string per name, ten per node.
+const QString *knownName(QStringView name)
+{
+    static const QString names[] = {
+        QStringLiteral("euid"), QStringLiteral("install_code"), QStringLiteral("name"),
+        QStringLiteral("description"), QStringLiteral("gateway"), QStringLiteral("group_id"),
+        QStringLiteral("device_type"), QStringLiteral("device_attributes"), QStringLiteral("x"),
+        QStringLiteral("y"), QStringLiteral("sn"), QStringLiteral("network"), QStringLiteral("id"),
+        QStringLiteral("parent_id"), QStringLiteral("PMU"), QStringLiteral("Gateway"),
+        QStringLiteral("Group"), QStringLiteral("mapbounds"), QStringLiteral("size"),
+        QStringLiteral("cliprect"), QStringLiteral("scale"), QStringLiteral("opacity"),
+        QStringLiteral("mimetype"), QStringLiteral("encoding"), QStringLiteral("MapItemLine"),
+        QStringLiteral("MapBackgroundImage"), QStringLiteral("x1"), QStringLiteral("y1"),
+        QStringLiteral("x2"), QStringLiteral("y2"),
+    };
+    for (const QString &known : names) {
+        if (known.size() == name.size() && known == name)
+            return &known;
+    }
+    return nullptr;
+}
+
+QString nameText(QStringView name)
+{
+    const QString *known = knownName(name);
+    return known ? *known : name.toString();
+}
+
+// Values that thousands of nodes share (a site has a handful of device types) as one string
+// each, instead of a copy per node: a map of 100,000 nodes would hold some 20 MB of copies.
+class SharedValues
+{
+public:
+    QString value(QStringView text)
+    {
+        for (const QString &known : std::as_const(m_values)) {
+            if (known.size() == text.size() && known == text)
+                return known;
+        }
+        QString made = text.toString();
+        // Past this many, the values are not shared enough to be worth looking through.
+        constexpr qsizetype mostValues = 64;
+        if (m_values.size() < mostValues)
+            m_values.append(made);
+        return made;
+    }
+
+private:
+    QList<QString> m_values;
+};
+
+bool isSharedValue(QStringView name)
+{
+    return name == u"device_type" || name == u"device_attributes";
+}
+
+// The attributes of the element the stream stands on, in the element's order.
+QList<KSItem::Attribute> attributesOf(const QXmlStreamReader &xml, SharedValues &shared)
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    QList<KSItem::Attribute> list;
+    list.reserve(attributes.size());
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView name = attribute.qualifiedName();
+        list.append({nameText(name), isSharedValue(name) ? shared.value(attribute.value())
+                                                         : attribute.value().toString()});
+    }
+    return list;
+}
+
+// Builds the element the stream stands on into the document, and leaves the stream on its end.
+// The tree is made as QDomDocument::setContent makes it (text that is only white space is left
+// out), down to the element's children: no reader of the records looks deeper than the children
+// of an element and the text below them. Deeper elements give only their text, to the child they
+// lie in, so the text of every element is what it would be; but the tree stays shallow, since
+// QDom walks trees by recursion and a file's elements may nest a million deep.
+QDomElement elementFromStream(QXmlStreamReader &xml, QDomDocument &document)
+{
+    constexpr qsizetype deepestElement = 2;
+    const auto startElement = [&xml, &document] {
+        QDomElement element = document.createElement(xml.qualifiedName().toString());
+        const QXmlStreamAttributes attributes = xml.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes)
+            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        return element;
+    };
+
+    QDomElement top = startElement();
+    document.appendChild(top);
+    QDomElement current = top;
+    qsizetype depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (nextToken(xml)) {
+        case QXmlStreamReader::StartElement:
+            if (depth < deepestElement) {
+                QDomElement child = startElement();
+                current.appendChild(child);
+                current = child;
+            }
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth <= deepestElement)
+                current = current.parentNode().toElement();
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.isCDATA())
+                current.appendChild(document.createCDATASection(xml.text().toString()));
+            else if (!xml.isWhitespace())
+                current.appendChild(document.createTextNode(xml.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    return top;
+}
+} // namespace
+
 // Case-folded names of gateways and groups, each with the items that carry it.
 struct TSModel::ReadingNames
 {
@@ -193,8 +371,70 @@ struct TSModel::ReadingNames
     }
 };
 
+// What one reading of a map file has read, held apart from the map until the reading has ended
+// well, so that a file that turns out not to be XML half way through leaves the open map as it
+// was. While it exists, the look-ups the item readers use answer as the map will be once it is
+// handed over: for a merge, the map and what was read so far; otherwise only what was read, on
+// top of a fresh root group, as after a purge.
+struct TSModel::Staging
+{
+    explicit Staging(bool merging, bool replacingBackground)
+        : merge(merging)
+        , hidesDocumentImages(!merging || replacingBackground)
+    {
+    }
+
+    ~Staging()
+    {
+        // Only what was never handed over is left here.
+        qDeleteAll(groups);
+        qDeleteAll(pmus);
+        qDeleteAll(gateways);
+        qDeleteAll(lines);
+        qDeleteAll(images);
+        qDeleteAll(points);
+        qDeleteAll(unknownItems);
+    }
+
+    Staging(const Staging &) = delete;
+    Staging &operator=(const Staging &) = delete;
+
+    const bool merge;
+    // The map's background images give way to those read (not a merge, or a merge that
+    // replaces the background).
+    const bool hidesDocumentImages;
+
+    // Every group the map will hold, the map's own included when merging.
+    KeyIndex<quint16, Group> groupIndex;
+    // Groups read, in file order; a group of the file with the id of one read before takes its
+    // place in the list.
+    QList<Group *> groups;
+    QHash<Group *, qsizetype> groupPlaces;
+    // Read groups that take the place of a group of the map, and the group they replace.
+    QHash<Group *, Group *> replacing;
+    // The ids to announce, in the order they were read.
+    QList<quint16> groupAnnouncements;
+
+    QList<PMU *> pmus;
+    KeyIndex<quint64, PMU> pmuIndex; // what was read only
+    QList<Gateway *> gateways;
+    QList<MapItemLine *> lines;
+    QList<MapBackgroundImage *> images;
+    KeyIndex<quint32, MapBackgroundImage> imageIndex; // what was read only
+    QList<MapItemPoint *> points;
+    QList<UnknownItem *> unknownItems;
+
+    std::unique_ptr<MapEditor> editor; // when the file names one
+    SiteConfiguration siteConfiguration;
+    bool siteConfigurationRead = false;
+    WorldScale worldScale;
+
+    ReadingNames names;
+};
+
 // One reading of a map into the document: what comes before the root's children, each child,
-// and the result. The same for a parsed document and for a file read element by element.
+// handing over what was read, and the result. The same for a parsed document and for a file read
+// as a stream.
 class TSModel::MapReader
 {
 public:
@@ -216,52 +456,23 @@ public:
         return true;
     }
 
-    MapReader(TSModel *document, const QString &versionText, bool merge, bool replaceBackground)
-        : m_document(document)
-        , m_merge(merge)
-    {
-        if (!merge)
-            document->purge();
-        else if (replaceBackground)
-            document->clearBackgroundImages();
-        LOG(200) << "DOM load succeeded.";
-
-        m_version = fileVersion(versionText);
-        if (m_version == 0) {
-            LOG(100) << "Missing or bogus version" << versionText << "- assuming 1";
-            m_version = 1;
-        } else {
-            LOG(100) << "Version" << m_version;
-        }
-        document->m_fileVersion = m_version;
-
-        // The readers check each gateway and group name they take against the map; an index of
-        // the names keeps that from scanning the map once per item.
-        document->m_readingNames = std::make_unique<ReadingNames>();
-        document->m_readingNames->gateways.reserve(document->m_gateways.size());
-        for (Gateway *gateway : std::as_const(document->m_gateways))
-            document->indexNameWhileReading(GatewayNames, gateway, gateway->name());
-        for (Group *group : std::as_const(document->m_groups))
-            document->indexNameWhileReading(GroupNames, group, group->name());
-
-        document->m_pmuContainerModel->beginReset();
-        document->m_gatewayContainerModel->beginReset();
-        document->m_groupContainerModel->beginReset();
-    }
-
-    ~MapReader()
-    {
-        m_document->m_readingNames.reset();
-        m_document->m_pmuContainerModel->endReset();
-        m_document->m_gatewayContainerModel->endReset();
-        m_document->m_groupContainerModel->endReset();
-    }
+    MapReader(TSModel *document, const QString &versionText, bool merge, bool replaceBackground);
+    // Without handOver, whatever was read is dropped and the map stays as it was.
+    ~MapReader();
 
     MapReader(const MapReader &) = delete;
     MapReader &operator=(const MapReader &) = delete;
 
-    // False when the reading must end here: a "Path" value that is not a number.
+    // One child of the root. False when the reading must end here: a "Path" value that is not a
+    // number.
     bool read(const QDomElement &element);
+    // The same for the child element the stream stands on; leaves the stream on its end.
+    bool read(QXmlStreamReader &xml);
+    bool stopped() const { return m_stopped; }
+
+    // Everything read goes into the document and is announced; the map read replaces the open
+    // one unless merging.
+    void handOver();
 
     TSOpenStatus result() const
     {
@@ -279,49 +490,457 @@ public:
     }
 
 private:
+    // The item elements, from their attributes (in the element's order) and text.
+    bool readItem(const QString &tag, QList<KSItem::Attribute> attributes, QString text);
+    // The elements read as a whole: "Creator", "Editor", "SiteConfiguration", "WorldScale".
+    bool readRecord(const QString &tag, const QDomElement &element);
+    static bool isRecord(QStringView tag);
+
+    void readPMU(QList<KSItem::Attribute> attributes, QString text);
+    void readGateway(QList<KSItem::Attribute> attributes, QString text);
+    void readLine(QList<KSItem::Attribute> attributes, QString text);
+    void readBackgroundImage(QList<KSItem::Attribute> attributes, QString text);
+    void readGroup(QList<KSItem::Attribute> attributes, QString text);
+    void readUnknown(const QString &tag, QList<KSItem::Attribute> attributes, QString text);
+    // False when a value is not a number, which ends the reading.
+    bool readPath(QStringView points);
+
+    void noteFailure(TSOpenStatus status);
+
     TSModel *m_document;
+    Staging *m_staging;
     bool m_merge;
     int m_version = 1;
     bool m_error = false;
     bool m_skipped = false;
     bool m_unknown = false;
     bool m_stopped = false;
+    bool m_handedOver = false;
+    SharedValues m_sharedValues;
 };
+
+TSModel::MapReader::MapReader(TSModel *document, const QString &versionText, bool merge,
+                              bool replaceBackground)
+    : m_document(document)
+    , m_merge(merge)
+{
+    LOG(200) << "DOM load succeeded.";
+    m_version = fileVersion(versionText);
+    if (m_version == 0) {
+        LOG(100) << "Missing or bogus version" << versionText << "- assuming 1";
+        m_version = 1;
+    } else {
+        LOG(100) << "Version" << m_version;
+    }
+
+    document->m_staging = std::make_unique<Staging>(merge, replaceBackground);
+    m_staging = document->m_staging.get();
+    Staging &staging = *m_staging;
+    staging.worldScale = document->m_worldScale;
+    if (merge) {
+        staging.siteConfiguration = document->m_siteConfiguration;
+        staging.groupIndex = document->m_groupIndex;
+        // The readers check each gateway and group name they take against the map; an index of
+        // the names keeps that from scanning the map once per item.
+        staging.names.gateways.reserve(document->m_gateways.size());
+        for (Gateway *gateway : std::as_const(document->m_gateways))
+            document->indexNameWhileReading(GatewayNames, gateway, gateway->name());
+        for (Group *group : std::as_const(document->m_groups))
+            document->indexNameWhileReading(GroupNames, group, group->name());
+    } else {
+        // What a purge leaves: the root group alone, announced first.
+        auto *root = new Group(0, rootGroupName);
+        staging.groupPlaces.insert(root, staging.groups.size());
+        staging.groups.append(root);
+        staging.groupIndex.append(0, root);
+        staging.groupAnnouncements.append(0);
+        document->indexNameWhileReading(GroupNames, root, root->name());
+    }
+}
+
+TSModel::MapReader::~MapReader()
+{
+    if (!m_handedOver)
+        m_document->m_staging.reset();
+}
+
+void TSModel::MapReader::noteFailure(TSOpenStatus status)
+{
+    if (status == OpenErrors)
+        m_error = true;
+    else if (status == OpenItemsSkipped)
+        m_skipped = true;
+}
+
+bool TSModel::MapReader::isRecord(QStringView tag)
+{
+    return tag == MapConstants::creatorElement || tag == MapConstants::editorElement
+        || tag == MapConstants::siteConfigurationElement
+        || tag == MapConstants::worldScaleElement;
+}
 
 bool TSModel::MapReader::read(const QDomElement &element)
 {
-    TSModel *d = m_document;
     const QString tag = element.tagName();
-    if (tag == pmuTag) {
-        d->readPMU(element, m_version, m_merge, m_error, m_skipped);
-    } else if (tag == gatewayTag) {
-        d->readGateway(element, m_version, m_error, m_skipped);
-    } else if (tag == lineTag) {
-        d->readLine(element, m_version, m_error, m_skipped);
-    } else if (tag == backgroundImageTag) {
-        d->readBackgroundImage(element, m_version, m_error, m_skipped);
-    } else if (tag == groupTag) {
-        d->readGroup(element, m_version, m_merge, m_error, m_skipped);
-    } else if (tag == pathTag) {
-        m_stopped = !d->readPath(element, m_error);
-    } else if (tag == MapConstants::creatorElement) {
+    if (isRecord(tag))
+        return readRecord(tag, element);
+    if (tag == pathTag) {
+        m_stopped = !readPath(element.attribute(QStringLiteral("points")));
+        return !m_stopped;
+    }
+
+    return readItem(tag, KSItem::attributesOf(element), element.text());
+}
+
+bool TSModel::MapReader::read(QXmlStreamReader &xml)
+{
+    const QStringView tag = xml.qualifiedName();
+    if (isRecord(tag)) {
+        const QString tagText = tag.toString();
+        QDomDocument document;
+        return readRecord(tagText, elementFromStream(xml, document));
+    }
+    if (tag == pathTag) {
+        const QXmlStreamAttributes attributes = xml.attributes();
+        // Read from the stream's own text: a stray path of millions of values is never copied.
+        m_stopped = !readPath(attributes.value(QStringLiteral("points")));
+        skipElement(xml);
+        return !m_stopped;
+    }
+
+    const QString tagText = nameText(tag);
+    QList<KSItem::Attribute> attributes = attributesOf(xml, m_sharedValues);
+    QString text = readElementText(xml);
+    return readItem(tagText, std::move(attributes), std::move(text));
+}
+
+bool TSModel::MapReader::readItem(const QString &tag, QList<KSItem::Attribute> attributes,
+                                  QString text)
+{
+    if (tag == pmuTag)
+        readPMU(std::move(attributes), std::move(text));
+    else if (tag == gatewayTag)
+        readGateway(std::move(attributes), std::move(text));
+    else if (tag == lineTag)
+        readLine(std::move(attributes), std::move(text));
+    else if (tag == backgroundImageTag)
+        readBackgroundImage(std::move(attributes), std::move(text));
+    else if (tag == groupTag)
+        readGroup(std::move(attributes), std::move(text));
+    else
+        readUnknown(tag, std::move(attributes), std::move(text));
+    return true;
+}
+
+bool TSModel::MapReader::readRecord(const QString &tag, const QDomElement &element)
+{
+    Staging &staging = *m_staging;
+    if (tag == MapConstants::creatorElement) {
         // Each program writes itself as the creator; the record is never read back.
     } else if (tag == MapConstants::editorElement) {
-        d->m_editor.fromDomElement(element);
-        LOG(200) << d->m_editor.Name << d->m_editor.Email << d->m_editor.Phone;
+        staging.editor = std::make_unique<MapEditor>();
+        staging.editor->fromDomElement(element);
+        LOG(200) << staging.editor->Name << staging.editor->Email << staging.editor->Phone;
     } else if (tag == MapConstants::siteConfigurationElement) {
-        d->m_siteConfiguration.fromDomElement(element);
-        d->m_siteConfigurationPresent = true;
+        staging.siteConfiguration.fromDomElement(element);
+        staging.siteConfigurationRead = true;
     } else if (tag == MapConstants::worldScaleElement) {
-        d->m_worldScale.fromDomElement(element);
-    } else {
-        auto *item = new UnknownItem(tag);
-        item->fromDomElement(element, d, m_version, false);
-        LOG(300) << QStringLiteral("Adding UnknownItem %1").arg(tag);
-        d->m_unknownItems.append(item);
-        m_unknown = true;
+        staging.worldScale.fromDomElement(element);
     }
-    return !m_stopped;
+    return true;
+}
+
+void TSModel::MapReader::readPMU(QList<KSItem::Attribute> attributes, QString text)
+{
+    auto *node = new PMU;
+    const TSOpenStatus status =
+        node->fromAttributes(std::move(attributes), std::move(text), m_document, m_version, m_merge);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping pmu";
+        delete node;
+        noteFailure(status);
+        return;
+    }
+    LOG(900) << "Adding PMU: " << node->m_name;
+    m_staging->pmus.append(node);
+    m_staging->pmuIndex.append(node->m_euid, node);
+}
+
+void TSModel::MapReader::readGateway(QList<KSItem::Attribute> attributes, QString text)
+{
+    auto *gateway = new Gateway;
+    const TSOpenStatus status =
+        gateway->fromAttributes(std::move(attributes), std::move(text), m_document, m_version, false);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping gateway";
+        delete gateway;
+        noteFailure(status);
+        return;
+    }
+    LOG(300) << "Adding Gateway" << hexText(gateway->m_serialNumber, 8);
+    m_staging->gateways.append(gateway);
+    m_document->indexNameWhileReading(GatewayNames, gateway, gateway->name());
+}
+
+void TSModel::MapReader::readLine(QList<KSItem::Attribute> attributes, QString text)
+{
+    auto *line = new MapItemLine(nextItemId());
+    const TSOpenStatus status =
+        line->fromAttributes(std::move(attributes), std::move(text), m_document, m_version, false);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping line";
+        delete line;
+        noteFailure(status);
+        return;
+    }
+    const QLineF inScene = line->line().translated(line->pos());
+    LOG(300) << "Adding MapItemLine" << inScene.x1() << inScene.y1() << inScene.x2()
+             << inScene.y2();
+    m_staging->lines.append(line);
+}
+
+void TSModel::MapReader::readBackgroundImage(QList<KSItem::Attribute> attributes, QString text)
+{
+    auto *image = new MapBackgroundImage(nextItemId());
+    const TSOpenStatus status =
+        image->fromAttributes(std::move(attributes), std::move(text), m_document, m_version, false);
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping MapBackgroundImage";
+        delete image;
+        noteFailure(status);
+        return;
+    }
+    LOG(300) << QStringLiteral("Adding MapBackgroundImage %1").arg(image->id());
+    m_staging->images.append(image);
+    m_staging->imageIndex.append(image->id(), image);
+}
+
+void TSModel::MapReader::readGroup(QList<KSItem::Attribute> attributes, QString text)
+{
+    Staging &staging = *m_staging;
+    auto *group = new Group;
+    TSOpenStatus status =
+        group->fromAttributes(std::move(attributes), std::move(text), m_document, m_version, m_merge);
+    Group *replaced = nullptr;
+    if (status == OpenGroupExists) {
+        LOG(100) << "Deleting existing group to add new version. ID:" << group->id();
+        replaced = staging.groupIndex.first(group->id());
+        status = OpenSuccess;
+    }
+    if (status != OpenSuccess) {
+        LOG(100) << "Skipping group";
+        delete group;
+        noteFailure(status);
+        return;
+    }
+    LOG(300) << QStringLiteral("Adding Group: %1:%2 [parent: %3]")
+                    .arg(group->name(), hexText(group->id(), 4), hexText(group->parentId(), 4));
+
+    // The new group takes the old one's place in the list. Appended instead, a replaced root
+    // group would be written after the other groups, and a group that shares the name of the
+    // root group a reader starts with ("Root Group") would be refused when the map is read
+    // again. A group of the map is only replaced once the reading is handed over.
+    if (replaced) {
+        staging.groupIndex.remove(replaced->id(), replaced);
+        m_document->forgetNameWhileReading(GroupNames, replaced, replaced->name());
+        const qsizetype at = staging.groupPlaces.value(replaced, -1);
+        if (at >= 0) {
+            staging.groupPlaces.remove(replaced);
+            staging.groupPlaces.insert(group, at);
+            staging.groups[at] = group;
+            if (Group *original = staging.replacing.take(replaced))
+                staging.replacing.insert(group, original);
+            delete replaced;
+        } else {
+            staging.groupPlaces.insert(group, staging.groups.size());
+            staging.groups.append(group);
+            staging.replacing.insert(group, replaced);
+        }
+    } else {
+        staging.groupPlaces.insert(group, staging.groups.size());
+        staging.groups.append(group);
+    }
+    staging.groupIndex.append(group->id(), group);
+    m_document->indexNameWhileReading(GroupNames, group, group->name());
+    staging.groupAnnouncements.append(group->id());
+}
+
+void TSModel::MapReader::readUnknown(const QString &tag, QList<KSItem::Attribute> attributes,
+                                     QString text)
+{
+    auto *item = new UnknownItem(tag);
+    item->fromAttributes(std::move(attributes), std::move(text), m_document, m_version, false);
+    LOG(300) << QStringLiteral("Adding UnknownItem %1").arg(tag);
+    m_staging->unknownItems.append(item);
+    m_unknown = true;
+}
+
+bool TSModel::MapReader::readPath(QStringView text)
+{
+    const auto number = [](QStringView value, double &result) {
+        bool ok = false;
+        const float read = value.toFloat(&ok);
+        // Qt reads "nan" and "inf" as numbers; neither is a place on the map.
+        if (!ok || !std::isfinite(read))
+            return false;
+        result = read;
+        return true;
+    };
+
+    // The values are taken one pair at a time from the attribute, never split into a list: a
+    // stray path of millions of values would cost gigabytes as separate strings.
+    qsizetype start = 0;
+    const auto nextValue = [&text, &start](QStringView &value) {
+        if (start > text.size())
+            return false;
+        qsizetype end = text.indexOf(QLatin1Char(','), start);
+        if (end < 0)
+            end = text.size();
+        value = text.mid(start, end - start);
+        start = end + 1;
+        return true;
+    };
+
+    QList<MapItemPoint *> &points = m_staging->points;
+    const qsizetype held = m_merge ? m_document->m_pathPoints.size() : 0;
+    QStringView first;
+    QStringView second;
+    while (nextValue(first)) {
+        if (!nextValue(second)) {
+            // A last value without a partner is no point. When it is a number, the points before
+            // it are kept and the rest of the file is read, but the map is reported as damaged;
+            // when it is not, it ends the reading as any bad value does.
+            double unpaired = 0;
+            if (!number(first, unpaired)) {
+                LOG(100) << "Bad path value" << first.toString();
+                return false;
+            }
+            LOG(100) << "Path value without a partner:" << first.toString();
+            m_error = true;
+            break;
+        }
+        double x = 0;
+        double y = 0;
+        if (!number(first, x) || !number(second, y)) {
+            LOG(100) << "Bad path point" << first.toString() << second.toString();
+            return false;
+        }
+        if (held + points.size() >= maxPathPoints) {
+            // Each point is a scene item; a path this long is damage, not a route.
+            LOG(100) << "More than" << int(maxPathPoints) << "path points; the rest are left out";
+            m_error = true;
+            break;
+        }
+        auto *point = new MapItemPoint(nextItemId());
+        point->setPos(x, y);
+        point->setCommittedPos(point->pos());
+        points.append(point);
+    }
+    return true;
+}
+
+void TSModel::MapReader::handOver()
+{
+    m_handedOver = true;
+    // From here on the look-ups answer from the map again.
+    const std::unique_ptr<Staging> staging = std::move(m_document->m_staging);
+    m_staging = nullptr;
+    TSModel *d = m_document;
+
+    if (!m_merge)
+        d->clearMap();
+    else if (staging->hidesDocumentImages)
+        d->clearBackgroundImages();
+
+    d->m_fileVersion = m_version;
+    if (staging->editor) {
+        d->m_editor.Name = staging->editor->Name;
+        d->m_editor.Email = staging->editor->Email;
+        d->m_editor.Phone = staging->editor->Phone;
+    }
+    if (staging->siteConfigurationRead) {
+        d->m_siteConfiguration = staging->siteConfiguration;
+        d->m_siteConfigurationPresent = true;
+    }
+    d->m_worldScale = staging->worldScale;
+
+    d->m_pmuContainerModel->beginReset();
+    d->m_gatewayContainerModel->beginReset();
+    d->m_groupContainerModel->beginReset();
+
+    // Groups: the index already holds every group as the map now holds them.
+    const QList<Group *> groups = std::exchange(staging->groups, {});
+    QHash<Group *, qsizetype> documentPlaces;
+    if (!staging->replacing.isEmpty()) {
+        for (qsizetype i = 0; i < d->m_groups.size(); ++i)
+            documentPlaces.insert(d->m_groups.at(i), i);
+    }
+    for (Group *group : groups) {
+        Group *original = staging->replacing.value(group);
+        const qsizetype at = original ? documentPlaces.value(original, -1) : -1;
+        if (at >= 0) {
+            d->m_groups[at] = group;
+            delete original;
+        } else {
+            d->m_groups.append(group);
+        }
+        d->m_groupContainerModel->connectGroup(group);
+    }
+    d->m_groupIndex = std::move(staging->groupIndex);
+    for (quint16 id : std::as_const(staging->groupAnnouncements))
+        Q_EMIT d->signalGroupAdded(id);
+
+    // Nodes are announced one by one, each once it is the last of the list: a slot takes the
+    // node just appended, since several may share the EUID.
+    const QList<PMU *> nodes = std::exchange(staging->pmus, {});
+    // Without a merge the map is empty, and the index of what was read is the map's.
+    const bool indexed = !m_merge;
+    if (indexed)
+        d->m_pmuIndex = std::move(staging->pmuIndex);
+    d->m_pmus.reserve(d->m_pmus.size() + nodes.size());
+    d->m_heldPMUs.reserve(d->m_pmus.size() + nodes.size());
+    for (PMU *node : nodes) {
+        d->m_pmus.append(node);
+        d->m_heldPMUs.insert(node);
+        if (!indexed)
+            d->m_pmuIndex.append(node->m_euid, node);
+        d->m_pmuContainerModel->connectPMU(node);
+        node->marker()->setFillColor(nodeFillColor);
+        Q_EMIT d->signalPMUAdded(node->m_euid);
+    }
+
+    const QList<Gateway *> gateways = std::exchange(staging->gateways, {});
+    for (Gateway *gateway : gateways) {
+        d->appendGateway(gateway);
+        Q_EMIT d->signalGatewayAdded(gateway->m_serialNumber);
+    }
+
+    const QList<MapItemPoint *> points = std::exchange(staging->points, {});
+    for (MapItemPoint *point : points) {
+        d->m_pathPoints.append(point);
+        point->setIndex(quint32(d->m_pathPoints.size()));
+        Q_EMIT d->signalPathPointAdded(point);
+    }
+
+    const QList<MapItemLine *> lines = std::exchange(staging->lines, {});
+    for (MapItemLine *line : lines) {
+        d->m_lines.append(line);
+        Q_EMIT d->signalLineAdded(line);
+    }
+
+    const QList<UnknownItem *> unknownItems = std::exchange(staging->unknownItems, {});
+    d->m_unknownItems.append(unknownItems);
+
+    const QList<MapBackgroundImage *> images = std::exchange(staging->images, {});
+    for (MapBackgroundImage *image : images) {
+        d->m_backgroundImages.append(image);
+        d->m_backgroundImageIndex.append(image->id(), image);
+        Q_EMIT d->signalBackgroundImageLoaded(image);
+    }
+
+    d->m_pmuContainerModel->endReset();
+    d->m_gatewayContainerModel->endReset();
+    d->m_groupContainerModel->endReset();
 }
 
 TSModel::TSModel(QObject *parent)
@@ -391,14 +1010,12 @@ void TSModel::appendGateway(Gateway *gateway)
     m_gateways.append(gateway);
     m_gatewayIndex.append(gateway->m_serialNumber, gateway);
     m_gatewayContainerModel->connectGateway(gateway);
-    indexNameWhileReading(GatewayNames, gateway, gateway->name());
 }
 
 void TSModel::appendGroup(Group *group)
 {
     m_groups.append(group);
     m_groupIndex.append(group->id(), group);
-    indexNameWhileReading(GroupNames, group, group->name());
 }
 
 qsizetype TSModel::indexOfPMU(const PMU *node) const
@@ -522,6 +1139,16 @@ bool TSModel::setPMUEUID(PMU *node, quint64 euid)
 }
 
 PMU *TSModel::getPMUByEUID(quint64 euid) const
+{
+    // While a map file is read, as the map will be once it is handed over.
+    if (m_staging) {
+        PMU *node = m_staging->merge ? findPMUByEUID(euid) : nullptr;
+        return node ? node : m_staging->pmuIndex.first(euid);
+    }
+    return findPMUByEUID(euid);
+}
+
+PMU *TSModel::findPMUByEUID(quint64 euid) const
 {
     PMU *node = m_pmuIndex.first(euid);
     if (node && node->m_euid != euid) {
@@ -740,6 +1367,9 @@ bool TSModel::deleteGroupByID(quint16 id)
 
 Group *TSModel::getGroupByID(quint16 id) const
 {
+    // While a map file is read, as the map will be once it is handed over.
+    if (m_staging)
+        return m_staging->groupIndex.first(id);
     return m_groupIndex.first(id);
 }
 
@@ -761,20 +1391,20 @@ int TSModel::getDescendantGroupIDs(quint16 id, QList<quint16> &ids) const
 
 bool TSModel::readsNamesFromIndex(int kind) const
 {
-    return m_readingNames && (kind == GatewayNames || kind == GroupNames);
+    return m_staging && (kind == GatewayNames || kind == GroupNames);
 }
 
 void TSModel::indexNameWhileReading(int kind, KSItem *item, const QString &name)
 {
     if (readsNamesFromIndex(kind))
-        (*m_readingNames->of(kind))[foldedName(name)].append(item);
+        (*m_staging->names.of(kind))[foldedName(name)].append(item);
 }
 
 void TSModel::forgetNameWhileReading(int kind, KSItem *item, const QString &name)
 {
     if (!readsNamesFromIndex(kind))
         return;
-    QHash<QString, ReadingNames::Items> &names = *m_readingNames->of(kind);
+    QHash<QString, ReadingNames::Items> &names = *m_staging->names.of(kind);
     const auto found = names.find(foldedName(name));
     if (found == names.end())
         return;
@@ -796,7 +1426,7 @@ bool TSModel::isNameInUse(const QString &name, KSItem *excludedItem, quint64 exc
     };
 
     if (readsNamesFromIndex(kind)) {
-        const auto &names = *m_readingNames->of(kind);
+        const auto &names = *m_staging->names.of(kind);
         const auto found = names.constFind(foldedName(name));
         if (found == names.cend())
             return false;
@@ -1077,6 +1707,12 @@ bool TSModel::clearBackgroundImages()
 
 MapBackgroundImage *TSModel::getBackgroundImageByID(quint32 id) const
 {
+    // While a map file is read, as the map will be once it is handed over.
+    if (m_staging) {
+        MapBackgroundImage *image =
+            m_staging->hidesDocumentImages ? nullptr : m_backgroundImageIndex.first(id);
+        return image ? image : m_staging->imageIndex.first(id);
+    }
     return m_backgroundImageIndex.first(id);
 }
 
@@ -1141,6 +1777,16 @@ void TSModel::setCreatorInfo(const CreatorInfo &creator)
 bool TSModel::purge()
 {
     LOG(800) << "Enter";
+    clearMap();
+    if (!getGroupByID(0))
+        createGroup(0, rootGroupName);
+    return true;
+}
+
+void TSModel::clearMap()
+{
+    if (!m_pmus.isEmpty() || !m_gateways.isEmpty() || !m_lines.isEmpty() || !m_pathPoints.isEmpty())
+        Q_EMIT signalMapAboutToBeCleared();
 
     // The lists and their hashes are emptied at once, so that a slot sees them agree; taken out
     // one by one, every node of a map with thousands of EUID 0 would be looked for among all
@@ -1189,10 +1835,6 @@ bool TSModel::purge()
     m_siteConfiguration.reset();
     m_siteConfigurationPresent = false;
     m_fileVersion = 0;
-
-    if (!getGroupByID(0))
-        createGroup(0, rootGroupName);
-    return true;
 }
 
 TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge, bool replaceBackground)
@@ -1202,11 +1844,12 @@ TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge, bool replac
         LOG(100) << "file.open failed" << path << file.errorString();
         return OpenCannotRead;
     }
-    const QByteArray text = file.readAll();
-    file.close();
 
     LOG(700) << "Enter: " << path;
-    const TSOpenStatus status = parseMapText(text, merge, replaceBackground);
+    // Read from the file as it goes: the whole text at once would be held twice over (the bytes,
+    // then the reader's decoded copy), for a big map more than the map itself.
+    QXmlStreamReader xml(&file);
+    const TSOpenStatus status = readMapStream(xml, merge, replaceBackground);
     if (!getGroupByID(0))
         createGroup(0, rootGroupName);
     return status;
@@ -1231,333 +1874,142 @@ TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bo
         if (!reader.read(element))
             break;
     }
+    reader.handOver();
     return reader.result();
 }
-
-namespace {
-// Builds the element the reader stands on into the document, and leaves the reader on its end.
-// The tree is made as QDomDocument::setContent makes it (text that is only white space is left
-// out), down to the element's children: no reader looks deeper than the children of an element
-// and the text below them. Deeper elements give only their text, to the child they lie in, so
-// the text of every element is what it would be; but the tree stays shallow, since QDom walks
-// trees by recursion and a file's elements may nest a million deep.
-QDomElement elementFromStream(QXmlStreamReader &xml, QDomDocument &document)
-{
-    constexpr qsizetype deepestElement = 2;
-    const auto startElement = [&xml, &document] {
-        QDomElement element = document.createElement(xml.qualifiedName().toString());
-        const QXmlStreamAttributes attributes = xml.attributes();
-        for (const QXmlStreamAttribute &attribute : attributes)
-            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-        return element;
-    };
-
-    QDomElement top = startElement();
-    document.appendChild(top);
-    QDomElement current = top;
-    qsizetype depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (depth < deepestElement) {
-                QDomElement child = startElement();
-                current.appendChild(child);
-                current = child;
-            }
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth <= deepestElement)
-                current = current.parentNode().toElement();
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (xml.isCDATA())
-                current.appendChild(document.createCDATASection(xml.text().toString()));
-            else if (!xml.isWhitespace())
-                current.appendChild(document.createTextNode(xml.text().toString()));
-            break;
-        default:
-            break;
-        }
-    }
-    return top;
-}
-} // namespace
 
 TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge,
                                             bool replaceBackground)
 {
-    // The whole text is checked before the map is touched: a file that turns out not to be XML
-    // half way through must leave the open map as it was.
-    QString rootTagFound;
-    {
-        QXmlStreamReader check(text);
-        check.setNamespaceProcessing(false);
-        // The stream reader lets a document type declaration through anywhere; XML allows one,
-        // before the root element, and so does QDomDocument, which parseMapDocument is given.
-        bool seenDocumentType = false;
-        while (!check.atEnd()) {
-            const QXmlStreamReader::TokenType token = check.readNext();
-            if (token == QXmlStreamReader::StartElement && rootTagFound.isNull())
-                rootTagFound = check.qualifiedName().toString();
-            if (token == QXmlStreamReader::DTD) {
-                if (seenDocumentType || !rootTagFound.isNull())
-                    check.raiseError(QStringLiteral("Misplaced document type declaration"));
-                seenDocumentType = true;
-            }
-        }
-        if (check.hasError()) {
-            LOG(100) << "doc.setContent failed" << check.errorString() << check.lineNumber()
-                     << check.columnNumber();
-            return OpenNotMapFile;
+    QXmlStreamReader xml(text);
+    return readMapStream(xml, merge, replaceBackground);
+}
+
+// One pass over the text: each child of the root is read straight into new items, which reach the
+// map only once the whole text has turned out to be XML. A file that is not XML half way
+// through leaves the open map as it was.
+TSModel::TSOpenStatus TSModel::readMapStream(QXmlStreamReader &xml, bool merge,
+                                             bool replaceBackground)
+{
+    xml.setNamespaceProcessing(false);
+    const auto notXml = [&xml] {
+        LOG(100) << "doc.setContent failed" << xml.errorString() << xml.lineNumber()
+                 << xml.columnNumber();
+        return OpenNotMapFile;
+    };
+    // Reads to the end, for a file that is refused already but must still turn out to be XML
+    // to be refused for that reason.
+    const auto wellFormed = [&xml] {
+        while (!xml.atEnd())
+            nextToken(xml);
+        return !xml.hasError();
+    };
+
+    bool seenDocumentType = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            break;
+        if (token == QXmlStreamReader::DTD) {
+            if (seenDocumentType)
+                xml.raiseError(QStringLiteral("Misplaced document type declaration"));
+            seenDocumentType = true;
         }
     }
-    if (rootTagFound != rootTag) {
+    if (xml.hasError())
+        return notXml();
+    if (xml.tokenType() != QXmlStreamReader::StartElement || xml.qualifiedName() != rootTag) {
+        const QString rootTagFound = xml.tokenType() == QXmlStreamReader::StartElement
+                                         ? xml.qualifiedName().toString()
+                                         : QString();
+        if (!wellFormed())
+            return notXml();
         LOG(100) << "Not a map file; root element:" << rootTagFound;
         return OpenNotMapFile;
     }
 
-    QXmlStreamReader xml(text);
-    xml.setNamespaceProcessing(false);
-    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
-    }
     const QString versionText = xml.attributes().value(QStringLiteral("version")).toString();
     if (MapReader::refusesMerge(versionText, merge))
-        return OpenFutureVersion;
+        return wellFormed() ? OpenFutureVersion : notXml();
+
     MapReader reader(this, versionText, merge, replaceBackground);
-    // Each child of the root becomes a small document of its own, read and dropped at once.
-    while (xml.readNextStartElement()) {
-        QDomDocument element;
-        if (!reader.read(elementFromStream(xml, element)))
-            break;
+    while (!xml.atEnd()) {
+        if (nextToken(xml) != QXmlStreamReader::StartElement)
+            continue;
+        // After a value that ends the reading, the rest is only checked to be XML.
+        if (reader.stopped())
+            skipElement(xml);
+        else
+            reader.read(xml);
     }
+    if (xml.hasError())
+        return notXml();
+    reader.handOver();
     return reader.result();
 }
 
-namespace {
-void noteFailure(TSModel::TSOpenStatus status, bool &error, bool &skipped)
-{
-    if (status == TSModel::OpenErrors)
-        error = true;
-    else if (status == TSModel::OpenItemsSkipped)
-        skipped = true;
-}
-} // namespace
-
-void TSModel::readPMU(const QDomElement &element, int version, bool merge, bool &error,
-                      bool &skipped)
-{
-    auto *node = new PMU;
-    const TSOpenStatus status = node->fromDomElement(element, this, version, merge);
-    if (status != OpenSuccess) {
-        LOG(100) << "Skipping pmu";
-        delete node;
-        noteFailure(status, error, skipped);
-        return;
-    }
-    LOG(900) << "Adding PMU: " << node->m_name;
-    appendPMU(node);
-    Q_EMIT signalPMUAdded(node->m_euid);
-}
-
-void TSModel::readGateway(const QDomElement &element, int version, bool &error, bool &skipped)
-{
-    auto *gateway = new Gateway;
-    const TSOpenStatus status = gateway->fromDomElement(element, this, version, false);
-    if (status != OpenSuccess) {
-        LOG(100) << "Skipping gateway";
-        delete gateway;
-        noteFailure(status, error, skipped);
-        return;
-    }
-    LOG(300) << "Adding Gateway" << hexText(gateway->m_serialNumber, 8);
-    appendGateway(gateway);
-    Q_EMIT signalGatewayAdded(gateway->m_serialNumber);
-}
-
-void TSModel::readLine(const QDomElement &element, int version, bool &error, bool &skipped)
-{
-    auto *line = new MapItemLine(nextItemId());
-    const TSOpenStatus status = line->fromDomElement(element, this, version, false);
-    if (status != OpenSuccess) {
-        LOG(100) << "Skipping line";
-        delete line;
-        noteFailure(status, error, skipped);
-        return;
-    }
-    const QLineF inScene = line->line().translated(line->pos());
-    LOG(300) << "Adding MapItemLine" << inScene.x1() << inScene.y1() << inScene.x2()
-             << inScene.y2();
-    m_lines.append(line);
-    Q_EMIT signalLineAdded(line);
-}
-
-void TSModel::readBackgroundImage(const QDomElement &element, int version, bool &error,
-                                  bool &skipped)
-{
-    auto *image = new MapBackgroundImage(nextItemId());
-    const TSOpenStatus status = image->fromDomElement(element, this, version, false);
-    if (status != OpenSuccess) {
-        LOG(100) << "Skipping MapBackgroundImage";
-        delete image;
-        noteFailure(status, error, skipped);
-        return;
-    }
-    LOG(300) << QStringLiteral("Adding MapBackgroundImage %1").arg(image->id());
-    m_backgroundImages.append(image);
-    m_backgroundImageIndex.append(image->id(), image);
-    Q_EMIT signalBackgroundImageLoaded(image);
-}
-
-void TSModel::readGroup(const QDomElement &element, int version, bool merge, bool &error,
-                        bool &skipped)
-{
-    auto *group = new Group;
-    TSOpenStatus status = group->fromDomElement(element, this, version, merge);
-    qsizetype replacedAt = -1;
-    if (status == OpenGroupExists) {
-        LOG(100) << "Deleting existing group to add new version. ID:" << group->id();
-        // The new group takes the old one's place in the list. Appended instead, a replaced
-        // root group would be written after the other groups, and a group that shares the
-        // name of the root group a reader starts with ("Root Group") would be refused when
-        // the map is read again.
-        if (Group *old = getGroupByID(group->id())) {
-            replacedAt = m_groups.indexOf(old);
-            m_groupIndex.remove(old->id(), old);
-            forgetNameWhileReading(GroupNames, old, old->name());
-            delete old;
-        }
-        status = OpenSuccess;
-    }
-    if (status != OpenSuccess) {
-        LOG(100) << "Skipping group";
-        delete group;
-        noteFailure(status, error, skipped);
-        return;
-    }
-    LOG(300) << QStringLiteral("Adding Group: %1:%2 [parent: %3]")
-                    .arg(group->name(), hexText(group->id(), 4), hexText(group->parentId(), 4));
-    if (replacedAt >= 0) {
-        m_groups[replacedAt] = group;
-        m_groupIndex.append(group->id(), group);
-        indexNameWhileReading(GroupNames, group, group->name());
-    } else {
-        appendGroup(group);
-    }
-    m_groupContainerModel->connectGroup(group);
-    Q_EMIT signalGroupAdded(group->id());
-}
-
-bool TSModel::readPath(const QDomElement &element, bool &error)
-{
-    const auto number = [](QStringView text, double &value) {
-        bool ok = false;
-        const float read = text.toFloat(&ok);
-        // Qt reads "nan" and "inf" as numbers; neither is a place on the map.
-        if (!ok || !std::isfinite(read))
-            return false;
-        value = read;
-        return true;
-    };
-
-    // The values are taken one pair at a time from the attribute, never split into a list: a
-    // stray path of millions of values would cost gigabytes as separate strings.
-    const QString points = element.attribute(QStringLiteral("points"));
-    const QStringView text(points);
-    qsizetype start = 0;
-    const auto nextValue = [&text, &start](QStringView &value) {
-        if (start > text.size())
-            return false;
-        qsizetype end = text.indexOf(QLatin1Char(','), start);
-        if (end < 0)
-            end = text.size();
-        value = text.mid(start, end - start);
-        start = end + 1;
-        return true;
-    };
-
-    QStringView first;
-    QStringView second;
-    while (nextValue(first)) {
-        if (!nextValue(second)) {
-            // A last value without a partner is no point. When it is a number, the points before
-            // it are kept and the rest of the file is read, but the map is reported as damaged;
-            // when it is not, it ends the reading as any bad value does.
-            double unpaired = 0;
-            if (!number(first, unpaired)) {
-                LOG(100) << "Bad path value" << first.toString();
-                return false;
-            }
-            LOG(100) << "Path value without a partner:" << first.toString();
-            error = true;
-            break;
-        }
-        double x = 0;
-        double y = 0;
-        if (!number(first, x) || !number(second, y)) {
-            LOG(100) << "Bad path point" << first.toString() << second.toString();
-            return false;
-        }
-        if (m_pathPoints.size() >= maxPathPoints) {
-            // Each point is a scene item; a path this long is damage, not a route.
-            LOG(100) << "More than" << int(maxPathPoints) << "path points; the rest are left out";
-            error = true;
-            break;
-        }
-        auto *point = new MapItemPoint(nextItemId());
-        point->setPos(x, y);
-        point->setCommittedPos(point->pos());
-        m_pathPoints.append(point);
-        point->setIndex(quint32(m_pathPoints.size()));
-        Q_EMIT signalPathPointAdded(point);
-    }
-    return true;
-}
-
-TSModel::TSSaveStatus TSModel::getModelAsXMLDocument(QString &text, int version)
+TSModel::TSSaveStatus TSModel::writeMap(QXmlStreamWriter &xml, int version)
 {
     Extent extent;
     TSSaveStatus result = SaveSuccess;
 
-    QDomDocument document(rootTag);
-    QDomElement root = document.createElement(rootTag);
-    root.setAttribute(QStringLiteral("version"), QString::number(std::max(m_fileVersion, version)));
-    root.setAttribute(QStringLiteral("timestamp"),
-                      QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
-                          + QStringLiteral("-00:00"));
-    document.appendChild(root);
+    // The form of the DOM writer the map files have always had: the document type line, one
+    // space of indent per level, an element holding only text on one line.
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    StreamElementSink sink(xml);
 
-    QDomElement creator = document.createElement(MapConstants::creatorElement);
-    m_creator.toDomElement(document, creator);
-    root.appendChild(creator);
+    sink.startElement(rootTag);
+    sink.attribute(QStringLiteral("version"), QString::number(std::max(m_fileVersion, version)));
+    sink.attribute(QStringLiteral("timestamp"),
+                   QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
+                       + QStringLiteral("-00:00"));
+
+    sink.startElement(MapConstants::creatorElement);
+    m_creator.write(sink);
+    sink.endElement();
     if (m_editor.Name != MapConstants::unknownText) {
-        QDomElement editor = document.createElement(MapConstants::editorElement);
-        m_editor.toDomElement(document, editor);
-        root.appendChild(editor);
+        sink.startElement(MapConstants::editorElement);
+        m_editor.write(sink);
+        sink.endElement();
     }
     if (m_siteConfigurationPresent) {
-        QDomElement configuration = document.createElement(MapConstants::siteConfigurationElement);
-        m_siteConfiguration.toDomElement(document, configuration);
-        root.appendChild(configuration);
+        sink.startElement(MapConstants::siteConfigurationElement);
+        m_siteConfiguration.write(sink);
+        sink.endElement();
     }
-    QDomElement worldScale = document.createElement(MapConstants::worldScaleElement);
-    m_worldScale.toDomElement(document, worldScale);
-    root.appendChild(worldScale);
+    sink.startElement(MapConstants::worldScaleElement);
+    m_worldScale.write(sink);
+    sink.endElement();
 
     const auto write = [&](KSItem *item, const QString &tag) {
-        QDomElement element = document.createElement(tag);
-        if (item->toDomElement(element, version)) {
-            root.appendChild(element);
-            return true;
+        sink.startElement(tag);
+        if (item->toElement(sink, version)) {
+            sink.endElement();
+            return;
+        }
+        // A writer that fails writes nothing, so the element is left out whole.
+        if (!sink.abandonElement()) {
+            LOG(1) << "BUG! A failed writer wrote part of its element:" << tag;
+            sink.endElement();
         }
         result = SaveItemFailed;
-        return false;
     };
     for (Group *group : std::as_const(m_groups))
         write(group, groupTag);
-    for (PMU *node : std::as_const(m_pmus)) {
-        extent.include(node->x(), node->y());
+    const qsizetype nodeCount = m_pmus.size();
+    for (qsizetype i = 0; i < nodeCount; ++i) {
+#if defined(__GNUC__)
+        // A big map's nodes lie far apart in memory: each is fetched while the ones before it
+        // are written, rather than waited for.
+        if (i + 8 < nodeCount)
+            __builtin_prefetch(m_pmus.at(i + 8));
+        if (i + 4 < nodeCount)
+            m_pmus.at(i + 4)->prefetchForWriting();
+#endif
+        PMU *node = m_pmus.at(i);
+        const QPointF position = node->marker()->pos();
+        extent.include(position.x(), position.y());
         write(node, pmuTag);
     }
     for (Gateway *gateway : std::as_const(m_gateways)) {
@@ -1579,9 +2031,9 @@ TSModel::TSSaveStatus TSModel::getModelAsXMLDocument(QString &text, int version)
         }
         if (indicesRight) {
             points.chop(1);
-            QDomElement path = document.createElement(pathTag);
-            path.setAttribute(QStringLiteral("points"), points);
-            root.appendChild(path);
+            sink.startElement(pathTag);
+            sink.attribute(QStringLiteral("points"), points);
+            sink.endElement();
         } else {
             LOG(1) << "BUG: Saving PathPoints failed: index != index. This is NOT SUPPOSED TO HAPPEN";
             result = SaveItemFailed;
@@ -1612,17 +2064,21 @@ TSModel::TSSaveStatus TSModel::getModelAsXMLDocument(QString &text, int version)
     }
     m_bounds = extent.rectangle();
 
-    text = document.toString(1);
+    sink.endElement();
+    xml.writeEndDocument();
     return result;
+}
+
+TSModel::TSSaveStatus TSModel::getModelAsXMLDocument(QString &text, int version)
+{
+    // The stream writer ends the document with a line break of its own.
+    text = documentTypeLine;
+    QXmlStreamWriter xml(&text);
+    return writeMap(xml, version);
 }
 
 TSModel::TSSaveStatus TSModel::save(const QString &path)
 {
-    QString text;
-    const TSSaveStatus built = getModelAsXMLDocument(text, currentFileVersion);
-    const QByteArray bytes = text.toUtf8();
-    text = QString();
-
     // The new map goes to a file of its own beside the old one, which it replaces only once it
     // is complete: a full disk or a crash while saving must not cost the map. Where the folder
     // takes no new file the save fails and the old file stays as it is; writing it in place
@@ -1633,7 +2089,20 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
         LOG(100) << "file.open failed" << path << file.errorString();
         return SaveCannotOpen;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // Made as one UTF-8 text, never as a DOM, and written at once: the writer's many small
+    // pieces cost far less appended to a buffer than passed through the file's own buffering.
+    QByteArray text = documentTypeLine.toUtf8();
+    TSSaveStatus built = SaveCannotOpen;
+    bool writeFailed = false;
+    {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QXmlStreamWriter xml(&buffer);
+        built = writeMap(xml, currentFileVersion);
+        writeFailed = xml.hasError();
+    }
+    writeFailed = writeFailed || file.write(text) != text.size();
+    if (writeFailed) {
         LOG(100) << "write failed" << path << file.errorString();
         file.cancelWriting();
         return SaveCannotOpen;

@@ -18,6 +18,8 @@
 class QDomDocument;
 class QDomElement;
 class QGraphicsItem;
+class QXmlStreamReader;
+class QXmlStreamWriter;
 
 class Gateway;
 class GatewayContainerModel;
@@ -297,9 +299,14 @@ Q_SIGNALS:
     void signalBackgroundImageCleared();
     void signalBackgroundImageLoaded(MapBackgroundImage *image);
     void signalPathPointAdded(MapItemPoint *point);
+    // The whole map is about to be emptied (a purge, or a map read in its place); the removals
+    // are announced one by one after this. Lets a view take all the map's graphics items out at
+    // once, which for a big map is far cheaper than one at a time.
+    void signalMapAboutToBeCleared();
 
 private:
     struct ReadingNames;
+    struct Staging;
     class MapReader;
 
     // Take the node (gateway, group) into its list and hash and connect it to its table model;
@@ -319,16 +326,15 @@ private:
     void indexNameWhileReading(int kind, KSItem *item, const QString &name);
     void forgetNameWhileReading(int kind, KSItem *item, const QString &name);
 
-    // Readers of the root's children, which note errors and skipped items in the flags; a bad
-    // "Path" value (false) ends the reading.
-    void readPMU(const QDomElement &element, int version, bool merge, bool &error, bool &skipped);
-    void readGateway(const QDomElement &element, int version, bool &error, bool &skipped);
-    void readLine(const QDomElement &element, int version, bool &error, bool &skipped);
-    void readBackgroundImage(const QDomElement &element, int version, bool &error,
-                             bool &skipped);
-    void readGroup(const QDomElement &element, int version, bool merge, bool &error,
-                   bool &skipped);
-    bool readPath(const QDomElement &element, bool &error);
+    // The look-up of getPMUByEUID in the map itself, also while a map file is read.
+    PMU *findPMUByEUID(quint64 euid) const;
+    // Empties the map as purge does, without making the root group again.
+    void clearMap();
+    TSOpenStatus readMapStream(QXmlStreamReader &xml, bool merge, bool replaceBackground);
+
+    // Writes the whole map, root element and all, into the stream; what getModelAsXMLDocument
+    // and save give.
+    TSSaveStatus writeMap(QXmlStreamWriter &xml, int version);
 
     CreatorInfo m_creator;
     MapEditor m_editor;
@@ -362,7 +368,7 @@ private:
     mutable KeyIndex<quint32, Gateway> m_gatewayIndex;
     KeyIndex<quint16, Group> m_groupIndex;
     KeyIndex<quint32, MapBackgroundImage> m_backgroundImageIndex;
-    // Case-folded names of gateways and groups while a map file is read; the readers check
-    // every name they take against them.
-    std::unique_ptr<ReadingNames> m_readingNames;
+    // What a map file being read has brought so far; while it exists, the look-ups the item
+    // readers use answer from it (see Staging).
+    std::unique_ptr<Staging> m_staging;
 };

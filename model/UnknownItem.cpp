@@ -6,7 +6,7 @@ UnknownItem::UnknownItem(const QString &tag, QObject *parent)
 {
 }
 
-bool UnknownItem::toDomElementWorker(QDomElement, int)
+bool UnknownItem::toElementWorker(XmlElementSink &, int)
 {
     return true;
 }

@@ -14,7 +14,7 @@ public:
     QString tag() const { return m_tag; }
 
 protected:
-    bool toDomElementWorker(QDomElement element, int version) override;
+    bool toElementWorker(XmlElementSink &sink, int version) override;
     TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version, bool flag) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "WorldScale.h"
 
+#include "DomElementSink.h"
+
 #include <QString>
 
 #include <cmath>
@@ -29,11 +31,9 @@ bool readValue(const QDomElement &child, double &value)
     return true;
 }
 
-void appendValue(QDomDocument &document, QDomElement &element, const QString &tag, double value)
+void writeValue(XmlElementSink &sink, const QString &tag, double value)
 {
-    QDomElement child = document.createElement(tag);
-    child.appendChild(document.createTextNode(QString::asprintf("%g", value)));
-    element.appendChild(child);
+    sink.textElement(tag, QString::asprintf("%g", value));
 }
 } // namespace
 
@@ -61,10 +61,16 @@ void WorldScale::fromDomElement(const QDomElement &element)
     }
 }
 
-void WorldScale::toDomElement(QDomDocument &document, QDomElement &element) const
+void WorldScale::toDomElement(QDomDocument &, QDomElement &element) const
 {
-    appendValue(document, element, xppmTag, XPPM);
-    appendValue(document, element, yppmTag, YPPM);
-    appendValue(document, element, xOffTag, XOff);
-    appendValue(document, element, yOffTag, YOff);
+    DomElementSink sink(element);
+    write(sink);
+}
+
+void WorldScale::write(XmlElementSink &sink) const
+{
+    writeValue(sink, xppmTag, XPPM);
+    writeValue(sink, yppmTag, YPPM);
+    writeValue(sink, xOffTag, XOff);
+    writeValue(sink, yOffTag, YOff);
 }

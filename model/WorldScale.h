@@ -3,6 +3,8 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+class XmlElementSink;
+
 // Ties map pixels to metres: how many scene pixels make one metre along x and along y, and where
 // the map's origin lies. A scale of 0 means that none has been measured yet. The values are
 // public because the world-scale dialog edits them directly.
@@ -23,6 +25,8 @@ public:
     void fromDomElement(const QDomElement &element);
     // Appends the four children, each holding its value in the short number form.
     void toDomElement(QDomDocument &document, QDomElement &element) const;
+    // The same children, into the "WorldScale" element a sink has started.
+    void write(XmlElementSink &sink) const;
 
     double XPPM = 0.0;
     double YPPM = 0.0;

@@ -29,10 +29,21 @@ QString XmlText::writable(const QString &text)
 {
     const QStringView view(text);
     const qsizetype size = view.size();
+    const char16_t *units = view.utf16();
     qsizetype i = 0;
     qsizetype length = 0;
-    while (i < size && writableAt(view, i, &length))
+    // Every value of a map passes here at every save; most hold only characters below the
+    // surrogates, which need no closer look.
+    while (i < size) {
+        const char16_t c = units[i];
+        if (c >= 0x20 && c < 0xD800) {
+            ++i;
+            continue;
+        }
+        if (!writableAt(view, i, &length))
+            break;
         i += length;
+    }
     if (i == size)
         return text;
 

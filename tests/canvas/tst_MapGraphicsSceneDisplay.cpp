@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include <QBuffer>
+#include <QGraphicsLineItem>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -526,6 +527,79 @@ private Q_SLOTS:
         h.scene->slotActionDeselectAll();
         QCOMPARE(selection.size(), 2);
         QVERIFY(h.scene->selectedItems().isEmpty());
+    }
+
+    // Many items are taken out of the scene at once (a tree index for the moment, the scene's own
+    // items moved behind the leaving ones): what stays is stacked as before, the selection is
+    // reported once, not once per item, and the scene works on as before.
+    void manyItemsLeaveAtOnce()
+    {
+        QVERIFY(h.scene->loadBackgroundImageFile(
+            writeImage(QStringLiteral("many.png"), QSize(400, 300), "PNG")));
+        QList<QGraphicsItem *> leaving;
+        for (int i = 0; i < 700; ++i)
+            leaving.append(h.addNode(QPointF(32 + 16 * (i % 40), 32 + 16 * (i / 40)))->marker());
+        leaving.append(h.addGateway(QPointF(900, 900))->marker());
+        leaving.append(h.addPathPoint(QPointF(950, 900)));
+        quint32 lineId = 0;
+        MapItemLine *line = h.document->addLine(lineId);
+        line->setLine(QLineF(10, 10, 90, 10));
+        leaving.append(line);
+        for (QGraphicsItem *item : std::as_const(leaving))
+            QCOMPARE(item->scene(), h.scene);
+        h.select({leaving.at(3), leaving.at(500), leaving.at(700)});
+
+        // The border lines, the floor plan (in the borders' z, drawn over them) and the crosshair.
+        QList<QGraphicsItem *> staying = h.scene->items();
+        for (QGraphicsItem *item : std::as_const(leaving))
+            staying.removeOne(item);
+        QCOMPARE(staying.size(), 6);
+        const QRectF corner(0, 0, 2, 2);
+        const QList<QGraphicsItem *> stackedAtCorner = h.scene->items(corner);
+        QCOMPARE(stackedAtCorner.size(), 3);
+        QCOMPARE(stackedAtCorner.first(), static_cast<QGraphicsItem *>(h.scene->getBackgroundItem()));
+        QSignalSpy selection(h.scene, &QGraphicsScene::selectionChanged);
+
+        h.scene->removeItemsAtOnce(leaving);
+
+        QCOMPARE(selection.size(), 1);
+        for (QGraphicsItem *item : std::as_const(leaving))
+            QVERIFY(!item->scene());
+        QList<QGraphicsItem *> left = h.scene->items();
+        std::sort(left.begin(), left.end());
+        std::sort(staying.begin(), staying.end());
+        QCOMPARE(left, staying);
+        QCOMPARE(h.scene->items(corner), stackedAtCorner);
+        QCOMPARE(h.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
+        QCOMPARE(h.scene->itemAt(h.scene->getCrosshairPos(), QTransform()),
+                 static_cast<QGraphicsItem *>(h.scene->getCrosshairItem()));
+
+        PMU *again = h.addNode(QPointF(200, 200));
+        QCOMPARE(again->marker()->scene(), h.scene);
+        QCOMPARE(h.scene->itemAt(QPointF(200, 200), QTransform()),
+                 static_cast<QGraphicsItem *>(again->marker()));
+    }
+
+    // Emptying a big map takes all its items out of the scene before it announces them one by one.
+    void purgeOfABigMapEmptiesTheScene()
+    {
+        for (int i = 0; i < 700; ++i)
+            h.addNode(QPointF(32 + 16 * (i % 40), 32 + 16 * (i / 40)));
+        h.addGateway(QPointF(900, 900));
+        QSignalSpy removed(h.document, &TSModel::signalPMURemoved);
+        const auto markersInScene = [this] {
+            int count = 0;
+            const QList<QGraphicsItem *> all = h.scene->items();
+            for (QGraphicsItem *item : all)
+                count += item->type() == MapItemFixture::Type || item->type() == MapItemGateway::Type;
+            return count;
+        };
+        QCOMPARE(markersInScene(), 701);
+        connect(h.document, &TSModel::signalPMURemoved, this,
+                [&](PMU *) { QCOMPARE(markersInScene(), 0); }, Qt::SingleShotConnection);
+        h.document->purge();
+        QCOMPARE(removed.size(), 700);
+        QCOMPARE(markersInScene(), 0);
     }
 
     // The tables hand their selection over without an echo back to them.

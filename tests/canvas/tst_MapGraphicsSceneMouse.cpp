@@ -211,6 +211,42 @@ private Q_SLOTS:
         QCOMPARE(released.size(), announced ? 1 : 0);
     }
 
+    // The view paints only the exposed items, except while a drag moves many at once; after the
+    // release it is back to the exposed items, and the drag was still one undo step.
+    void paintingFollowsBigDrags_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("a few") << 20 << false;
+        QTest::newRow("many") << int(MapGraphicsScene::ManyMovingItems) << true;
+    }
+
+    void paintingFollowsBigDrags()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, direct);
+        const auto paintsExposedOnly = [this] {
+            return h.view.optimizationFlags().testFlag(QGraphicsView::IndirectPainting);
+        };
+        QVERIFY(paintsExposedOnly());
+        QList<PMU *> nodes;
+        for (int i = 0; i < selected; ++i)
+            nodes.append(h.addNode(QPointF(200 + 16 * (i % 40), 300 + 16 * (i / 40))));
+        h.select(markersOf(nodes));
+        h.scene->setTool(MapGraphicsScene::ToolMove);
+        const int steps = h.stack.index();
+
+        h.press(QPointF(200, 300));
+        QCOMPARE(paintsExposedOnly(), !direct);
+        h.moveTo(QPointF(240, 340));
+        QCOMPARE(paintsExposedOnly(), !direct);
+        h.release(QPointF(240, 340));
+        QVERIFY(paintsExposedOnly());
+        QCOMPARE(h.stack.index(), steps + 1);
+        QCOMPARE(nodes.last()->marker()->pos() - nodes.last()->marker()->committedPos(),
+                 QPointF());
+    }
+
     // A press in the placing and measuring tools starts afresh unless exactly one item is
     // selected (the measuring line being drawn, say).
     void pressClearsSelectionInPlacingAndMeasuring_data()

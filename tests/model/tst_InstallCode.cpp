@@ -203,13 +203,49 @@ private Q_SLOTS:
         QTest::newRow("blanks only") << QStringLiteral("  ") << true;
         QTest::newRow("letter O") << QStringLiteral("0O00") << false;
         QTest::newRow("one digit not zero") << QStringLiteral("00000001") << false;
+        QTest::newRow("every ASCII blank") << QStringLiteral("0\t0\n0\v0\f0\r0 ") << true;
+        QTest::newRow("no-break space") << QStringLiteral("00\u00A000") << false;
+        QTest::newRow("em space") << QStringLiteral("\u2003") << false;
+        QTest::newRow("next line") << QStringLiteral("0\u0085") << false;
     }
 
+    // The full form a map file holds: the code in upper case and its check value.
+    void writeFullForm_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("upper case") << knownCode << true;
+        QTest::newRow("lower case") << knownCode.toLower() << true;
+        QTest::newRow("check value below 1000 hex")
+            << QStringLiteral("912CED08306D69E3B2BB7F632F52100D") << true;
+        QTest::newRow("zeros") << QString(32, QLatin1Char('0')) << true;
+        QTest::newRow("31 digits") << knownCode.left(31) << false;
+        QTest::newRow("33 digits") << knownCode + QStringLiteral("0") << false;
+        QTest::newRow("not hexadecimal") << knownCode.left(31) + QStringLiteral("G") << false;
+        QTest::newRow("full form already") << knownFull << false;
+    }
+
+    void writeFullForm()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, written);
+        char16_t out[36] = {};
+        QCOMPARE(InstallCode::writeFullForm(code, out), written);
+        if (written) {
+            QCOMPARE(QStringView(out, 36).toString(),
+                     code.toUpper() + InstallCode::checkValue(code));
+            QCOMPARE(InstallCode::checksumIsValid(QStringView(out, 36).toString()),
+                     InstallCode::ChecksumValid);
+        }
+    }
+
+    // The test is the generic pattern, written out.
     void isGeneric()
     {
         QFETCH(QString, code);
         QFETCH(bool, generic);
         QCOMPARE(InstallCode::isGeneric(code), generic);
+        QCOMPARE(genericInstallCodeRegex.match(code).hasMatch(), generic);
     }
 
     // The field patterns, which the entry dialogs and the import match on their own.

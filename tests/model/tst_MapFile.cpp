@@ -36,6 +36,9 @@
 namespace {
 const char saveLoopSource[] = "VARNEXZ_SAVE_LOOP_SOURCE";
 const char saveLoopTarget[] = "VARNEXZ_SAVE_LOOP_TARGET";
+// A child process that opens the map and saves it once.
+const char saveOnceSource[] = "VARNEXZ_SAVE_ONCE_SOURCE";
+const char saveOnceTarget[] = "VARNEXZ_SAVE_ONCE_TARGET";
 
 TSModel *document()
 {
@@ -119,6 +122,22 @@ bool holdsFileIn(qint64 pid, const QString &folder)
     return false;
 }
 
+// Runs in the child processes of sameMapSameBytes.
+[[noreturn]] void saveOnce(const QString &source, const QString &target)
+{
+    const bool saved = document()->open(source, false) == TSModel::OpenUnknownContent
+                       && document()->save(target) == TSModel::SaveSuccess;
+    std::_Exit(saved ? 0 : 2);
+}
+
+// The file's text with the root's time stamp, the one part that differs between two saves,
+// blanked.
+QByteArray withoutTimestamp(QByteArray text)
+{
+    static const QRegularExpression timestamp(QStringLiteral("timestamp=\"[^\"]*\""));
+    return QString::fromUtf8(text).replace(timestamp, QStringLiteral("timestamp=\"\"")).toUtf8();
+}
+
 // Runs in the child process of killedWhileSaving: saves the map over the target for ever, until
 // the parent kills it.
 [[noreturn]] void saveForEver(const QString &source, const QString &target)
@@ -150,6 +169,8 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet(saveLoopSource))
             saveForEver(qEnvironmentVariable(saveLoopSource), qEnvironmentVariable(saveLoopTarget));
+        if (qEnvironmentVariableIsSet(saveOnceSource))
+            saveOnce(qEnvironmentVariable(saveOnceSource), qEnvironmentVariable(saveOnceTarget));
     }
     void init()
     {
@@ -393,11 +414,17 @@ private Q_SLOTS:
             const char *how = merge ? "merging" : "replacing";
             QTest::addRow("missing file, %s", how) << "missing.mapz" << merge << 1;
             QTest::addRow("not XML, %s", how) << "not-xml.mapz" << merge << 2;
+            // Every kind of content is read before the text turns out not to be XML.
+            QTest::addRow("not XML at the very end, %s", how)
+                << "not-xml-at-the-end.mapz" << merge << 2;
             QTest::addRow("root not OBOB, %s", how) << "root-not-obob.mapz" << merge << 2;
         }
         QTest::addRow("future version, merging") << "future-version.mapz" << true << 3;
         QTest::addRow("future version with errors, merging")
             << "future-version-with-errors.mapz" << true << 3;
+        // Refused for its version, it is still not a map file.
+        QTest::addRow("future version, not XML, merging")
+            << "future-version-not-xml.mapz" << true << 2;
     }
 
     void failedOpenLeavesTheMapAlone()
@@ -413,11 +440,20 @@ private Q_SLOTS:
         QSignalSpy added(document(), &TSModel::signalPMUAdded);
         QSignalSpy groups(document(), &TSModel::signalGroupAdded);
         QSignalSpy cleared(document(), &TSModel::signalBackgroundImageCleared);
+        QSignalSpy gateways(document(), &TSModel::signalGatewayAdded);
+        QSignalSpy gatewaysDeleted(document(), &TSModel::signalGatewayDeleted);
+        QSignalSpy lines(document(), &TSModel::signalLineAdded);
+        QSignalSpy images(document(), &TSModel::signalBackgroundImageLoaded);
+        QSignalSpy points(document(), &TSModel::signalPathPointAdded);
+        QSignalSpy clearing(document(), &TSModel::signalMapAboutToBeCleared);
 
         QVERIFY(!document()->backgroundImages().isEmpty());
         QCOMPARE(int(document()->open(fixture(file), merge, true)), status);
         QCOMPARE(Counts::ofDocument(), before);
         QCOMPARE(removed.size() + added.size() + groups.size() + cleared.size(), 0);
+        QCOMPARE(gateways.size() + gatewaysDeleted.size() + lines.size() + images.size()
+                     + points.size() + clearing.size(),
+                 0);
         QString difference;
         QVERIFY2(DomCompare::equal(DomCompare::parse(mapText()), DomCompare::parse(textBefore),
                                    &difference, {QStringLiteral("timestamp")}),
@@ -592,6 +628,75 @@ private Q_SLOTS:
         QCOMPARE(document()->open(path, false), TSModel::OpenSuccess);
         QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
         QVERIFY(!document()->backgroundImages().first()->hasImageData());
+    }
+
+    // A map under version control must not show every item as changed after each save: two
+    // processes (each with its own hash seed) saving one map write the same bytes, the time
+    // stamp aside. Attributes this program does not know are kept in the order they were read.
+    void sameMapSameBytes()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QByteArrayList saved;
+        for (int process = 0; process < 2; ++process) {
+            const QString target = folder.filePath(QStringLiteral("saved-%1.mapz").arg(process));
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("QT_HASH_SEED"));
+            environment.insert(QString::fromLatin1(saveOnceSource), fixture("kept-attributes.mapz"));
+            environment.insert(QString::fromLatin1(saveOnceTarget), target);
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), QStringList());
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+            saved << withoutTimestamp(readText(target).toUtf8());
+            QVERIFY2(saved.last().contains("<FutureThing alpha="), saved.last().constData());
+        }
+        QCOMPARE(saved.at(0), saved.at(1));
+
+        // This process writes them too, and reading what it wrote gives the same bytes again.
+        QCOMPARE(document()->open(fixture("kept-attributes.mapz"), false),
+                 TSModel::OpenUnknownContent);
+        QCOMPARE(withoutTimestamp(mapText().toUtf8()), saved.at(0));
+        const QString again = folder.filePath(QStringLiteral("again.mapz"));
+        QCOMPARE(document()->save(again), TSModel::SaveSuccess);
+        QCOMPARE(document()->open(again, false), TSModel::OpenUnknownContent);
+        QCOMPARE(withoutTimestamp(mapText().toUtf8()), saved.at(0));
+    }
+
+    // Attributes come in the order the file format lists them, then those kept from the file in
+    // the file's order.
+    void attributesInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("node") << QStringLiteral(
+            " <PMU euid=\"124B0001A2B3C4\" install_code=\"0\" name=\"Lamp 1\" "
+            "description=\"By the door\" gateway=\"0000ABCD\" group_id=\"0001\" "
+            "device_type=\"Fixture\" device_attributes=\"Dimmable\" x=\"100.00\" y=\"50.00\" "
+            "zone=\"A4\" colour=\"red\" mount=\"ceiling\" lumen=\"3400\" tag=\"east\"/>");
+        QTest::newRow("gateway") << QStringLiteral(
+            " <Gateway sn=\"0000ABCD\" name=\"GW 0001\" network=\"ZA01\" description=\"Roof\" "
+            "x=\"32.00\" y=\"48.00\" rack=\"3\" power=\"PoE\" uplink=\"fibre\"/>");
+        QTest::newRow("group") << QStringLiteral(
+            " <Group id=\"0001\" parent_id=\"0000\" name=\"North Wing\" colour=\"blue\" "
+            "floor=\"2\" icon=\"wing\"/>");
+        QTest::newRow("unknown element") << QStringLiteral(
+            " <FutureThing alpha=\"1\" beta=\"two words\" gamma=\"3\" delta=\"4\" "
+            "epsilon=\"5\">payload</FutureThing>");
+        QTest::newRow("background image") << QStringLiteral(
+            " <MapBackgroundImage id=\"3\" name=\"\" mapbounds=\"0,0,124,74\" source=\"scan\" "
+            "dpi=\"300\" page=\"1\"/>");
+    }
+
+    void attributesInTheirOrder()
+    {
+        QFETCH(QString, line);
+        QCOMPARE(document()->open(fixture("kept-attributes.mapz"), false),
+                 TSModel::OpenUnknownContent);
+        const QStringList lines = mapText().split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(line), qPrintable(mapText()));
     }
 
     // A file in the writer's own form is written back as it was (the creator is always this

@@ -6,6 +6,7 @@
 #include "model/GroupSortFilterProxyModel.h"
 #include "model/GroupTree.h"
 #include "model/MapDisplayFlags.h"
+#include "model/NaturalSortKey.h"
 #include "model/PMU.h"
 #include "model/PMUContainerModel.h"
 #include "model/PMUSortFilterProxyModel.h"
@@ -913,6 +914,88 @@ private Q_SLOTS:
             std::reverse(reversed.begin(), reversed.end());
             QCOMPARE(columnTexts(proxy, column), reversed);
         }
+    }
+
+    // The keys made once per row order the rows exactly as comparing the natural sort keys of
+    // the two texts with QString::localeAwareCompare at every step would.
+    void keyedSortingAgreesWithLocaleAwareCompare()
+    {
+        const QStringList names{
+            "Lamp 10",   "lamp 9",   "Lamp 9",   "",         "Ábside 2", "abside 10", "Zone",
+            "zone 1-2",  "Zone 1-10", "  Hall   7 ", "Hall 07", "Ünter",    "unter",    "Éclair",
+            "eclair",    "Ω meter",  "#1",       "-",        "Lamp 4294967296", "Lamp 4294967295",
+            "SS 0001",   "SS 1",     "ß",        "ss",       "Straße",   "Strasse",   "a.b",
+            "a-b",       "a b",      "ab",       "ä",        "a",        "z"};
+        quint64 euid = 1;
+        for (const QString &name : names)
+            addNode(euid++, name);
+
+        QStringList expected = names;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+            return naturalSortKey(a).localeAwareCompare(naturalSortKey(b)) < 0;
+        });
+        PMUSortFilterProxyModel *proxy = document()->pmuProxyModel();
+        proxy->sort(PMUContainerModel::ColumnName, Qt::AscendingOrder);
+        QStringList shown;
+        for (int row = 0; row < proxy->rowCount(); ++row)
+            shown.append(proxy->index(row, PMUContainerModel::ColumnName).data().toString());
+        QCOMPARE(shown, expected);
+    }
+
+    // Sorting again after a load does nothing when every row still reads as it was sorted by;
+    // a row changed in place, unannounced, makes the rows sort again.
+    void resortSortsOnlyWhatChanged()
+    {
+        addNode(1, QStringLiteral("Lamp 3"));
+        PMU *changing = addNode(2, QStringLiteral("Lamp 1"));
+        addNode(3, QStringLiteral("Lamp 2"));
+        PMUSortFilterProxyModel *proxy = document()->pmuProxyModel();
+        proxy->sort(PMUContainerModel::ColumnName, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
+                 (QStringList{"Lamp 1", "Lamp 2", "Lamp 3"}));
+
+        QSignalSpy layouts(proxy, &QAbstractItemModel::layoutChanged);
+        proxy->resort(PMUContainerModel::ColumnName, Qt::AscendingOrder);
+        QCOMPARE(layouts.size(), 0);
+
+        changing->m_name = QStringLiteral("Lamp 9");
+        proxy->resort(PMUContainerModel::ColumnName, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
+                 (QStringList{"Lamp 2", "Lamp 3", "Lamp 9"}));
+        QVERIFY(!layouts.isEmpty());
+
+        // Another column or order sorts by that.
+        proxy->resort(PMUContainerModel::ColumnName, Qt::DescendingOrder);
+        QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
+                 (QStringList{"Lamp 9", "Lamp 3", "Lamp 2"}));
+        proxy->resort(PMUContainerModel::ColumnEUID, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
+                 (QStringList{"Lamp 3", "Lamp 9", "Lamp 2"}));
+    }
+
+    // A key is made again when its row is reported changed, and every key when the proxy is told
+    // to forget its order (invalidate).
+    void keysFollowTheRows()
+    {
+        QStandardItemModel source(0, 2);
+        for (const char *name : {"B", "C", "D"})
+            source.appendRow({new QStandardItem(QString::fromLatin1(name)), new QStandardItem});
+        PMUSortFilterProxyModel proxy;
+        proxy.setDynamicSortFilter(true);
+        proxy.setSourceModel(&source);
+        proxy.sort(PMUContainerModel::ColumnName, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(&proxy, 0), (QStringList{"B", "C", "D"}));
+
+        source.item(0)->setText(QStringLiteral("E"));
+        QCOMPARE(columnTexts(&proxy, 0), (QStringList{"C", "D", "E"}));
+
+        {
+            const QSignalBlocker unannounced(source);
+            source.item(1)->setText(QStringLiteral("A"));
+            source.item(2)->setText(QStringLiteral("F"));
+        }
+        proxy.invalidate();
+        QCOMPARE(columnTexts(&proxy, 0), (QStringList{"A", "E", "F"}));
     }
 
     // Over a source that gives no keys, the key columns are sorted by the values of their texts.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QSortFilterProxyModel>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Base of the table proxies. Sorting compares every row with many others; the key each row sorts
+// by (its cell text made into a natural sort key and that into a collation key, or a number) is
+// made once per row and kept until the row is reported changed, instead of twice for every
+// comparison. With tens of thousands of rows that is the difference between a blink and seconds.
+class SortKeyProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit SortKeyProxyModel(QObject *parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel *sourceModel) override;
+
+    // Puts the rows in order by the column and order given (a table header's). When the proxy
+    // sorts by them already, only rows whose cell no longer gives the key they were sorted by
+    // (items changed in place, unannounced) make it sort again; if there are none, the rows are
+    // in order and nothing is done.
+    void resort(int column, Qt::SortOrder order);
+
+protected:
+    // What a cell of a column that sorts by number sorts by.
+    using NumberOf = quint64 (*)(const QModelIndex &sourceIndex);
+    // How the column's cells compare: by a number, or (null) by the natural sort key of their
+    // display text, compared as QString::localeAwareCompare compares.
+    virtual NumberOf numberOf(int column) const = 0;
+    // The comparison of the proxies' lessThan, by the keys held for the two source cells.
+    bool keyLessThan(const QModelIndex &left, const QModelIndex &right) const;
+
+    // Forgets every key: the source changed in a way no signal told.
+    void forgetKeys();
+    // Brings what the column sorts by up to date before resort reads it again.
+    virtual void prepareResort(int column);
+
+private:
+    struct Key
+    {
+        bool valid = false;
+        // The cell as read: the display text of a natural column, the number of another.
+        QString text;
+        quint64 number = 0;
+        std::optional<QCollatorSortKey> collation;
+    };
+
+    // The key of the cell, made when the row has none for the column.
+    Key &keyOf(const QModelIndex &sourceIndex) const;
+    void forgetRows(int first, int last);
+
+    const QCollator &collator() const;
+
+    mutable std::vector<Key> m_keys;
+    mutable int m_keyColumn = -1;
+    mutable std::optional<QCollator> m_collator;
+};

@@ -12,7 +12,7 @@
 #include "PathEditor.h"
 #include "SelectionSync.h"
 #include "SiteDialogCommands.h"
-#include "SpecialKeys.h"
+#include "ForwardedKeys.h"
 #include "ViewModeLayouts.h"
 
 #include "canvas/AdjustBackgroundScaleDialog.h"
@@ -1136,7 +1136,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (SpecialKeys::isIgnoredRepeat(event)) {
+    if (ForwardedKeys::isIgnoredRepeat(event)) {
         event->accept();
         return;
     }
@@ -1167,7 +1167,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (SpecialKeys::isForwardedOnPress(key, control)) {
+    if (ForwardedKeys::isForwardedOnPress(key, control)) {
         m_heldSpecialKey = key;
         Q_EMIT sigSpecialKeyPressed(key);
         event->accept();
@@ -1178,11 +1178,11 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 
 void MainWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    if (SpecialKeys::isIgnoredRepeat(event)) {
+    if (ForwardedKeys::isIgnoredRepeat(event)) {
         event->accept();
         return;
     }
-    if (SpecialKeys::isForwardedOnRelease(event->key())) {
+    if (ForwardedKeys::isForwardedOnRelease(event->key())) {
         Q_EMIT sigSpecialKeyReleased(event->key());
         m_heldSpecialKey = 0;
         event->accept();

@@ -341,7 +341,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Tool letters and the path-point shortcuts are handled here; the special keys go on to the
-    // scene and the data view (see SpecialKeys).
+    // scene and the data view (see ForwardedKeys).
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 

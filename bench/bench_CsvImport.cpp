@@ -14,6 +14,8 @@
 //
 // Goal: 50,000 lines take at most 12 times as long as 5,000 (the import stays linear).
 
+#include "BenchSupport.h"
+
 #include "app/MainWindow.h"
 #include "model/CsvImporter.h"
 #include "model/DeviceTypeCatalogue.h"
@@ -168,13 +170,10 @@ bool measure(const QString &folder, int lines, int repeat, Figures &figures)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchWithoutWindows();
     QApplication application(argc, argv);
-    // The main window reads settings and writes its autosave file; none of the user's are touched.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("VarnexZ Bench"));
-    currentLogLevel = 0;
+    // The main window reads settings and writes its autosave file.
+    benchAwayFromUserFiles();
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
     int repeat = 3;

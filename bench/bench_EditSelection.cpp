@@ -24,6 +24,8 @@
 //
 //   bench_EditSelection [--repeat N] [size ...]
 
+#include "BenchSupport.h"
+
 #include "app/MainWindow.h"
 #include "canvas/MapGraphicsScene.h"
 #include "model/Group.h"
@@ -311,13 +313,10 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchWithoutWindows();
     QApplication application(argc, argv);
-    // The main window reads settings and writes autosave files; none of the user's are touched.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("VarnexZ Bench"));
-    currentLogLevel = 0;
+    // The main window reads settings and writes autosave files.
+    benchAwayFromUserFiles();
 
     int repeat = 5;
     QList<int> sizes;

@@ -35,7 +35,7 @@
 // start-up within 5 times the read floor and under 250 MB at its peak with 100,000 nodes; the
 // peak of a save at most the map's own memory plus three times the file.
 
-#include "BenchMemory.h"
+#include "BenchSupport.h"
 
 #include "app/KSApplication.h"
 #include "app/MainWindow.h"
@@ -821,16 +821,13 @@ const char *verdict(bool met)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchWithoutWindows();
     if (!qEnvironmentVariableIsEmpty(startUpVariable))
         return runStartUpChild(argc, argv);
 
     QApplication application(argc, argv);
-    // The main window reads settings; none of the user's are touched.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("VarnexZ Bench"));
-    currentLogLevel = 0;
+    // The main window reads settings.
+    benchAwayFromUserFiles();
 
     int repeat = 7;
     int savePeakNodes = 0;

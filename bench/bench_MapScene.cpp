@@ -31,7 +31,7 @@
 //
 // With --scene-only the forced index methods are left out.
 
-#include "BenchMemory.h"
+#include "BenchSupport.h"
 
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MapGraphicsView.h"
@@ -376,10 +376,9 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchWithoutWindows();
     QApplication app(argc, argv);
-    currentLogLevel = 0;
+    benchAwayFromUserFiles();
 
     int repeat = 3;
     bool sceneOnly = false;

@@ -450,10 +450,17 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
             setCrosshairPos(m_pressPos);
             return;
         }
-        if (selectedItems().size() > LargeSelection)
-            Q_EMIT signalMousePressInFixtureMovingMode();
-        QGraphicsScene::mousePressEvent(event);
-        paintAllItemsWhileMoving(selectedItems().size() >= ManyMovingItems);
+        {
+            const qsizetype selected = selectedItems().size();
+            if (selected > LargeSelection)
+                Q_EMIT signalMousePressInFixtureMovingMode();
+            QGraphicsScene::mousePressEvent(event);
+            // The press may have replaced the selection (a click on an unselected item); Qt
+            // builds the list of selected items afresh on each call, so it is asked again only
+            // when it could still be many.
+            paintAllItemsWhileMoving(selected >= ManyMovingItems
+                                     && selectedItems().size() >= ManyMovingItems);
+        }
         break;
     case ToolFixtureSpacing:
     case ToolWorldScale:

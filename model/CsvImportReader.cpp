@@ -1,6 +1,7 @@
 #include "CsvImportReader.h"
 
 #include "NetworkZ.h"
+#include "NumberText.h"
 
 #include <QStringView>
 
@@ -17,16 +18,7 @@ constexpr char16_t byteOrderMark = 0xFEFF;
 
 bool isHexDigits(QStringView text, qsizetype count)
 {
-    if (text.size() != count)
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')
-                         || (u >= u'A' && u <= u'F');
-        if (!hex)
-            return false;
-    }
-    return true;
+    return text.size() == count && NumberText::isHexDigits(text);
 }
 
 bool startsComment(QChar first)

@@ -1,6 +1,7 @@
 #include "InstallCode.h"
 
 #include "LogRecord.h"
+#include "NumberText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,18 +17,6 @@ constexpr QRegularExpression::PatternOptions patternOptions =
 constexpr qsizetype codeDigits = 32;
 constexpr qsizetype checkDigits = 4;
 constexpr qsizetype fullLength = codeDigits + checkDigits;
-
-bool isHexDigits(QStringView text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')
-                         || (u >= u'A' && u <= u'F');
-        if (!hex)
-            return false;
-    }
-    return true;
-}
 
 QString hex4(quint16 value, bool upperCase)
 {
@@ -118,7 +107,7 @@ bool InstallCode::isGeneric(const QString &code)
 
 quint16 InstallCode::checksum(const QString &code)
 {
-    if (code.size() == codeDigits && isHexDigits(code))
+    if (code.size() == codeDigits && NumberText::isHexDigits(code))
         return checksumOfDigits(code);
     // Decoding skips characters that are not hexadecimal digits.
     const QByteArray bytes = QByteArray::fromHex(code.toLatin1());
@@ -127,7 +116,7 @@ quint16 InstallCode::checksum(const QString &code)
 
 bool InstallCode::writeFullForm(QStringView code, char16_t *out)
 {
-    if (code.size() != codeDigits || !isHexDigits(code))
+    if (code.size() != codeDigits || !NumberText::isHexDigits(code))
         return false;
     quint16 crc = 0xFFFF;
     for (qsizetype i = 0; i < codeDigits; i += 2) {
@@ -163,7 +152,7 @@ InstallCode::Result InstallCode::checksumIsValid(const QString &code)
     // Only four plain hexadecimal digits count as a check value: a number parser would also take
     // a sign, blanks or a "0x" prefix, and "-54B" would then pass for the check value FAB5.
     const QStringView checkText = QStringView(code).right(checkDigits);
-    if (!isHexDigits(checkText))
+    if (!NumberText::isHexDigits(checkText))
         return InvalidContent;
     const quint16 given = quint16(checkText.toUInt(nullptr, 16));
 
@@ -171,7 +160,7 @@ InstallCode::Result InstallCode::checksumIsValid(const QString &code)
     // would be checked against fewer than 16 bytes and could pass, and its first 32 characters
     // would then be stored as a code. Such a code never matches.
     const QStringView codeText = QStringView(code).left(codeDigits);
-    if (!isHexDigits(codeText)) {
+    if (!NumberText::isHexDigits(codeText)) {
         LOG(100) << "Checksum" << "code digits are not hexadecimal:" << codeText.toString();
         return ChecksumInvalid;
     }

@@ -125,3 +125,15 @@ QStringView NumberText::fixed(double value, int decimals)
         *out++ = char16_t(*c);
     return QStringView(m_buffer.data(), out - m_buffer.data());
 }
+
+bool NumberText::isHexDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')
+                         || (u >= u'A' && u <= u'F');
+        if (!hex)
+            return false;
+    }
+    return true;
+}

@@ -27,6 +27,9 @@ public:
     // holds two per node.
     static double toDouble(QStringView text, bool *ok);
 
+    // True when every character is a hexadecimal digit (either case); true for no text.
+    static bool isHexDigits(QStringView text);
+
 private:
     // Room for the largest double in fixed notation (309 digits), a sign, a point and the
     // decimals. Left uninitialised: a writer makes one per item.

@@ -1,9 +1,9 @@
-#include "SpecialKeys.h"
+#include "ForwardedKeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 
-bool SpecialKeys::isForwardedOnPress(int key, bool controlHeld)
+bool ForwardedKeys::isForwardedOnPress(int key, bool controlHeld)
 {
     switch (key) {
     case Qt::Key_Escape:
@@ -30,7 +30,7 @@ bool SpecialKeys::isForwardedOnPress(int key, bool controlHeld)
     }
 }
 
-bool SpecialKeys::isForwardedOnRelease(int key)
+bool ForwardedKeys::isForwardedOnRelease(int key)
 {
     switch (key) {
     case Qt::Key_Space:
@@ -48,7 +48,7 @@ bool SpecialKeys::isForwardedOnRelease(int key)
     }
 }
 
-bool SpecialKeys::isIgnoredRepeat(const QKeyEvent *event)
+bool ForwardedKeys::isIgnoredRepeat(const QKeyEvent *event)
 {
     if (!event->isAutoRepeat())
         return false;

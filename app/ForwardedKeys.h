@@ -4,7 +4,7 @@ class QKeyEvent;
 
 // The keys the main window passes on to the map scene and the data view, which change how they
 // behave while such a key is held (temporary tools, aiming the crosshair, modifier flags).
-class SpecialKeys
+class ForwardedKeys
 {
 public:
     // Keys passed on when pressed: Escape, Backspace, the arrows, Shift, Control, Alt, Space,
@@ -19,5 +19,5 @@ public:
     // other keys, such as nudging the crosshair with the arrows, go through.
     static bool isIgnoredRepeat(const QKeyEvent *event);
 
-    SpecialKeys() = delete;
+    ForwardedKeys() = delete;
 };

@@ -28,6 +28,7 @@
 
 #include "app/MainWindow.h"
 #include "canvas/MapGraphicsScene.h"
+#include "model/FixtureMarkerStock.h"
 #include "model/Group.h"
 #include "model/GroupTree.h"
 #include "model/LogRecord.h"
@@ -251,6 +252,8 @@ private:
         const int spread = nodes / blockNodes;
         m_block.clear();
         m_document->pmuContainerModel()->beginReset();
+        // Markers made in runs, as the map reader and the import make them.
+        const FixtureMarkerStock markerStock;
         for (int i = 0; i < nodes; ++i) {
             auto *node = new PMU;
             node->m_euid = 0x00124B0000000000ULL + quint64(i + 1);

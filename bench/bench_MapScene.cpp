@@ -14,7 +14,8 @@
 //   hover    one mouse move without a button at 100 % in the move tool (the commonest event of
 //            all), with what it repaints; the mean over 200 moves;
 //   click    a click on one marker at 100 % (it becomes the selection), with the repaint;
-//   selAll   select all;
+//   selAll   select all (also taken with the processor caches emptied first, shown after the
+//            table only);
 //   drag     a drag of the whole selection at 100 %: press, 10 moves each followed by the repaint,
 //            release, with the one "Move" step of 100,000 commands pushed;
 //   undo     undoing that drag;
@@ -36,6 +37,7 @@
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MapGraphicsView.h"
 
+#include "model/FixtureMarkerStock.h"
 #include "model/LogRecord.h"
 #include "model/MapItemFixture.h"
 #include "model/PMU.h"
@@ -55,6 +57,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,7 @@ const char *indexName(IndexChoice choice)
 struct StepTimes
 {
     double selectAll = 0;
+    double coldSelectAll = 0;
     double drag = 0;
     double undo = 0;
     double clear = 0;
@@ -235,11 +239,20 @@ public:
 
         // A short step, so taken more often for a steady median.
         QList<double> selections;
-        for (int i = 0; i < std::max(m_repeat, 7); ++i) {
+        for (int i = 0; i < std::max(m_repeat, 15); ++i) {
             m_scene->slotActionDeselectAll();
             selections.append(timeOnce([&] { m_scene->slotActionSelectAll(); }));
         }
         const double selectAll = median(selections);
+        // The same with the processor's caches emptied first, as after other work: a small map
+        // no longer has the head start of fitting in them.
+        QList<double> coldSelections;
+        for (int i = 0; i < std::max(m_repeat, 5); ++i) {
+            m_scene->slotActionDeselectAll();
+            evictCaches();
+            coldSelections.append(timeOnce([&] { m_scene->slotActionSelectAll(); }));
+        }
+        const double coldSelectAll = median(coldSelections);
 
         QList<double> drags;
         QList<double> undos;
@@ -288,7 +301,7 @@ public:
                     selectAll, median(drags), median(undos), measure, clearTime,
                     pushed && restored ? "" : "(drag or undo did not do its work)");
         std::fflush(stdout);
-        return {selectAll, median(drags), median(undos), clearTime};
+        return {selectAll, coldSelectAll, median(drags), median(undos), clearTime};
     }
 
     void clear()
@@ -319,6 +332,8 @@ private:
         const double dy = (planSize.height() - 2 * margin) / rows;
         m_document->bulkUpdate = true;
         m_document->pmuContainerModel()->beginReset();
+        // Markers made in runs, as the map reader and the import make them.
+        const FixtureMarkerStock markerStock;
         for (int i = 0; i < markers; ++i) {
             auto *node = new PMU();
             node->m_euid = 0x00124B0000000000ULL + quint64(m_nextEuid++);
@@ -356,6 +371,16 @@ private:
         QCoreApplication::sendEvent(m_view.viewport(), &event);
     }
 
+    // Writes to every cache line of a buffer bigger than any processor cache here.
+    void evictCaches()
+    {
+        constexpr size_t cacheLine = 64;
+        if (m_evictor.empty())
+            m_evictor.resize(size_t(1) << 30);
+        for (size_t i = 0; i < m_evictor.size(); i += cacheLine)
+            ++m_evictor[i];
+    }
+
     void press(const QPointF &p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
     void release(const QPointF &p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
     void move(const QPointF &p, Qt::MouseButtons buttons) { send(QEvent::MouseMove, p, Qt::NoButton, buttons); }
@@ -370,6 +395,7 @@ private:
     QList<QPointF> m_positions;
     quint64 m_nextEuid = 1;
     qsizetype m_statusCount = 0;
+    std::vector<unsigned char> m_evictor;
 };
 
 } // namespace
@@ -435,6 +461,8 @@ int main(int argc, char *argv[])
             met = met && stepMet;
             std::printf("  %-10s %6.1fx %s\n", step, growth, stepMet ? "met" : "MISSED");
         }
+        std::printf("  (select all with the caches emptied first: %.2f and %.2f ms, %.1fx)\n",
+                    small.coldSelectAll, big.coldSelectAll, big.coldSelectAll / small.coldSelectAll);
     }
     return met ? 0 : 3;
 }

@@ -228,6 +228,19 @@ void MapGraphicsScene::slotPMUSelectedExternally(PMU *pmu)
 
 void MapGraphicsScene::slotActionSelectAll()
 {
+    setAllSelected(true);
+}
+
+void MapGraphicsScene::slotActionDeselectAll()
+{
+    // Not clearSelection(): that walks Qt's selection set in its hash order, which on a big map
+    // jumps about memory for every item. Walked in the scene's order instead, and Qt drops the
+    // deselected items from its set the next time it is asked for them.
+    setAllSelected(false);
+}
+
+void MapGraphicsScene::setAllSelected(bool selected)
+{
     {
         const QSignalBlocker blocker(this);
         // In no order: sorting a big map's items by stacking would cost more than selecting
@@ -248,19 +261,11 @@ void MapGraphicsScene::slotActionSelectAll()
                     static_cast<const MapItem *>(next)->prefetchState();
             }
 #endif
+            // Select all leaves the crosshair out; deselect all takes it too if it was clicked.
             QGraphicsItem *item = all.at(i);
-            if (item->type() != MapItemCrosshair::Type)
-                item->setSelected(true);
+            if (!selected || item->type() != MapItemCrosshair::Type)
+                item->setSelected(selected);
         }
-    }
-    Q_EMIT selectionChanged();
-}
-
-void MapGraphicsScene::slotActionDeselectAll()
-{
-    {
-        const QSignalBlocker blocker(this);
-        clearSelection();
     }
     Q_EMIT selectionChanged();
 }

@@ -214,6 +214,8 @@ private:
     // Null, with the reason logged, when the item cannot go further that way.
     SetZValueCommand *makeZValueCommand(QGraphicsItem *item, int direction);
     void moveSelectedToFrontOrBack(int direction, const QString &macroText);
+    // Selects every item but the crosshair, or deselects every item, with one selection report.
+    void setAllSelected(bool selected);
 
     MapItemCrosshair *ensureCrosshair();
     void placeCrosshair(const QPointF &position);

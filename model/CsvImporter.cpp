@@ -1,6 +1,7 @@
 #include "CsvImporter.h"
 
 #include "DeviceTypeCatalogue.h"
+#include "FixtureMarkerStock.h"
 #include "Gateway.h"
 #include "LogRecord.h"
 #include "MapItemFixture.h"
@@ -83,6 +84,7 @@ CsvImporter::Counts CsvImporter::apply()
     // the views one by one.
     m_document->pmuContainerModel()->beginReset();
 
+    const FixtureMarkerStock markerStock;
     const QList<CsvImportReader::Line> &lines = m_reader->lines();
     const qsizetype columnCount = m_reader->header().size();
     bool gatewayMode = false;

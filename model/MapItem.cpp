@@ -108,12 +108,14 @@ QVariant MapItem::itemChange(GraphicsItemChange change, const QVariant &value)
     switch (change) {
     case ItemPositionChange:
         return filterPosition(value.toPointF(), WholePixel::HalfAwayFromZero);
-    case ItemSelectedChange:
+    case ItemSelectedChange: {
         // A selected item rises above the others; deselected it drops back to the common level,
         // whatever level it started at. The crosshair always stays on top.
+        const bool selected = value.toUInt() != 0;
         if (type() != MapItemCrosshair::Type)
-            setZValue(value.toBool() ? SelectedZ : ItemZ);
-        return QGraphicsItem::itemChange(change, value);
+            setZValue(selected ? SelectedZ : ItemZ);
+        return selected;
+    }
     default:
         return QGraphicsItem::itemChange(change, value);
     }

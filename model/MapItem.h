@@ -85,6 +85,8 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 
+    // Set once by whoever makes the item; a marker made ahead gets its id when it is taken.
+    friend class FixtureMarkerStock;
     quint32 m_itemId;
     // Set while placeExactly moves the item: the position filter then lets the position pass.
     bool m_placingExactly = false;

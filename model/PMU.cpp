@@ -1,5 +1,6 @@
 #include "PMU.h"
 
+#include "FixtureMarkerStock.h"
 #include "InstallCode.h"
 #include "LogRecord.h"
 #include "MapItemFixture.h"
@@ -23,9 +24,18 @@ double coordinateFromText(const QString &text)
 
 } // namespace
 
+namespace {
+MapItemFixture *makeMarker()
+{
+    const quint32 id = TSModel::nextItemId();
+    MapItemFixture *made = FixtureMarkerStock::take(id);
+    return made ? made : new MapItemFixture(id);
+}
+} // namespace
+
 PMU::PMU(QObject *parent)
     : KSItem(parent)
-    , m_marker(new MapItemFixture(TSModel::nextItemId()))
+    , m_marker(makeMarker())
 {
     m_marker->setPos(0.0, 0.0);
     m_marker->setOwner(this);

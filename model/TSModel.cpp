@@ -1,5 +1,6 @@
 #include "TSModel.h"
 
+#include "FixtureMarkerStock.h"
 #include "Gateway.h"
 #include "GatewayContainerModel.h"
 #include "GatewaySortFilterProxyModel.h"
@@ -517,6 +518,8 @@ private:
     bool m_stopped = false;
     bool m_handedOver = false;
     SharedValues m_sharedValues;
+    // The nodes read take their markers from it.
+    FixtureMarkerStock m_markerStock;
 };
 
 TSModel::MapReader::MapReader(TSModel *document, const QString &versionText, bool merge,

@@ -4,6 +4,7 @@
 #include "CompareFilterDialog.h"
 #include "MapComparison.h"
 
+#include "model/FixtureMarkerStock.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
 #include "model/Group.h"
@@ -326,6 +327,7 @@ void CompareMapDialog::on_applyVx_pushButton_pressed()
     const bool wasBulk = m_openDocument->bulkUpdate;
     m_openDocument->bulkUpdate = true;
     bool changed = false;
+    const FixtureMarkerStock markerStock;
     for (const Ticked &row : std::as_const(ticked)) {
         if (applyOperation(row.operation))
             changed = true;

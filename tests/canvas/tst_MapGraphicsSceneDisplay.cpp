@@ -524,9 +524,26 @@ private Q_SLOTS:
         QVERIFY(!h.scene->getCrosshairItem()->isSelected());
         QCOMPARE(h.scene->selectedItems().size(), 3);
 
+        QCOMPARE(node->marker()->zValue(), MapItem::SelectedZ);
+
+        // A clicked crosshair is deselected with the rest, and everything drops back to the
+        // common level.
+        h.scene->getCrosshairItem()->setSelected(true);
         h.scene->slotActionDeselectAll();
-        QCOMPARE(selection.size(), 2);
+        QCOMPARE(selection.size(), 3);
         QVERIFY(h.scene->selectedItems().isEmpty());
+        QVERIFY(!h.scene->getCrosshairItem()->isSelected());
+        QCOMPARE(node->marker()->zValue(), MapItem::ItemZ);
+        QCOMPARE(point->zValue(), MapItem::ItemZ);
+
+        // An item that leaves after deselect all is not reported as selected later.
+        h.scene->slotActionDeselectAll();
+        h.scene->removeItem(point);
+        h.scene->slotActionSelectAll();
+        QCOMPARE(h.scene->selectedItems().size(), 2);
+        h.scene->slotActionDeselectAll();
+        QVERIFY(h.scene->selectedItems().isEmpty());
+        h.scene->addItem(point);
     }
 
     // Many items are taken out of the scene at once (a tree index for the moment, the scene's own

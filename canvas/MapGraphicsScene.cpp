@@ -24,6 +24,7 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QMenu>
@@ -50,6 +51,29 @@ const QRectF MinimumSceneRect(0, 0, 2048, 1536);
 // Data slots of the background pixmap item.
 constexpr int BackgroundNameKey = 0;
 constexpr int BackgroundImageIdKey = 1;
+
+// A loop over many items asks for the one `ahead` of it and the state of the one half as far,
+// so that neither is waited for when the loop gets there: a big map's items lie far apart in
+// memory.
+template <typename List, typename ItemOf>
+void fetchAhead(const List &list, qsizetype i, ItemOf itemOf)
+{
+#if defined(__GNUC__)
+    constexpr qsizetype ahead = 32;
+    const qsizetype count = list.size();
+    if (i + ahead < count)
+        __builtin_prefetch(itemOf(list.at(i + ahead)));
+    if (i + ahead / 2 < count) {
+        const QGraphicsItem *next = itemOf(list.at(i + ahead / 2));
+        if (next->type() > QGraphicsItem::UserType)
+            static_cast<const MapItem *>(next)->prefetchState();
+    }
+#else
+    Q_UNUSED(list);
+    Q_UNUSED(i);
+    Q_UNUSED(itemOf);
+#endif
+}
 
 bool isMarkerOrPoint(int type)
 {
@@ -248,19 +272,7 @@ void MapGraphicsScene::setAllSelected(bool selected)
         const QList<QGraphicsItem *> all = items(Qt::SortOrder(-1));
         const qsizetype count = all.size();
         for (qsizetype i = 0; i < count; ++i) {
-#if defined(__GNUC__)
-            // A big map's items lie far apart in memory; each is fetched while the ones before
-            // it are selected, rather than waited for: first the item, then the state it points
-            // to.
-            constexpr qsizetype ahead = 16;
-            if (i + 2 * ahead < count)
-                __builtin_prefetch(all.at(i + 2 * ahead));
-            if (i + ahead < count) {
-                const QGraphicsItem *next = all.at(i + ahead);
-                if (next->type() > QGraphicsItem::UserType)
-                    static_cast<const MapItem *>(next)->prefetchState();
-            }
-#endif
+            fetchAhead(all, i, [](QGraphicsItem *item) { return item; });
             // Select all leaves the crosshair out; deselect all takes it too if it was clicked.
             QGraphicsItem *item = all.at(i);
             if (!selected || item->type() != MapItemCrosshair::Type)
@@ -434,6 +446,8 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
     m_pressPos = event->scenePos();
     m_pressFlag = true;
+    m_dragStarts.clear();
+    m_dragOffset = QPointF();
     m_selectionChangedFlag = false;
     m_contextMenuPos = QPointF();
 
@@ -542,6 +556,10 @@ void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
             QGraphicsScene::mouseMoveEvent(event);
         }
         break;
+    case ToolMove:
+        if (!leftHeld || !dragSelection(event))
+            QGraphicsScene::mouseMoveEvent(event);
+        break;
     case ToolWorldScale:
         m_measuringEndPoint = event->scenePos();
         if (!getDraggingLine()) {
@@ -560,8 +578,78 @@ void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
+// Qt's own drag of the selection builds a set of the selected items at every move and walks
+// them in that set's order, all over memory, looking each start up in another set. Here the
+// selected items are taken at every move in the scene's order, which on a big map is memory
+// order, and their starts kept beside them in a list. What moves and where it goes are as Qt
+// has them: the selected movable items and the pressed one, each at its start plus the pointer's
+// offset from the press. Items inside others are left to Qt.
+bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsItem *grabber = mouseGrabberItem();
+    if (!grabber || grabber->type() <= QGraphicsItem::UserType
+        || !(grabber->flags() & QGraphicsItem::ItemIsMovable) || grabber->parentItem())
+        return false;
+
+    // Taken afresh at every move: an item may have been deleted since the last one (a key
+    // pressed while the button is held), and the list kept from then must not be followed.
+    QList<QGraphicsItem *> moving;
+    {
+        const QList<QGraphicsItem *> all = items(Qt::SortOrder(-1));
+        const qsizetype count = all.size();
+        moving.reserve(m_dragStarts.isEmpty() ? 16 : m_dragStarts.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            fetchAhead(all, i, [](QGraphicsItem *item) { return item; });
+            QGraphicsItem *item = all.at(i);
+            if (item == grabber || !item->isSelected())
+                continue;
+            if (item->parentItem())
+                return false;
+            if (item->flags() & QGraphicsItem::ItemIsMovable)
+                moving.append(item);
+        }
+        moving.append(grabber);
+    }
+
+    const QPointF offset = event->scenePos() - event->buttonDownScenePos(Qt::LeftButton);
+    const bool sameItems = std::equal(moving.cbegin(), moving.cend(), m_dragStarts.cbegin(),
+                                      m_dragStarts.cend(),
+                                      [](const QGraphicsItem *item, const DragStart &start) {
+                                          return item == start.item;
+                                      });
+    if (!sameItems) {
+        // The first move, or the selection changed under the drag: items already moving keep
+        // their starts (looked up by address only; the item itself may be gone), the others
+        // follow the pointer from where they are.
+        QHash<const QGraphicsItem *, QPointF> starts;
+        starts.reserve(m_dragStarts.size());
+        for (const DragStart &start : std::as_const(m_dragStarts))
+            starts.insert(start.item, start.pos);
+        QList<DragStart> taken;
+        taken.reserve(moving.size());
+        for (QGraphicsItem *item : std::as_const(moving)) {
+            const auto known = starts.constFind(item);
+            taken.append({item, known != starts.cend() ? *known : item->pos() - m_dragOffset});
+        }
+        m_dragStarts = std::move(taken);
+    }
+    m_dragOffset = offset;
+
+    const qsizetype count = m_dragStarts.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        fetchAhead(m_dragStarts, i, [](const DragStart &start) { return start.item; });
+        const DragStart &start = m_dragStarts.at(i);
+        start.item->setPos(start.pos + offset);
+        if (start.item->flags() & QGraphicsItem::ItemIsSelectable)
+            start.item->setSelected(true);
+    }
+    return true;
+}
+
 void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    m_dragStarts.clear();
+    m_dragOffset = QPointF();
     m_pressFlag = false;
     m_contextMenuPos = QPointF();
 

@@ -180,6 +180,8 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    // Moves the selection with the pointer in the move tool; false leaves the move to Qt.
+    bool dragSelection(QGraphicsSceneMouseEvent *event);
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
@@ -248,6 +250,15 @@ private:
 
     bool m_snapToGrid = false;
     bool m_pressFlag = false;
+    // The items a drag moves and where each was at its first move, and the pointer's offset at
+    // the last move; empty between drags.
+    struct DragStart
+    {
+        QGraphicsItem *item;
+        QPointF pos;
+    };
+    QList<DragStart> m_dragStarts;
+    QPointF m_dragOffset;
     bool m_selectionChangedFlag = false;
     bool m_shiftFlag = false;
     bool m_altFlag = false;

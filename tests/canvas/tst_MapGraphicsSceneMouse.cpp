@@ -57,6 +57,72 @@ private Q_SLOTS:
         QCOMPARE(nodes[1]->marker()->pos(), QPointF(310, 230));
     }
 
+    // What a drag moves: the selection when the press is on a selected item, only the pressed
+    // item when it was not selected, both with Ctrl; markers, gateways and path points alike.
+    // Every move places the items at their start plus the pointer's offset from the press.
+    void dragMovesWhatThePressSelected_data()
+    {
+        QTest::addColumn<bool>("pressOnSelected");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<bool>("othersMove");
+        QTest::newRow("on the selection") << true << false << true;
+        QTest::newRow("on an unselected marker") << false << false << false;
+        QTest::newRow("on an unselected marker with Ctrl") << false << true << true;
+    }
+    void dragMovesWhatThePressSelected()
+    {
+        QFETCH(bool, pressOnSelected);
+        QFETCH(bool, control);
+        QFETCH(bool, othersMove);
+        PMU *node = h.addNode(QPointF(200, 200));
+        Gateway *gateway = h.addGateway(QPointF(300, 200));
+        MapItemPoint *point = h.addPathPoint(QPointF(400, 200));
+        PMU *pressed = h.addNode(QPointF(500, 300));
+        PMU *bystander = h.addNode(QPointF(600, 300));
+        QList<QGraphicsItem *> selection = {node->marker(), gateway->marker(), point};
+        if (pressOnSelected)
+            selection.append(pressed->marker());
+        h.select(selection);
+
+        const Qt::KeyboardModifiers modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
+        h.press(QPointF(500, 300), modifiers);
+        h.moveTo(QPointF(560, 380));
+        h.moveTo(QPointF(530, 340));
+        h.release(QPointF(530, 340), modifiers);
+
+        const QPointF offset(30, 40);
+        QCOMPARE(pressed->marker()->pos(), QPointF(500, 300) + offset);
+        QVERIFY(pressed->marker()->isSelected());
+        const QPointF othersOffset = othersMove ? offset : QPointF();
+        QCOMPARE(node->marker()->pos(), QPointF(200, 200) + othersOffset);
+        QCOMPARE(gateway->marker()->pos(), QPointF(300, 200) + othersOffset);
+        QCOMPARE(point->pos(), QPointF(400, 200) + othersOffset);
+        QCOMPARE(bystander->marker()->pos(), QPointF(600, 300));
+        QCOMPARE(h.stack.count(), 1);
+        QCOMPARE(h.stack.command(0)->childCount(), othersMove ? 4 : 1);
+    }
+
+    // A node deleted while the button is held (a key pressed mid-drag) leaves the drag; an item
+    // selected mid-drag follows the pointer from where it was; the rest keep their starts.
+    void selectionChangedUnderTheDrag()
+    {
+        PMU *pressed = h.addNode(QPointF(200, 200));
+        PMU *deleted = h.addNode(QPointF(300, 200));
+        PMU *joining = h.addNode(QPointF(400, 200));
+        h.select({pressed->marker(), deleted->marker()});
+
+        h.press(QPointF(200, 200));
+        h.moveTo(QPointF(210, 210));
+        QVERIFY(h.document->removePMU(deleted));
+        joining->marker()->setSelected(true);
+        h.moveTo(QPointF(230, 250));
+        h.release(QPointF(230, 250));
+
+        QCOMPARE(pressed->marker()->pos(), QPointF(230, 250));
+        QCOMPARE(joining->marker()->pos(), QPointF(420, 240));
+        QCOMPARE(h.document->pmus().size(), 2);
+    }
+
     void clickWithoutMovePushesNothing()
     {
         PMU *node = h.addNode(QPointF(200, 200));

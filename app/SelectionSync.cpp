@@ -99,13 +99,7 @@ void SelectionSync::copyMapSelectionToTables()
         if (marker && marker->scene() == m_scene && marker->isSelected())
             serialNumbers.append(gateway->m_serialNumber);
     }
-    QList<int> nodeRows;
-    const QList<PMU *> &nodes = m_document->pmus();
-    for (qsizetype row = 0; row < nodes.size(); ++row) {
-        const MapItemFixture *marker = nodes.at(row)->marker();
-        if (marker && marker->scene() == m_scene && marker->isSelected())
-            nodeRows.append(int(row));
-    }
+    const QList<int> nodeRows = m_scene->selectedMarkerRows(m_document->pmus());
 
     const QSignalBlocker blocker(m_dataView);
     m_dataView->clearFilter();

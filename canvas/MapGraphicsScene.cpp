@@ -698,9 +698,11 @@ void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
-int MapGraphicsScene::selectedMarkerCount(const QList<PMU *> &nodes) const
+namespace {
+// Calls `visit` with the index of each node whose marker is selected in `scene`, in order.
+template <typename Visit>
+void visitSelectedMarkers(const QGraphicsScene *scene, const QList<PMU *> &nodes, Visit visit)
 {
-    int selected = 0;
     const qsizetype count = nodes.size();
     for (qsizetype i = 0; i < count; ++i) {
 #if defined(__GNUC__)
@@ -717,9 +719,24 @@ int MapGraphicsScene::selectedMarkerCount(const QList<PMU *> &nodes) const
         }
 #endif
         const MapItemFixture *marker = nodes.at(i)->marker();
-        selected += marker && marker->isSelected() && marker->scene() == this ? 1 : 0;
+        if (marker && marker->isSelected() && marker->scene() == scene)
+            visit(i);
     }
+}
+} // namespace
+
+int MapGraphicsScene::selectedMarkerCount(const QList<PMU *> &nodes) const
+{
+    int selected = 0;
+    visitSelectedMarkers(this, nodes, [&selected](qsizetype) { ++selected; });
     return selected;
+}
+
+QList<int> MapGraphicsScene::selectedMarkerRows(const QList<PMU *> &nodes) const
+{
+    QList<int> rows;
+    visitSelectedMarkers(this, nodes, [&rows](qsizetype row) { rows.append(int(row)); });
+    return rows;
 }
 
 void MapGraphicsScene::paintAllItemsWhileMoving(bool moving)

@@ -123,6 +123,8 @@ public:
     // How many of the nodes have their marker selected in this scene. Walks the nodes rather
     // than the scene's selected items, which Qt builds afresh as a set on every call.
     int selectedMarkerCount(const QList<PMU *> &nodes) const;
+    // The indexes of those nodes, in order.
+    QList<int> selectedMarkerRows(const QList<PMU *> &nodes) const;
     void adjustSceneRectToFixturesAndBackgroundSize();
 
     // Takes the items out of the scene (those that are in it). Many at once cost about as much

@@ -447,7 +447,6 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     m_pressPos = event->scenePos();
     m_pressFlag = true;
     m_dragStarts.clear();
-    m_dragOffset = QPointF();
     m_selectionChangedFlag = false;
     m_contextMenuPos = QPointF();
 
@@ -620,7 +619,9 @@ bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
     if (!sameItems) {
         // The first move, or the selection changed under the drag: items already moving keep
         // their starts (looked up by address only; the item itself may be gone), the others
-        // follow the pointer from where they are.
+        // follow the pointer from where they are, as if they had moved from the press on.
+        const QPointF lastOffset =
+            event->lastScenePos() - event->buttonDownScenePos(Qt::LeftButton);
         QHash<const QGraphicsItem *, QPointF> starts;
         starts.reserve(m_dragStarts.size());
         for (const DragStart &start : std::as_const(m_dragStarts))
@@ -629,11 +630,10 @@ bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
         taken.reserve(moving.size());
         for (QGraphicsItem *item : std::as_const(moving)) {
             const auto known = starts.constFind(item);
-            taken.append({item, known != starts.cend() ? *known : item->pos() - m_dragOffset});
+            taken.append({item, known != starts.cend() ? *known : item->pos() - lastOffset});
         }
         m_dragStarts = std::move(taken);
     }
-    m_dragOffset = offset;
 
     const qsizetype count = m_dragStarts.size();
     for (qsizetype i = 0; i < count; ++i) {
@@ -649,7 +649,6 @@ bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
 void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     m_dragStarts.clear();
-    m_dragOffset = QPointF();
     m_pressFlag = false;
     m_contextMenuPos = QPointF();
 

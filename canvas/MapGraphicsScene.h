@@ -252,15 +252,13 @@ private:
 
     bool m_snapToGrid = false;
     bool m_pressFlag = false;
-    // The items a drag moves and where each was at its first move, and the pointer's offset at
-    // the last move; empty between drags.
+    // The items a drag moves and where each was at its first move; empty between drags.
     struct DragStart
     {
         QGraphicsItem *item;
         QPointF pos;
     };
     QList<DragStart> m_dragStarts;
-    QPointF m_dragOffset;
     bool m_selectionChangedFlag = false;
     bool m_shiftFlag = false;
     bool m_altFlag = false;

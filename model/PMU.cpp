@@ -22,9 +22,7 @@ double coordinateFromText(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-} // namespace
-
-namespace {
+// A marker from the stock in use, if there is one.
 MapItemFixture *makeMarker()
 {
     const quint32 id = TSModel::nextItemId();

@@ -26,7 +26,9 @@
 //            takes them out, the deferred deletions run).
 // Times are medians over the runs (--repeat, default 3) where a step can be repeated. After the
 // table, the growth from the smallest to the biggest map of select all, drag, undo and clear, for
-// the scene as it sets itself up: each at most 12 for ten times the markers.
+// the scene as it sets itself up: each at most 12 for ten times the markers. Select all is also
+// shown beside its floor: Qt selecting as many bare items, which rise when selected as the
+// map's do, with nothing of the map behind them.
 //
 //   bench_MapScene [--repeat N] [--scene-only] [size ...]
 //
@@ -39,6 +41,7 @@
 
 #include "model/FixtureMarkerStock.h"
 #include "model/LogRecord.h"
+#include "model/MapItem.h"
 #include "model/MapItemFixture.h"
 #include "model/PMU.h"
 #include "model/PMUContainerModel.h"
@@ -46,6 +49,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,6 +96,8 @@ struct StepTimes
 constexpr QSize viewSize(1280, 800);
 constexpr int dragMoves = 10;
 constexpr int measuringMoves = 200;
+// Select all is short, so taken more often for a steady median.
+constexpr int selectionRuns = 15;
 
 double milliseconds(const QElapsedTimer &timer)
 {
@@ -142,6 +148,61 @@ QString writeFloorPlan(const QString &folder)
     }
     const QString path = folder + QStringLiteral("/floor plan.png");
     return plan.save(path, "PNG") ? path : QString();
+}
+
+// An item with nothing of the map behind it, for the floor of select all: selectable and
+// movable like a node marker, and rising above the others while selected as the map's items do.
+class BareItem : public QGraphicsItem
+{
+public:
+    BareItem() { setFlags(ItemIsSelectable | ItemIsMovable); }
+    QRectF boundingRect() const override { return QRectF(-8, -8, 16, 16); }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        painter->drawRect(boundingRect());
+    }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override
+    {
+        if (change != ItemSelectedChange)
+            return QGraphicsItem::itemChange(change, value);
+        const bool selected = value.toBool();
+        setZValue(selected ? MapItem::SelectedZ : MapItem::ItemZ);
+        return selected;
+    }
+};
+
+// The floor of select all: Qt selecting as many bare items, each in turn, in a scene of no
+// index that shows them in a view, with no document, tables or status bar behind it. The
+// median over `runs` selections, each after a deselection.
+double selectAllFloor(int items, int runs)
+{
+    QGraphicsScene scene(0, 0, planSize.width(), planSize.height());
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    QGraphicsView view(&scene);
+    view.resize(viewSize);
+    const int columns = int(std::ceil(std::sqrt(double(items))));
+    const double step = double(planSize.width()) / columns;
+    for (int i = 0; i < items; ++i) {
+        auto *item = new BareItem();
+        item->setPos(step * (i % columns), step * (i / columns));
+        item->setZValue(MapItem::ItemZ);
+        scene.addItem(item);
+    }
+    QCoreApplication::processEvents();
+    const QList<QGraphicsItem *> all = scene.items(Qt::SortOrder(-1));
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        for (QGraphicsItem *item : all)
+            item->setSelected(false);
+        QElapsedTimer timer;
+        timer.start();
+        for (QGraphicsItem *item : all)
+            item->setSelected(true);
+        times.append(milliseconds(timer));
+    }
+    return median(times);
 }
 
 class Bench
@@ -237,9 +298,8 @@ public:
             QCoreApplication::processEvents();
         });
 
-        // A short step, so taken more often for a steady median.
         QList<double> selections;
-        for (int i = 0; i < std::max(m_repeat, 15); ++i) {
+        for (int i = 0; i < std::max(m_repeat, selectionRuns); ++i) {
             m_scene->slotActionDeselectAll();
             selections.append(timeOnce([&] { m_scene->slotActionSelectAll(); }));
         }
@@ -463,6 +523,12 @@ int main(int argc, char *argv[])
         }
         std::printf("  (select all with the caches emptied first: %.2f and %.2f ms, %.1fx)\n",
                     small.coldSelectAll, big.coldSelectAll, big.coldSelectAll / small.coldSelectAll);
+        const double smallFloor = selectAllFloor(smallSize, selectionRuns);
+        const double bigFloor = selectAllFloor(bigSize, selectionRuns);
+        std::printf("  (select all of as many bare Qt items, the floor: %.2f and %.2f ms, %.1fx;\n"
+                    "   the map's select all is %.2f and %.2f times its floor)\n",
+                    smallFloor, bigFloor, bigFloor / smallFloor, small.selectAll / smallFloor,
+                    big.selectAll / bigFloor);
     }
     return met ? 0 : 3;
 }

@@ -36,9 +36,10 @@ public:
     quint32 itemId() const { return m_itemId; }
 
     // Asks the processor to fetch where the item's position, flags and selection are held, for
-    // a loop over many items about to reach them: the first lines of Qt's state for the item,
-    // and the one with its selected, visible and enabled bits (measured on Qt 6.4; on another
-    // layout the fetch is only wasted, never wrong).
+    // a loop over many items about to reach them: the first lines of Qt's state for the item
+    // up to its graphics effect, which every repaint request reads, and the line with its
+    // selected, visible and enabled bits (measured on Qt 6.4, whose state is aligned to 16
+    // bytes, not to a cache line; on another layout the fetch is only wasted, never wrong).
     void prefetchState() const
     {
 #if defined(__GNUC__)
@@ -46,6 +47,7 @@ public:
         __builtin_prefetch(state);
         __builtin_prefetch(state + 64);
         __builtin_prefetch(state + 128);
+        __builtin_prefetch(state + 184);
         __builtin_prefetch(state + 352);
 #endif
     }

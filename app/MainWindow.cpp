@@ -1841,7 +1841,7 @@ void MainWindow::slotHideBackgroundChanged(bool checked)
     }
 }
 
-void MainWindow::updateFixtureCounts()
+void MainWindow::updateFixtureCounts(std::optional<int> selectedNodes)
 {
     if (m_scene->getTool() == MapGraphicsScene::ToolWorldScale) {
         QString message;
@@ -1861,7 +1861,8 @@ void MainWindow::updateFixtureCounts()
     if (m_accessingModel)
         return;
     const qsizetype nodes = m_document->pmus().size();
-    const int selected = m_scene->selectedMarkerCount(m_document->pmus());
+    const int selected = selectedNodes ? *selectedNodes
+                                       : m_scene->selectedMarkerCount(m_document->pmus());
     bool pathPointSelected = false;
     for (const MapItemPoint *point : m_document->pathPoints())
         pathPointSelected = pathPointSelected || (point->isSelected() && point->scene() == m_scene);
@@ -1986,9 +1987,9 @@ void MainWindow::slotMapSelectionChanged()
         updateFixtureCounts();
         return;
     }
-    m_selectionSync->copyMapSelectionToTables();
+    const int selectedNodes = m_selectionSync->copyMapSelectionToTables();
     slotUpdateActionsStatus();
-    updateFixtureCounts();
+    updateFixtureCounts(selectedNodes);
 }
 
 void MainWindow::slotMapEmptySpotDoubleClicked(QPointF &point)

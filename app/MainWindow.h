@@ -262,7 +262,9 @@ public Q_SLOTS:
     void slotMouseReleaseInWorldMode(double lengthInPixels);
 
     // Status bar and view modes.
-    void updateFixtureCounts();
+    // Shows the number of nodes and of selected ones; `selectedNodes` when the caller has just
+    // counted them, which spares a walk over every node of a big map.
+    void updateFixtureCounts(std::optional<int> selectedNodes = std::nullopt);
     void setViewMode(int mode);
     void on_splitter_splitterMoved(int pos, int index);
     void slotVisibilityChanged(bool checked);

@@ -89,7 +89,7 @@ QList<MapItemFixture *> SelectionSync::markersOfSelectedGroupRows() const
     return markers;
 }
 
-void SelectionSync::copyMapSelectionToTables()
+int SelectionSync::copyMapSelectionToTables()
 {
     // The document's lists give each selected marker its row directly; a node found this way is
     // the one whose marker is selected, whatever EUID it shares with others.
@@ -106,4 +106,5 @@ void SelectionSync::copyMapSelectionToTables()
     // Selecting rows in one table clears the others: the nodes go last, so that they win.
     m_dataView->selectGateways(serialNumbers);
     m_dataView->selectPMURows(nodeRows);
+    return int(nodeRows.size());
 }

@@ -33,7 +33,8 @@ public:
     // Map to tables: selects the rows of the selected gateway markers, then those of the
     // selected node markers, with the data view's signals blocked so that nothing travels back
     // to the map. The node filter is cleared first, so that every selected row can be shown.
-    void copyMapSelectionToTables();
+    // Returns the number of nodes selected.
+    int copyMapSelectionToTables();
 
 private:
     TSModel *m_document;

@@ -1170,6 +1170,10 @@ void MapGraphicsScene::removeItemsAtOnce(const QList<QGraphicsItem *> &items)
         return;
     }
 
+    // Every view repaints whole once, instead of adding each leaving item's rectangle to what
+    // it must repaint: with many items in sight, gathering those rectangles costs more than
+    // taking the items out.
+    update();
     // One report for the selection, instead of one per selected item taken out.
     if (std::any_of(leaving.cbegin(), leaving.cend(),
                     [](const QGraphicsItem *item) { return item->isSelected(); }))

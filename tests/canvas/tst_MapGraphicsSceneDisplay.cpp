@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QGraphicsLineItem>
 #include <QDir>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -33,6 +35,31 @@ QByteArray encodedImage(const QSize &size, const char *format)
 }
 
 } // namespace
+
+// Gathers what a widget is asked to repaint.
+class RepaintRecorder : public QObject
+{
+public:
+    explicit RepaintRecorder(QWidget *widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~RepaintRecorder() override { m_widget->removeEventFilter(this); }
+
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
 
 class TestMapGraphicsSceneDisplay : public QObject
 {
@@ -595,6 +622,39 @@ private Q_SLOTS:
         QCOMPARE(again->marker()->scene(), h.scene);
         QCOMPARE(h.scene->itemAt(QPointF(200, 200), QTransform()),
                  static_cast<QGraphicsItem *>(again->marker()));
+    }
+
+    // Where many items were taken out at once is repainted, and a later change of one item still
+    // repaints where it happens.
+    void manyItemsLeavingAtOnceAreRepaintedAway()
+    {
+        QList<QGraphicsItem *> leaving;
+        for (int i = 0; i < 600; ++i)
+            leaving.append(h.addNode(QPointF(48 + 24 * (i % 30), 48 + 24 * (i / 30)))->marker());
+        PMU *staying = h.addNode(QPointF(200, 540));
+        h.view.viewport()->repaint();
+        QCoreApplication::processEvents();
+        const auto inViewport = [this](const QGraphicsItem *item) {
+            return h.view.mapFromScene(item->sceneBoundingRect()).boundingRect();
+        };
+        QRegion wasShown;
+        for (const QGraphicsItem *item : std::as_const(leaving))
+            wasShown += inViewport(item);
+        QVERIFY(h.view.viewport()->rect().contains(wasShown.boundingRect()));
+
+        {
+            RepaintRecorder recorder(h.view.viewport());
+            h.scene->removeItemsAtOnce(leaving);
+            QTRY_VERIFY(!recorder.painted.isEmpty());
+            QCOMPARE(recorder.painted.intersected(wasShown), wasShown);
+        }
+        {
+            RepaintRecorder recorder(h.view.viewport());
+            staying->marker()->setPos(400, 540);
+            const QRect moved = inViewport(staying->marker());
+            QVERIFY(h.view.viewport()->rect().contains(moved));
+            QTRY_VERIFY(recorder.painted.contains(moved));
+        }
     }
 
     // Emptying a big map takes all its items out of the scene before it announces them one by one.

@@ -93,7 +93,8 @@ private Q_SLOTS:
     }
 
     // A drag is autosaved when the mouse is released. Killed after it, the next start, given no
-    // map, reopens the map that was open, finds its autosave file and shows the moved node.
+    // map, reopens the map that was open, finds its autosave file and shows the moved node. The
+    // status bar counts the selected nodes along the way.
     void dragSurvivesKill()
     {
         ProgramHome home;
@@ -109,11 +110,14 @@ private Q_SLOTS:
             // "Lamp 2" sits at (160, 144); the grid takes it to (256, 224).
             DrivenRun first(home, {map},
                             {QStringLiteral("ready"), QStringLiteral("drag 160 144 254 226"),
-                             QStringLiteral("report markers"), QStringLiteral("report title")},
+                             QStringLiteral("report markers"), QStringLiteral("report title"),
+                             QStringLiteral("report status")},
                             m_display.name());
             QVERIFY2(first.waitForReport(QStringLiteral("steps done")), qPrintable(first.failure()));
             QVERIFY2(first.problems().isEmpty(), qPrintable(first.failure()));
             QCOMPARE(first.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1")});
+            // The dragged node stays selected.
+            QCOMPARE(first.reported(QStringLiteral("status ")), QStringList{QStringLiteral("6 nodes (1 selected)")});
             const QStringList markers = first.reported(QStringLiteral("markers "));
             QCOMPARE(markers.size(), 1);
             movedMarkers = markers.first();
@@ -126,6 +130,7 @@ private Q_SLOTS:
         DrivenRun second(home, {},
                          {QStringLiteral("answer Using Auto-Save File | OK"), QStringLiteral("ready"),
                           QStringLiteral("report title"), QStringLiteral("report markers"),
+                          QStringLiteral("trigger actionSelectAll"), QStringLiteral("report status"),
                           QStringLiteral("close"), QStringLiteral("answer modified | Don't Save")},
                          m_display.name());
         QVERIFY2(second.waitForNormalExit(), qPrintable(second.failure()));
@@ -135,6 +140,7 @@ private Q_SLOTS:
                                 "These changes will be included in the map. | OK"));
         QCOMPARE(second.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1")});
         QCOMPARE(second.reported(QStringLiteral("markers ")), QStringList{movedMarkers});
+        QCOMPARE(second.reported(QStringLiteral("status ")), QStringList{QStringLiteral("6 nodes (6 selected)")});
     }
 
     // Three maps opened in turn, each left at its own zoom and scroll position: a start without

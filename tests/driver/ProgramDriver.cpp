@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 
 namespace {
 const int tickMs = 25;
@@ -404,6 +405,8 @@ bool ProgramDriver::runStep(const QString &step)
                 }
             }
             report(QStringLiteral("recent %1").arg(names.join(QStringLiteral(" | "))));
+        } else if (rest == QLatin1String("status")) {
+            report(QStringLiteral("status %1").arg(window->statusBar()->currentMessage()));
         } else if (rest == QLatin1String("markers")) {
             // Node markers are the scene's items of their own type, reported by position.
             QGraphicsView *view = mapView();

@@ -40,12 +40,13 @@ class QWidget;
 //   drag <x1> <y1> <x2> <y2>    a left-button drag on the map, in scene coordinates
 //   scroll <h> <v>     moves the map's scroll bars
 //   open-recent <file name>
-//   report title | viewport | recent | markers
+//   report title | viewport | recent | markers | status
 //   close              closes the window through its close handler
 // Report lines: "box <title> | <text> | <button>", "read <dialog> <widget> | <text>",
 // "dialog <name>", "title <title> | <0|1>",
 // "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
-// "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text), "closed <0|1>",
+// "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text),
+// "status <the status bar's message>", "closed <0|1>",
 // "script <dialog> done", "error ...",
 // "unexpected ...", and "steps done" after the last step.
 class ProgramDriver : public QObject

@@ -1174,10 +1174,15 @@ void MapGraphicsScene::removeItemsAtOnce(const QList<QGraphicsItem *> &items)
     // it must repaint: with many items in sight, gathering those rectangles costs more than
     // taking the items out.
     update();
-    // One report for the selection, instead of one per selected item taken out.
+    // One report for the selection, instead of one per selected item taken out. None when
+    // nothing selected leaves: Qt reports a change for each item taken out that its selection
+    // set still holds, and after a deselect all it holds them all until asked for the selected
+    // items, which drops the deselected ones.
     if (std::any_of(leaving.cbegin(), leaving.cend(),
                     [](const QGraphicsItem *item) { return item->isSelected(); }))
         clearSelection();
+    else
+        (void)selectedItems();
 
     // Items are found in the tree index in logarithmic time; the list of no index is an array
     // that each removal moves.

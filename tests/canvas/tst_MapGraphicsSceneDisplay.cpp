@@ -624,6 +624,34 @@ private Q_SLOTS:
                  static_cast<QGraphicsItem *>(again->marker()));
     }
 
+    // Many items taken out at once after select all and deselect all: nothing selected changes,
+    // so nothing is reported, however many items Qt still had in its selection set.
+    void manyItemsLeaveAtOnceAfterDeselectAll_data()
+    {
+        QTest::addColumn<bool>("oneSelected"); // one node selected again before they leave
+        QTest::newRow("none selected") << false;
+        QTest::newRow("one selected") << true;
+    }
+    void manyItemsLeaveAtOnceAfterDeselectAll()
+    {
+        QFETCH(bool, oneSelected);
+        QList<QGraphicsItem *> leaving;
+        for (int i = 0; i < 700; ++i)
+            leaving.append(h.addNode(QPointF(32 + 16 * (i % 40), 32 + 16 * (i / 40)))->marker());
+        h.scene->slotActionSelectAll();
+        h.scene->slotActionDeselectAll();
+        if (oneSelected)
+            leaving.at(350)->setSelected(true);
+        QSignalSpy selection(h.scene, &QGraphicsScene::selectionChanged);
+
+        h.scene->removeItemsAtOnce(leaving);
+
+        QCOMPARE(selection.size(), oneSelected ? 1 : 0);
+        QVERIFY(h.scene->selectedItems().isEmpty());
+        for (QGraphicsItem *item : std::as_const(leaving))
+            QVERIFY(!item->scene());
+    }
+
     // Where many items were taken out at once is repainted, and a later change of one item still
     // repaints where it happens.
     void manyItemsLeavingAtOnceAreRepaintedAway()

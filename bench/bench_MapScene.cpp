@@ -23,7 +23,8 @@
 //            causes and the selectionChanged it emits (received by a stand-in of the status bar);
 //            the mean over 200 moves;
 //   clear    emptying the map (TSModel::purge, the markers leaving the scene as the main window
-//            takes them out, the deferred deletions run).
+//            takes them out, the deferred deletions run); for each further run the map is filled
+//            again, painted, dragged whole and the drag undone first.
 // Times are medians over the runs (--repeat, default 3) where a step can be repeated. After the
 // table, the growth from the smallest to the biggest map of select all, drag, undo and clear, for
 // the scene as it sets itself up: each at most 12 for ten times the markers. Select all is also
@@ -319,15 +320,7 @@ public:
         bool pushed = true;
         for (int i = 0; i < m_repeat; ++i) {
             const int before = m_stack.index();
-            drags.append(timeOnce([&] {
-                press(target);
-                for (int step = 1; step <= dragMoves; ++step) {
-                    move(target + QPointF(3 * step, 2 * step), Qt::LeftButton);
-                    QCoreApplication::processEvents();
-                }
-                release(target + QPointF(3 * dragMoves, 2 * dragMoves));
-                QCoreApplication::processEvents();
-            }));
+            drags.append(timeOnce([&] { dragSelection(target); }));
             pushed = pushed && m_stack.index() == before + 1
                      && m_stack.command(before)->childCount() == markers;
             undos.append(timeOnce([&] {
@@ -353,7 +346,15 @@ public:
         release(start + QPointF(2 * measuringMoves, measuringMoves));
         m_scene->setTool(MapGraphicsScene::ToolMove);
 
-        const double clearTime = timeOnce([&] { clear(); });
+        // Taken more than once for a steady median: before each further clear the map is filled
+        // again and brought to where the first one found it.
+        QList<double> clears{timeOnce([&] { clear(); })};
+        for (int i = 1; i < m_repeat; ++i) {
+            if (!refill(markers, target))
+                return {};
+            clears.append(timeOnce([&] { clear(); }));
+        }
+        const double clearTime = median(clears);
 
         std::printf("%7d  %-5s %8.1f %8.1f %8.1f %8.2f %8.3f %8.2f %8.1f %8.1f %8.1f %8.3f %8.1f "
                     "%s\n",
@@ -380,6 +381,39 @@ public:
     }
 
 private:
+    // Press on the target, 10 moves each followed by the repaint, release.
+    void dragSelection(const QPointF &target)
+    {
+        press(target);
+        for (int step = 1; step <= dragMoves; ++step) {
+            move(target + QPointF(3 * step, 2 * step), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        release(target + QPointF(3 * dragMoves, 2 * dragMoves));
+        QCoreApplication::processEvents();
+    }
+
+    // The map as the steps above leave it for clearing: floor plan and markers, painted at
+    // 100 %, all dragged once and the drag undone, nothing selected.
+    bool refill(int markers, const QPointF &target)
+    {
+        if (!m_scene->loadBackgroundImageFile(m_planPath)) {
+            std::fprintf(stderr, "the floor plan could not be loaded\n");
+            return false;
+        }
+        addMarkers(markers);
+        m_view.resetTransform();
+        m_view.centerOn(target);
+        renderView();
+        QCoreApplication::processEvents();
+        m_scene->slotActionSelectAll();
+        dragSelection(target);
+        m_stack.undo();
+        m_scene->slotActionDeselectAll();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
     void addMarkers(int markers)
     {
         const int columns = int(std::ceil(std::sqrt(markers * double(planSize.width())

@@ -185,6 +185,18 @@ private:
     double m_right = 0;
     double m_bottom = 0;
 };
+
+// Deletes the nodes once control is back in the event loop, as each node's deleteLater would,
+// but with one posted event for all of them: a big map's nodes would otherwise fill the event
+// queue with one event each, posted and delivered one at a time.
+void deleteNodesLater(const QList<PMU *> &nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    auto *pending = new QObject;
+    QObject::connect(pending, &QObject::destroyed, [nodes] { qDeleteAll(nodes); });
+    pending->deleteLater();
+}
 } // namespace
 
 namespace {
@@ -1798,10 +1810,9 @@ void TSModel::clearMap()
     const QList<PMU *> nodes = std::exchange(m_pmus, {});
     m_heldPMUs.clear();
     m_pmuIndex.clear();
-    for (PMU *node : nodes) {
+    for (PMU *node : nodes)
         Q_EMIT signalPMURemoved(node);
-        node->deleteLater();
-    }
+    deleteNodesLater(nodes);
     m_pmuContainerModel->endReset();
 
     m_gatewayContainerModel->beginReset();

@@ -17,6 +17,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -748,6 +749,28 @@ private Q_SLOTS:
         QSignalSpy cleared2(document(), &TSModel::signalBackgroundImageCleared);
         QVERIFY(document()->purge());
         QCOMPARE(cleared2.size(), 0);
+    }
+
+    // A cleared map's nodes are announced as removed and may still be read until control is back
+    // in the event loop, which deletes every one of them.
+    void purgedNodesLiveUntilTheEventLoopDeletesThem()
+    {
+        QCOMPARE(mergeElements(QStringLiteral(
+                     "<PMU euid=\"1\" install_code=\"0\" gateway=\"0\" name=\"One\"/>"
+                     "<PMU euid=\"2\" install_code=\"0\" gateway=\"0\" name=\"Two\"/>")),
+                 TSModel::OpenSuccess);
+        QList<QPointer<PMU>> nodes;
+        for (PMU *node : document()->pmus())
+            nodes.append(node);
+        QCOMPARE(nodes.size(), 2);
+
+        QVERIFY(document()->purge());
+        QVERIFY(document()->pmus().isEmpty());
+        QVERIFY(nodes.at(0) && nodes.at(1));
+        QCOMPARE(nodes.at(1)->m_name, QStringLiteral("Two"));
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!nodes.at(0) && !nodes.at(1));
     }
 };
 

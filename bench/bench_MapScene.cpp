@@ -29,7 +29,8 @@
 // table, the growth from the smallest to the biggest map of select all, drag, undo and clear, for
 // the scene as it sets itself up: each at most 12 for ten times the markers. Select all is also
 // shown beside its floor: Qt selecting as many bare items, which rise when selected as the
-// map's do, with nothing of the map behind them.
+// map's do, with nothing of the map behind them; and beside the growth of merely reading each
+// of those items' state once, which no select all can go below.
 //
 //   bench_MapScene [--repeat N] [--scene-only] [size ...]
 //
@@ -174,10 +175,19 @@ protected:
     }
 };
 
-// The floor of select all: Qt selecting as many bare items, each in turn, in a scene of no
-// index that shows them in a view, with no document, tables or status bar behind it. The
-// median over `runs` selections, each after a deselection.
-double selectAllFloor(int items, int runs)
+// What selecting as many bare items costs, in a scene of no index that shows them in a view,
+// with no document, tables or status bar behind it. Medians over `runs` passes.
+struct SelectAllFloor
+{
+    // Qt selecting each item in turn, each pass after a deselection: the floor of select all.
+    double select = 0;
+    // Reading each item's selection and level once, in the scene's order: the least that any
+    // select all must do when every selected item rises above the others, and so what touching
+    // every item costs on this machine.
+    double read = 0;
+};
+
+SelectAllFloor selectAllFloor(int items, int runs)
 {
     QGraphicsScene scene(0, 0, planSize.width(), planSize.height());
     scene.setItemIndexMethod(QGraphicsScene::NoIndex);
@@ -193,7 +203,9 @@ double selectAllFloor(int items, int runs)
     }
     QCoreApplication::processEvents();
     const QList<QGraphicsItem *> all = scene.items(Qt::SortOrder(-1));
-    QList<double> times;
+    QList<double> selections;
+    QList<double> reads;
+    qsizetype raised = 0;
     for (int run = 0; run < runs; ++run) {
         for (QGraphicsItem *item : all)
             item->setSelected(false);
@@ -201,9 +213,16 @@ double selectAllFloor(int items, int runs)
         timer.start();
         for (QGraphicsItem *item : all)
             item->setSelected(true);
-        times.append(milliseconds(timer));
+        selections.append(milliseconds(timer));
+
+        timer.start();
+        for (const QGraphicsItem *item : all)
+            raised += item->isSelected() && item->zValue() == MapItem::SelectedZ;
+        reads.append(milliseconds(timer));
     }
-    return median(times);
+    if (raised != qsizetype(items) * runs)
+        std::fprintf(stderr, "the floor's items were not all selected and raised\n");
+    return {median(selections), median(reads)};
 }
 
 class Bench
@@ -557,12 +576,15 @@ int main(int argc, char *argv[])
         }
         std::printf("  (select all with the caches emptied first: %.2f and %.2f ms, %.1fx)\n",
                     small.coldSelectAll, big.coldSelectAll, big.coldSelectAll / small.coldSelectAll);
-        const double smallFloor = selectAllFloor(smallSize, selectionRuns);
-        const double bigFloor = selectAllFloor(bigSize, selectionRuns);
+        const SelectAllFloor smallFloor = selectAllFloor(smallSize, selectionRuns);
+        const SelectAllFloor bigFloor = selectAllFloor(bigSize, selectionRuns);
         std::printf("  (select all of as many bare Qt items, the floor: %.2f and %.2f ms, %.1fx;\n"
                     "   the map's select all is %.2f and %.2f times its floor)\n",
-                    smallFloor, bigFloor, bigFloor / smallFloor, small.selectAll / smallFloor,
-                    big.selectAll / bigFloor);
+                    smallFloor.select, bigFloor.select, bigFloor.select / smallFloor.select,
+                    small.selectAll / smallFloor.select, big.selectAll / bigFloor.select);
+        std::printf("  (reading each bare item's selection and level once: %.3f and %.3f ms, "
+                    "%.1fx)\n",
+                    smallFloor.read, bigFloor.read, bigFloor.read / smallFloor.read);
     }
     return met ? 0 : 3;
 }

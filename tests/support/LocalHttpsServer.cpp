@@ -5,10 +5,13 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace {
 // A request head larger than this is no request of ours: the connection is dropped.
 constexpr qsizetype maxHeadSize = 64 * 1024;
+// Small enough that a body of a few hundred KiB comes in many chunks.
+constexpr qsizetype chunkSize = 16 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -21,6 +24,16 @@ QByteArray reasonPhrase(int status)
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+QByteArray chunked(const QByteArray &body)
+{
+    QByteArray framed;
+    for (qsizetype at = 0; at < body.size(); at += chunkSize) {
+        const QByteArray chunk = body.mid(at, chunkSize);
+        framed += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return framed + "0\r\n\r\n";
 }
 } // namespace
 
@@ -151,13 +164,54 @@ void LocalHttpsServer::answer(QSslSocket *socket, const Response &response)
 {
     if (response.stall)
         return;
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                       + reasonPhrase(response.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+                      + reasonPhrase(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers)
-        reply += name + ": " + value + "\r\n";
-    reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    reply += "Connection: close\r\n\r\n";
-    reply += response.body;
-    socket->write(reply);
+        head += name + ": " + value + "\r\n";
+    QByteArray body = response.body;
+    switch (response.framing) {
+    case Framing::ContentLength:
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        break;
+    case Framing::CloseDelimited:
+        break;
+    case Framing::Chunked:
+        head += "Transfer-Encoding: chunked\r\n";
+        body = chunked(body);
+        break;
+    }
+    head += "Connection: close\r\n\r\n";
+
+    if (response.trickleIntervalMs <= 0) {
+        socket->write(head + body);
+        finishAnswer(socket);
+    } else if (response.trickleHead) {
+        trickle(socket, head + body, response.trickleIntervalMs);
+    } else {
+        socket->write(head);
+        trickle(socket, body, response.trickleIntervalMs);
+    }
+}
+
+void LocalHttpsServer::trickle(QSslSocket *socket, const QByteArray &bytes, int intervalMs)
+{
+    auto *timer = new QTimer(socket);
+    timer->setInterval(intervalMs);
+    connect(socket, &QSslSocket::disconnected, timer, &QTimer::stop); // the client hung up
+    connect(timer, &QTimer::timeout, this,
+            [this, socket, timer, bytes, sent = qsizetype(0)]() mutable {
+                if (sent < bytes.size())
+                    socket->write(bytes.mid(sent++, 1));
+                if (sent == bytes.size()) {
+                    timer->stop();
+                    finishAnswer(socket);
+                }
+            });
+    timer->start();
+}
+
+void LocalHttpsServer::finishAnswer(QSslSocket *socket)
+{
+    ++m_completedAnswers;
     socket->disconnectFromHost();
 }

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,9 @@ const char *const serviceToken =
     "8ThioNoyaMB31ZSI6wBESJysgKdXxdeCVxo7I9nVO1k";
 
 const char *const userAgent = "VarnexZ";
+
+// Keeps the network stack from buffering far ahead of what the check has looked at.
+constexpr qint64 readChunkSize = 64 * 1024;
 
 // The offered version is shown to the user and compared with ours: a short plain token, never
 // anything that could read as markup or as a sentence.
@@ -84,6 +88,12 @@ AutoUpdater::AutoUpdater(QObject *parent)
     : QObject(parent)
 {
     LOG(500) << "Supports SSL:" << QSslSocket::supportsSsl();
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(defaultCheckDeadlineMs);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        LOG(1) << "ERROR! Update check not done within" << m_deadline.interval() << "ms";
+        failRunningCheck();
+    });
     connect(&m_network, &QNetworkAccessManager::finished, this, &AutoUpdater::slotReplyFinished);
     // Only reported: the reply then fails and the check with it.
     connect(&m_network, &QNetworkAccessManager::sslErrors, this,
@@ -97,6 +107,8 @@ AutoUpdater::~AutoUpdater()
 {
     // The manager aborts what is still running as it goes; nobody is left to tell.
     disconnect(&m_network, nullptr, this, nullptr);
+    if (m_reply)
+        m_reply->disconnect(this);
 }
 
 bool AutoUpdater::isSafeHttpsUrl(const QUrl &url)
@@ -120,11 +132,14 @@ void AutoUpdater::getUpdates(const QString &base, const QString &file)
 {
     LOG(199) << "Update service:" << base << file;
 
+    m_deadline.stop();
     if (QNetworkReply *previous = m_reply) {
         m_reply = nullptr;
+        previous->disconnect(this);
         previous->abort(); // its answer no longer counts
     }
     m_replyHandled = false;
+    m_body.clear();
 
     const QString address = base + file;
     const QUrl url(address, QUrl::StrictMode);
@@ -141,7 +156,46 @@ void AutoUpdater::getUpdates(const QString &base, const QString &file)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
-    m_reply = m_network.get(request);
+    QNetworkReply *reply = m_network.get(request);
+    m_reply = reply;
+    reply->setReadBufferSize(readChunkSize);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { takeArrived(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeArrived(reply); });
+    m_deadline.start();
+}
+
+// Reads what has arrived of the latest reply. One that declares or brings more than the bound
+// ends the check as failed, and false is returned.
+bool AutoUpdater::takeArrived(QNetworkReply *reply)
+{
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && declared.toLongLong() > maxReplySize) {
+        LOG(1) << "ERROR! Update reply too large, Content-Length:" << declared.toLongLong();
+        failRunningCheck();
+        return false;
+    }
+    if (m_body.size() + reply->bytesAvailable() > maxReplySize) {
+        LOG(1) << "ERROR! Update reply too large, more than" << maxReplySize << "bytes arrived";
+        failRunningCheck();
+        return false;
+    }
+    m_body += reply->readAll();
+    return true;
+}
+
+// Drops the latest reply unread and reports the check as failed. The reply is let go before
+// the report, whose box runs an event loop: nothing of it may come back meanwhile.
+void AutoUpdater::failRunningCheck()
+{
+    m_deadline.stop();
+    m_body.clear();
+    if (QNetworkReply *reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort(); // released where the manager reports it finished
+    }
+    if (!m_replyHandled)
+        Q_EMIT sigUpdateCheckFailed();
 }
 
 void AutoUpdater::slotReplyFinished(QNetworkReply *reply)
@@ -150,13 +204,14 @@ void AutoUpdater::slotReplyFinished(QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
+    m_deadline.stop(); // the answer is in; a box shown for it may stay open as long as it likes
 
     if (reply->error() != QNetworkReply::NoError) {
         LOG(1) << "QNetworkReply error:" << int(reply->error()) << reply->errorString();
         if (!m_replyHandled)
             Q_EMIT sigUpdateCheckFailed();
-    } else {
-        parseResult(reply->readAll());
+    } else if (takeArrived(reply)) {
+        parseResult(std::exchange(m_body, QByteArray()));
         m_replyHandled = true;
     }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QJsonObject;
 class QNetworkReply;
@@ -32,6 +33,10 @@ public:
     static QByteArray accessToken();
     // How long a transfer may stall before the check counts as failed.
     static constexpr int defaultTransferTimeoutMs = 30000;
+    static constexpr int defaultCheckDeadlineMs = 60000;
+    // The most of a reply that is read: the channel list is a few KiB, and a larger answer
+    // fails the check rather than filling memory.
+    static constexpr qint64 maxReplySize = 1024 * 1024;
 
     explicit AutoUpdater(QObject *parent = nullptr);
     ~AutoUpdater() override;
@@ -45,6 +50,9 @@ public:
 
     int transferTimeout() const { return m_transferTimeoutMs; }
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+    // How long a whole check may take, however steadily a slow service keeps it alive.
+    int checkDeadline() const { return m_deadline.interval(); }
+    void setCheckDeadline(int milliseconds) { m_deadline.setInterval(milliseconds); }
 
     // True when version a is newer than version b, comparing major, minor and patch numbers made
     // of the digits of each text (other characters dropped, missing parts 0).
@@ -62,6 +70,8 @@ Q_SIGNALS:
     void sigUpdateCheckFailed();
 
 private:
+    bool takeArrived(QNetworkReply *reply);
+    void failRunningCheck();
     void parseResult(const QByteArray &body);
     void parseEntry(const QJsonObject &entry);
 
@@ -70,4 +80,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     bool m_replyHandled = false;
     int m_transferTimeoutMs = defaultTransferTimeoutMs;
+    // What has arrived of the latest reply, read as it comes so that the bound holds.
+    QByteArray m_body;
+    QTimer m_deadline;
 };

@@ -83,6 +83,21 @@ QJsonValue none()
     return QJsonValue(QJsonValue::Undefined);
 }
 
+// The most of a reply the program reads.
+constexpr qsizetype replyBound = 1024 * 1024;
+
+// A valid answer of exactly the given size: blanks after the JSON are no content.
+QByteArray paddedTo(const QByteArray &json, qsizetype size)
+{
+    return json + QByteArray(size - json.size(), ' ');
+}
+
+// A zlib stream, which Qt's network stack inflates for "Content-Encoding: deflate".
+QByteArray deflated(const QByteArray &data)
+{
+    return qCompress(data).mid(4); // qCompress puts the length first
+}
+
 enum Trigger { Manual, Automatic };
 // How the service behaves, or what address the program is given.
 enum Setup { Serve, Stall, RedirectAway, RedirectSameOrigin, Untrusted, HttpAddress, NoHostAddress };
@@ -662,6 +677,124 @@ private Q_SLOTS:
         QCOMPARE(answering->requests().size(), 1);
         verifyRequests(*stalled);
         verifyRequests(*answering);
+    }
+
+    // At most 1 MiB of reply is read, however its end is told: a larger one fails the check, by
+    // its Content-Length before any of the body is read, or once more has arrived.
+    void replySizeBound_data()
+    {
+        QTest::addColumn<int>("framing");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("header"); // a further header line, name and value
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("logged");
+
+        using Framing = LocalHttpsServer::Framing;
+        const QByteArray equal = ours(QStringLiteral("5.0.3"));
+        const QByteArray atBound = paddedTo(equal, replyBound);
+        const QByteArray overBound = paddedTo(equal, replyBound + 1);
+        const QString byLength = QStringLiteral("ERROR! Update reply too large, Content-Length:");
+        const QString byArrival = QStringLiteral("ERROR! Update reply too large, more than");
+        const auto row = [](const char *name, Framing framing, const QByteArray &body,
+                            Outcome outcome, const QString &logged = QString(),
+                            const QByteArray &header = QByteArray()) {
+            QTest::newRow(name) << int(framing) << body << header << int(outcome) << logged;
+        };
+
+        row("1 MiB, Content-Length", Framing::ContentLength, atBound, UpToDate);
+        row("1 MiB + 1, Content-Length", Framing::ContentLength, overBound, Failed, byLength);
+        row("1 MiB, closing the connection", Framing::CloseDelimited, atBound, UpToDate);
+        row("1 MiB + 1, closing the connection", Framing::CloseDelimited, overBound, Failed,
+            byArrival);
+        row("1 MiB, chunked", Framing::Chunked, atBound, UpToDate);
+        row("1 MiB + 1, chunked", Framing::Chunked, overBound, Failed, byArrival);
+        // A small transfer that inflates past the bound: what counts is what is read.
+        row("1 MiB + 1 once inflated", Framing::ContentLength, deflated(overBound), Failed,
+            byArrival, "Content-Encoding: deflate");
+        // Refused on the header alone: the body that would follow is never waited for.
+        row("1 GiB declared", Framing::CloseDelimited, equal, Failed, byLength,
+            "Content-Length: 1073741824");
+    }
+
+    void replySizeBound()
+    {
+        QFETCH(int, framing);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, header);
+        QFETCH(int, outcome);
+        QFETCH(QString, logged);
+
+        auto server = startServer(m_trusted);
+        QVERIFY(server);
+        LocalHttpsServer::Response response = LocalHttpsServer::Response::json(body);
+        response.framing = LocalHttpsServer::Framing(framing);
+        if (!header.isEmpty()) {
+            const QList<QByteArray> parts = header.split(':');
+            response.headers.append(qMakePair(parts.at(0), parts.at(1).trimmed()));
+        }
+        server->setResponse(response);
+        pointAt(server->origin());
+
+        m_answerer->answerWith(record(QMessageBox::Ok));
+        fire(Manual);
+        QVERIFY(waitForCheck());
+
+        QCOMPARE(m_boxes.size(), 1);
+        if (outcome == UpToDate) {
+            verifyUpToDate(m_boxes.first());
+        } else {
+            verifyFailed(m_boxes.first());
+            QCOMPARE(countLogged(logged), 1);
+        }
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // The whole check ends by its deadline, however steadily a slow service keeps the transfer
+    // alive; one byte per interval never lets the transfer timeout strike.
+    void tricklingServiceCutOff_data()
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::addColumn<bool>("trickleHead");
+
+        QTest::newRow("manual, head and body trickled") << int(Manual) << true;
+        QTest::newRow("manual, body trickled") << int(Manual) << false;
+        QTest::newRow("automatic, body trickled") << int(Automatic) << false;
+    }
+
+    void tricklingServiceCutOff()
+    {
+        QFETCH(int, trigger);
+        QFETCH(bool, trickleHead);
+
+        AutoUpdater &updater = m_window->autoUpdater();
+        QCOMPARE(updater.checkDeadline(), 60000);
+        const int deadlineMs = 200;
+        const int trickleMs = 100;
+        updater.setCheckDeadline(deadlineMs);
+        QVERIFY(trickleMs < updater.transferTimeout());
+
+        // A newer version: had the answer ever been complete, it would be offered.
+        const QByteArray body = ours(QStringLiteral("5.1.0"));
+        QVERIFY(body.size() * trickleMs >= 100 * deadlineMs);
+        LocalHttpsServer::Response response = LocalHttpsServer::Response::json(body);
+        response.trickleIntervalMs = trickleMs;
+        response.trickleHead = trickleHead;
+        auto server = startServer(m_trusted);
+        QVERIFY(server);
+        server->setResponse(response);
+        pointAt(server->origin());
+
+        prepare(Trigger(trigger));
+        m_answerer->answerWith(record(QMessageBox::Ok));
+        fire(Trigger(trigger));
+        QVERIFY(waitForCheck());
+
+        QCOMPARE(m_boxes.size(), 1);
+        verifyFailed(m_boxes.first());
+        QCOMPARE(countLogged(QStringLiteral("ERROR! Update check not done within")), 1);
+        QVERIFY(m_links.urls.isEmpty());
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(server->completedAnswers(), 0); // cut off while the service was still sending
     }
 
     // Once the user has asked, later automatic checks of the run say "up to date" as well.

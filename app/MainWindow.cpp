@@ -2109,6 +2109,7 @@ void MainWindow::slotCheckForUpdates()
                              ? settings.value(QStringLiteral("updateFile")).toString()
                              : AutoUpdater::defaultServiceFile();
     m_updateFailureShown = false;
+    m_updateAnswered = false;
     m_autoUpdater.getUpdates(base, file);
 }
 
@@ -2116,8 +2117,10 @@ void MainWindow::slotUpdateItemFound(UpdateItem &item)
 {
     LOG(700) << "Update found:" << item.id << item.name << item.latestVersion << item.fileUrl
              << item.md5Hash << item.isPublic;
-    if (item.id == QLatin1String("varnexz_win"))
-        showUpdateResult(item);
+    if (item.id != QLatin1String("varnexz_win") || m_updateAnswered)
+        return;
+    m_updateAnswered = true;
+    showUpdateResult(item);
 }
 
 void MainWindow::showUpdateResult(UpdateItem &item)

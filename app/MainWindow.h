@@ -404,6 +404,8 @@ private:
     bool m_manualUpdateCheck = false;
     // One failure box per check, however many ways it fails.
     bool m_updateFailureShown = false;
+    // One answer per check: the first entry of our edition decides, repeats are ignored.
+    bool m_updateAnswered = false;
     // Shared by the map and the tables; no parent, like the crosshair menu.
     QMenu *m_contextMenu = nullptr;
     bool m_contextFromMap = false;

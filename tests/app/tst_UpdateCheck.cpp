@@ -797,6 +797,89 @@ private Q_SLOTS:
         QCOMPARE(server->completedAnswers(), 0); // cut off while the service was still sending
     }
 
+    // The first entry of our edition decides; repeated ones open no further box or link.
+    void repeatedEntriesAnswerOnce_data()
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("press"); // the button pressed on the first box
+        QTest::addColumn<QStringList>("boxes"); // the texts of the boxes shown, in order
+        QTest::addColumn<QStringList>("links"); // the links handed to the browser
+
+        const QString offer = QStringLiteral("A newer version of VarnexZ is available!");
+        const QString downloading = QStringLiteral("Downloading Update");
+        const QString upToDate = QStringLiteral("VarnexZ is up to date!");
+        const QString v510 = QStringLiteral("5.1.0");
+        const QString otherLink = QStringLiteral("https://downloads.example.com/varnexz/other.exe");
+        const QJsonObject first = channel(ourChannel, v510);
+        const QJsonObject second = channel(ourChannel, QStringLiteral("5.2.0"), otherLink);
+        const QJsonObject equal = channel(ourChannel, QStringLiteral("5.0.3"));
+
+        QTest::newRow("newer twice, Yes")
+            << int(Manual) << channels({first, second}) << int(QMessageBox::Yes)
+            << QStringList{offer, downloading} << QStringList{downloadLink};
+        QTest::newRow("newer twice, No")
+            << int(Manual) << channels({first, second}) << int(QMessageBox::No)
+            << QStringList{offer} << QStringList();
+        QTest::newRow("same entry twice, automatic")
+            << int(Automatic) << channels({first, first}) << int(QMessageBox::Yes)
+            << QStringList{offer, downloading} << QStringList{downloadLink};
+        QTest::newRow("another edition between")
+            << int(Manual)
+            << channels({first, channel(QStringLiteral("varnexz_mac"), QStringLiteral("9.9.9")),
+                         second})
+            << int(QMessageBox::Yes) << QStringList{offer, downloading}
+            << QStringList{downloadLink};
+        QTest::newRow("up to date, then newer") << int(Manual) << channels({equal, second})
+                                                << int(QMessageBox::Ok) << QStringList{upToDate}
+                                                << QStringList();
+        QTest::newRow("up to date, then newer, automatic")
+            << int(Automatic) << channels({equal, second}) << int(QMessageBox::Ok)
+            << QStringList() << QStringList();
+        QJsonArray many;
+        for (int i = 0; i < 50; ++i)
+            many.append(i == 0 ? first : second);
+        QTest::newRow("fifty entries") << int(Manual) << channels(many) << int(QMessageBox::Yes)
+                                       << QStringList{offer, downloading}
+                                       << QStringList{downloadLink};
+        // An entry dropped as unusable gives no answer; the next one of ours does.
+        QTest::newRow("unusable entry first")
+            << int(Manual) << channels({channel(ourChannel, v510, none()), second})
+            << int(QMessageBox::Yes) << QStringList{offer, downloading} << QStringList{otherLink};
+    }
+
+    void repeatedEntriesAnswerOnce()
+    {
+        QFETCH(int, trigger);
+        QFETCH(QByteArray, body);
+        QFETCH(int, press);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, links);
+
+        auto server = startServer(m_trusted);
+        QVERIFY(server);
+        server->setResponse(LocalHttpsServer::Response::json(body));
+        pointAt(server->origin());
+
+        prepare(Trigger(trigger));
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            m_answerer->answerWith(
+                record(i == 0 ? QMessageBox::StandardButton(press) : QMessageBox::Ok));
+        fire(Trigger(trigger));
+        QVERIFY(waitForCheck());
+
+        QStringList shown;
+        for (const BoxSeen &box : std::as_const(m_boxes))
+            shown.append(box.text);
+        QCOMPARE(shown, boxes);
+        QVERIFY(m_answerer->unexpected().isEmpty());
+        QStringList opened;
+        for (const QUrl &url : std::as_const(m_links.urls))
+            opened.append(url.toString(QUrl::FullyEncoded));
+        QCOMPARE(opened, links);
+        QCOMPARE(server->requests().size(), 1);
+    }
+
     // Once the user has asked, later automatic checks of the run say "up to date" as well.
     void manualCheckKeepsReportingUpToDate()
     {

@@ -1192,13 +1192,13 @@ PMU *TSModel::getPMUByName(const QString &name) const
     return nullptr;
 }
 
-PMU *TSModel::getPMUByInstallCode(const QString &code) const
+PMU *TSModel::getPMUByInstallCode(const QString &code, Qt::CaseSensitivity sensitivity) const
 {
     // A node without a code has the generic one too; no node is found by it.
     if (code.isEmpty() || InstallCode::isGeneric(code))
         return nullptr;
     for (PMU *node : m_pmus) {
-        if (node->m_installCode == code)
+        if (node->m_installCode.compare(code, sensitivity) == 0)
             return node;
     }
     return nullptr;

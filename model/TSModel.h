@@ -124,8 +124,9 @@ public:
     // Exact, case-sensitive.
     PMU *getPMUByName(const QString &name) const;
     // Null for the generic install code (only zeros and white space, or nothing); else the first
-    // node whose stored install code equals the code exactly.
-    PMU *getPMUByInstallCode(const QString &code) const;
+    // node whose stored install code equals the code, exactly or ignoring letter case.
+    PMU *getPMUByInstallCode(const QString &code,
+                             Qt::CaseSensitivity sensitivity = Qt::CaseSensitive) const;
     // "SS " and one more than the largest number of the node names "SS <digits>", zero-filled to
     // four digits at least.
     QString nextSensorName() const;

@@ -37,7 +37,8 @@ class TestEntryEndToEnd : public QObject
 
 private Q_SLOTS:
     // A gateway and two nodes typed in, then saved: the proposals (name, free network), the
-    // typed keys in either case and the dropped check digits end up in the map file.
+    // typed keys in either case and a full install code, its check digits verified, end up in
+    // the map file.
     void typedDevicesAreSaved()
     {
         ProgramHome home;
@@ -53,7 +54,7 @@ private Q_SLOTS:
                        QStringLiteral("script AddGatewaysDialog | type sn_lineEdit 00c0ffee ; "
                                       "click add_pushButton ; click cancel_pushButton"),
                        QStringLiteral("script AddFixturesDialog | type euid_lineEdit 00124B0001A2B3C4 ; "
-                                      "type installCode_lineEdit 83FED3407A939723A5C639B26916D5050A1B ; "
+                                      "type installCode_lineEdit 83FED3407A939723A5C639B26916D505C3B5 ; "
                                       "click add_pushButton ; type euid_lineEdit 00124b0001a2b3c5 ; "
                                       "type installCode_lineEdit 0 ; click add_pushButton ; "
                                       "click cancel_pushButton"),

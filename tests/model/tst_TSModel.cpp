@@ -319,6 +319,8 @@ private Q_SLOTS:
         QCOMPARE(document()->getPMUByName(QStringLiteral("LAMP")), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(lamp->m_installCode), lamp);
         QCOMPARE(document()->getPMUByInstallCode(lamp->m_installCode.toLower()), nullptr);
+        QCOMPARE(document()->getPMUByInstallCode(lamp->m_installCode.toLower(), Qt::CaseInsensitive), lamp);
+        QCOMPARE(document()->getPMUByInstallCode(generic->m_installCode, Qt::CaseInsensitive), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(generic->m_installCode), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(QStringLiteral(" 0000 0000 ")), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(QString()), nullptr);

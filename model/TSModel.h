@@ -141,7 +141,9 @@ public:
     bool deleteGateway(Gateway *gateway);
     // The serial number of a gateway the document holds was changed in place.
     void rekeyGateway(Gateway *gateway, quint32 oldSerialNumber);
-    // The gateway twin of setPMUEUID.
+    // The gateway twin of setPMUEUID. The gateway's nodes (those with its old serial number)
+    // take the new one in the same step, so that none loses its gateway; unless another gateway
+    // keeps the old number, or it was 0, which nodes without a gateway carry.
     bool setGatewaySerialNumber(Gateway *gateway, quint32 serialNumber);
 
     Gateway *getGatewayBySN(quint32 serialNumber) const;

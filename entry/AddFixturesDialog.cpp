@@ -301,7 +301,8 @@ void AddFixturesDialog::noteGroupChosen()
 void AddFixturesDialog::noteTypeChosen()
 {
     m_typeEdited = true;
-    // A type of the catalogue has just checked its default attributes.
+    // A type of the catalogue has just checked its default attributes: the user's change too
+    // when they differ from the checks shown before.
     noteAttributesChosen();
 }
 

@@ -102,6 +102,9 @@ void DialogCommands::editGateway(quint32 serialNumber)
             m_window->mapModified();
     }
     m_document->gatewayProxyModel()->invalidate();
+    // The node table shows each node's gateway by name and number, and the nodes of a gateway
+    // whose number changed went with it.
+    m_document->pmuProxyModel()->invalidate();
 }
 
 void DialogCommands::editGroups(const QList<ushort> &ids)

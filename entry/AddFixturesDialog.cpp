@@ -106,6 +106,12 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
 
     if (!m_selection.isEmpty())
         showEditedValues();
+    m_attributesSeen = ui->deviceAttributes_comboBox->checkedItemsText();
+    connect(ui->gateway_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGatewayChosen);
+    connect(ui->group_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGroupChosen);
+    connect(ui->deviceType_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteTypeChosen);
+    connect(ui->deviceAttributes_comboBox, &QComboBox::activated, this,
+            &AddFixturesDialog::noteAttributesChosen);
 
     ui->euid_lineEdit->clear();
     setStatus(QString());
@@ -184,10 +190,18 @@ void AddFixturesDialog::showEditedValues()
     ui->gateway_comboBox->setCurrentIndex(
         sameGateway ? ui->gateway_comboBox->findData(QVariant::fromValue<quint32>(first->m_gatewaySN))
                     : -1);
-    ui->deviceType_comboBox->setCurrentIndex(
-        sameType ? ui->deviceType_comboBox->findText(first->m_deviceType,
-                                                     Qt::MatchExactly | Qt::MatchCaseSensitive)
-                 : -1);
+    int typeIndex = -1;
+    if (sameType) {
+        typeIndex = ui->deviceType_comboBox->findText(first->m_deviceType,
+                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // A type from a newer catalogue is shown as the nodes have it, after the known ones;
+        // the catalogue has no defaults for it, so the attributes stay as they are.
+        if (typeIndex < 0 && !first->m_deviceType.isEmpty()) {
+            ui->deviceType_comboBox->addItem(first->m_deviceType);
+            typeIndex = ui->deviceType_comboBox->count() - 1;
+        }
+    }
+    ui->deviceType_comboBox->setCurrentIndex(typeIndex);
     // After the type, whose defaults it replaces when all nodes agree.
     if (sameAttributes)
         ui->deviceAttributes_comboBox->setCheckedItems(first->m_deviceAttributes);
@@ -271,7 +285,34 @@ bool AddFixturesDialog::isInstallCodeUnique(QString code) const
     code = withoutCheckDigits(code);
     if (isGenericInstallCode(code))
         return true;
-    return m_model->getPMUByInstallCode(code) == nullptr;
+    return m_model->getPMUByInstallCode(code, Qt::CaseInsensitive) == nullptr;
+}
+
+void AddFixturesDialog::noteGatewayChosen()
+{
+    m_gatewayEdited = true;
+}
+
+void AddFixturesDialog::noteGroupChosen()
+{
+    m_groupEdited = true;
+}
+
+void AddFixturesDialog::noteTypeChosen()
+{
+    m_typeEdited = true;
+    // A type of the catalogue has just checked its default attributes: the user's change too
+    // when they differ from the checks shown before.
+    noteAttributesChosen();
+}
+
+void AddFixturesDialog::noteAttributesChosen()
+{
+    // Choosing the summary line, or an entry twice, leaves the attributes as they were.
+    const QString checked = ui->deviceAttributes_comboBox->checkedItemsText();
+    if (checked != m_attributesSeen)
+        m_attributesEdited = true;
+    m_attributesSeen = checked;
 }
 
 bool AddFixturesDialog::checkFields()
@@ -280,7 +321,8 @@ bool AddFixturesDialog::checkFields()
         return true;
 
     const QString euidText = ui->euid_lineEdit->text().trimmed();
-    const QString installCode = withoutCheckDigits(ui->installCode_lineEdit->text().trimmed());
+    const QString codeText = ui->installCode_lineEdit->text().trimmed();
+    const QString installCode = withoutCheckDigits(codeText);
     const QString name = ui->name_lineEdit->text().trimmed();
     const QString attributes = ui->deviceAttributes_comboBox->checkedItemsText();
 
@@ -302,7 +344,18 @@ bool AddFixturesDialog::checkFields()
                                       .arg(installCode.size() / 2));
         return false;
     }
-    const bool ownCode = m_editingOne && m_editedNode->m_installCode == installCode;
+    // The check digits are read before they are dropped: once stored without them, a mistyped
+    // or misread code would be written with a fresh, matching check value.
+    if (codeText.size() == fullInstallCodeDigits) {
+        const InstallCode::Result result = InstallCode::checksumIsValid(codeText);
+        if (result != InstallCode::ChecksumValid) {
+            setLabelColor(ui->status_label, Qt::red);
+            ui->status_label->setText(InstallCode::resultString(result));
+            return false;
+        }
+    }
+    const bool ownCode = m_editingOne
+                         && m_editedNode->m_installCode.compare(installCode, Qt::CaseInsensitive) == 0;
     if (!isInstallCodeUnique(installCode) && !ownCode) {
         setLabelColor(ui->status_label, Qt::red);
         ui->status_label->setText(tr("A node with this Install Code exists"));
@@ -332,9 +385,8 @@ void AddFixturesDialog::finish()
     const quint64 euid = ui->euid_lineEdit->text().trimmed().toULongLong(nullptr, 16);
     const QString installCode = withoutCheckDigits(ui->installCode_lineEdit->text().trimmed());
     const QString description = ui->description_plainTextEdit->toPlainText().trimmed();
-    const QString deviceType = ui->deviceType_comboBox->currentIndex() >= 0
-                                   ? ui->deviceType_comboBox->currentText()
-                                   : QString();
+    const bool typeChosen = ui->deviceType_comboBox->currentIndex() >= 0;
+    const QString deviceType = typeChosen ? ui->deviceType_comboBox->currentText() : QString();
     const QString attributes = ui->deviceAttributes_comboBox->checkedItemsText();
     const quint32 gatewaySN = ui->gateway_comboBox->currentIndex() >= 0
                                   ? ui->gateway_comboBox->currentData().toUInt()
@@ -385,12 +437,14 @@ void AddFixturesDialog::finish()
         // Through the document, which finds the node by its new EUID at once.
         m_model->setPMUEUID(node, euid);
         node->m_installCode = installCode;
-        node->m_deviceType = deviceType;
-        node->m_deviceAttributes = attributes;
         node->m_description = description;
-        if (gatewaySN != 0)
+        if (m_typeEdited && typeChosen)
+            node->m_deviceType = deviceType;
+        if (m_attributesEdited)
+            node->m_deviceAttributes = attributes;
+        if (m_gatewayEdited && gatewaySN != 0)
             node->m_gatewaySN = gatewaySN;
-        if (groupChosen)
+        if (m_groupEdited && groupChosen)
             node->m_groupId = groupId;
         accept();
         setStatus(QString());
@@ -398,13 +452,13 @@ void AddFixturesDialog::finish()
     }
 
     for (PMU *node : std::as_const(m_selection)) {
-        if (gatewaySN != 0)
+        if (m_gatewayEdited && gatewaySN != 0)
             node->m_gatewaySN = gatewaySN;
-        if (groupChosen)
+        if (m_groupEdited && groupChosen)
             node->m_groupId = groupId;
-        if (!deviceType.isEmpty())
+        if (m_typeEdited && typeChosen)
             node->m_deviceType = deviceType;
-        if (!attributes.isEmpty())
+        if (m_attributesEdited && !attributes.isEmpty())
             node->m_deviceAttributes = attributes;
     }
     accept();
@@ -429,6 +483,8 @@ void AddFixturesDialog::codeScanned(const QString &euidStr, const QString &insta
         }
         ui->deviceType_comboBox->setCurrentIndex(found);
     }
+    // The label names the device: the user's own choice, as if picked in the box.
+    noteTypeChosen();
     m_captureSound->play();
     ui->name_lineEdit->setFocus();
 }

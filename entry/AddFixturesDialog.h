@@ -22,6 +22,10 @@ class AddFixturesDialog;
 // that node; several get a common gateway, group, device type and attributes. It changes the
 // document directly; the caller reads hasChanged() afterwards. EUIDs and install codes can be
 // typed, pasted as a whole label text or scanned with the camera dialog it keeps beside itself.
+//
+// Editing, OK writes the gateway, group, device type and attributes only when the user changed
+// them in this run: what the form shows may stand for nodes that differ, or for a type or
+// attributes the catalogue does not know, and filling the form must not become a change.
 class AddFixturesDialog : public QDialog
 {
     Q_OBJECT
@@ -62,7 +66,12 @@ protected:
 private:
     bool checkFields();
     void applyLabelText(const QString &text);
+    // Unique ignoring letter case: the map file writes every code in upper case.
     bool isInstallCodeUnique(QString code) const;
+    void noteGatewayChosen();
+    void noteGroupChosen();
+    void noteTypeChosen();
+    void noteAttributesChosen();
     void fillAttributeCombo();
     void fillGroupCombo();
     void fillGatewayCombo();
@@ -79,6 +88,13 @@ private:
     QPointF m_insertionPoint;
     QString m_lastName;
     bool m_changed = false;
+    // What the user changed in this run (edit modes write only these), and the attributes
+    // checked when the user last acted on the type or attribute box, or when the form was filled.
+    bool m_gatewayEdited = false;
+    bool m_groupEdited = false;
+    bool m_typeEdited = false;
+    bool m_attributesEdited = false;
+    QString m_attributesSeen;
     CameraDialog *m_cameraDialog = nullptr;
     CaptureSound *m_captureSound = nullptr;
 };

@@ -10,6 +10,11 @@
 #include <QSet>
 #include <QStandardItemModel>
 
+namespace {
+// The kind of names TSModel::isNameInUse looks through for groups.
+constexpr int groupNames = 2;
+} // namespace
+
 GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::GroupDialog)
@@ -150,7 +155,8 @@ void GroupDialog::on_buttonBox_accepted()
     bool nameChanged = false;
     Group *group = m_groups.first();
     if (m_groups.size() == 1 && !name.isEmpty() && name != group->name()) {
-        if (m_model->getGroupByName(name)) {
+        // Ignoring case, as the map reader does: it refuses the second of two such groups.
+        if (m_model->isNameInUse(name, group, 0, 0, groupNames)) {
             QMessageBox box(QMessageBox::Warning, tr("Duplicate Name"),
                             tr("A group with this name already exists. Group names must be unique (in VarnexZ)."),
                             QMessageBox::Ok, this);
@@ -176,7 +182,13 @@ void GroupDialog::on_buttonBox_accepted()
 
 void GroupDialog::on_buttonBox_rejected()
 {
+    reject();
+}
+
+void GroupDialog::reject()
+{
+    // A parent choice reached the document at once; nothing of it may stay unannounced.
     for (auto it = m_savedParents.cbegin(); it != m_savedParents.cend(); ++it)
         setParent(it.key(), it.value());
-    reject();
+    QDialog::reject();
 }

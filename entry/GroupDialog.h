@@ -14,7 +14,8 @@ class GroupDialog;
 // Names a group and places it in the group tree, or moves several groups to a new parent at
 // once. Only parents that cannot close a circle are offered. A parent choice reaches the
 // document at once, so that the tables and the path follow it; Cancel puts the old parents
-// back, and OK checks that a new name is unique.
+// back, and OK checks that a new name is unique. Escape and the window's close button cancel
+// as Cancel does.
 //
 // The root group is never moved: when it is among the edited groups, wherever it stands, the
 // dialog only renames.
@@ -32,6 +33,8 @@ Q_SIGNALS:
     void sigMapChanged();
 
 public Q_SLOTS:
+    // Puts the saved parents back first, however the dialog is cancelled.
+    void reject() override;
     void on_buttonBox_accepted();
     void on_buttonBox_rejected();
     void on_parent_comboBox_currentIndexChanged(int index);

@@ -1192,13 +1192,13 @@ PMU *TSModel::getPMUByName(const QString &name) const
     return nullptr;
 }
 
-PMU *TSModel::getPMUByInstallCode(const QString &code) const
+PMU *TSModel::getPMUByInstallCode(const QString &code, Qt::CaseSensitivity sensitivity) const
 {
     // A node without a code has the generic one too; no node is found by it.
     if (code.isEmpty() || InstallCode::isGeneric(code))
         return nullptr;
     for (PMU *node : m_pmus) {
-        if (node->m_installCode == code)
+        if (node->m_installCode.compare(code, sensitivity) == 0)
             return node;
     }
     return nullptr;
@@ -1272,11 +1272,19 @@ bool TSModel::setGatewaySerialNumber(Gateway *gateway, quint32 serialNumber)
         return false;
     const quint32 old = gateway->m_serialNumber;
     gateway->m_serialNumber = serialNumber;
-    if (m_gatewayIndex.rekey(gateway, old, serialNumber))
-        return true;
-    if (indexOfGateway(gateway) < 0)
-        return false;
-    rebuildGatewayIndex();
+    if (!m_gatewayIndex.rekey(gateway, old, serialNumber)) {
+        if (indexOfGateway(gateway) < 0)
+            return false;
+        rebuildGatewayIndex();
+    }
+    // Nodes name their gateway by its number only. With 0 they name none; and while another
+    // gateway keeps the old number (a merge can repeat one), the nodes still have a gateway.
+    if (old != serialNumber && old != 0 && !getGatewayBySN(old)) {
+        for (PMU *node : std::as_const(m_pmus)) {
+            if (node->m_gatewaySN == old)
+                node->m_gatewaySN = serialNumber;
+        }
+    }
     return true;
 }
 

@@ -124,8 +124,9 @@ public:
     // Exact, case-sensitive.
     PMU *getPMUByName(const QString &name) const;
     // Null for the generic install code (only zeros and white space, or nothing); else the first
-    // node whose stored install code equals the code exactly.
-    PMU *getPMUByInstallCode(const QString &code) const;
+    // node whose stored install code equals the code, exactly or ignoring letter case.
+    PMU *getPMUByInstallCode(const QString &code,
+                             Qt::CaseSensitivity sensitivity = Qt::CaseSensitive) const;
     // "SS " and one more than the largest number of the node names "SS <digits>", zero-filled to
     // four digits at least.
     QString nextSensorName() const;
@@ -140,7 +141,9 @@ public:
     bool deleteGateway(Gateway *gateway);
     // The serial number of a gateway the document holds was changed in place.
     void rekeyGateway(Gateway *gateway, quint32 oldSerialNumber);
-    // The gateway twin of setPMUEUID.
+    // The gateway twin of setPMUEUID. The gateway's nodes (those with its old serial number)
+    // take the new one in the same step, so that none loses its gateway; unless another gateway
+    // keeps the old number, or it was 0, which nodes without a gateway carry.
     bool setGatewaySerialNumber(Gateway *gateway, quint32 serialNumber);
 
     Gateway *getGatewayBySN(quint32 serialNumber) const;

@@ -32,6 +32,14 @@ QString fullCode(const QString &digits = code)
     return digits + InstallCode::checkValue(digits);
 }
 
+// The full form with one check digit mistyped.
+QString mistypedFullCode(const QString &digits = code)
+{
+    QString full = fullCode(digits);
+    full.back() = full.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    return full;
+}
+
 void fill(const QWidget *dialog, const QString &name, const QString &euidText, const QString &codeText)
 {
     field(dialog, "name_lineEdit")->setText(name);
@@ -104,10 +112,14 @@ private Q_SLOTS:
         QTest::newRow("valid, 32 digits") << euid << code << "Lamp" << "" << black << code;
         QTest::newRow("sixteen zeros") << "0000000000000000" << code << "Lamp" << "" << black << code;
         QTest::newRow("lower case") << euid.toLower() << code.toLower() << "Lamp" << "" << black << code.toLower();
-        QTest::newRow("check digits never examined") << euid << code + "ZZZZ" << "Lamp" << "" << black << code;
+        QTest::newRow("check digits in lower case") << euid << fullCode().toLower() << "Lamp" << "" << black << code.toLower();
         QTest::newRow("generic 0") << euid << "0" << "Lamp" << "" << black << "0";
         QTest::newRow("generic zeros, shared") << euid << "0000" << "Lamp" << "" << black << "0000";
-        QTest::newRow("stored code in other case") << euid << otherCode.toLower() << "Lamp" << "" << black << otherCode.toLower();
+        QTest::newRow("generic, 36 zeros") << euid << QString(36, QLatin1Char('0')) << "Lamp" << "" << black << QString(32, QLatin1Char('0'));
+        QTest::newRow("mistyped check digit") << euid << mistypedFullCode() << "Lamp" << "Checksum Invalid" << red << "";
+        QTest::newRow("check digits not hexadecimal") << euid << code + "ZZZZ" << "Lamp" << "Invalid Content" << red << "";
+        QTest::newRow("stored code in other case") << euid << otherCode.toLower() << "Lamp" << "A node with this Install Code exists" << red << "";
+        QTest::newRow("stored full code in other case") << euid << fullCode(otherCode).toLower() << "Lamp" << "A node with this Install Code exists" << red << "";
         QTest::newRow("15 digits") << euid.left(15) << code << "Lamp" << "Please enter a valid 16-digit EUID" << black << "";
         QTest::newRow("17 digits") << euid + "0" << code << "Lamp" << "Please enter a valid 16-digit EUID" << black << "";
         QTest::newRow("not hexadecimal") << "00124B0001A2B3CG" << code << "Lamp" << "Please enter a valid 16-digit EUID" << black << "";
@@ -164,6 +176,45 @@ private Q_SLOTS:
         QCOMPARE(added->m_deviceAttributes, QStringLiteral("Dimmable, MainsPowered"));
         QCOMPARE(added->m_gatewaySN, 0x1A2B3C4Du);
         QCOMPARE(added->m_groupId, quint16(0));
+    }
+
+    // A full code is checked however it arrives: typed key by key, scanned or pasted as a label.
+    // A mistyped check digit is refused in red and nothing is stored; the right one passes.
+    void fullCodeArrivals_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("mistyped");
+        for (const char *way : {"typed", "scanned", "pasted"}) {
+            QTest::addRow("%s, mistyped", way) << QString::fromLatin1(way) << true;
+            QTest::addRow("%s, right", way) << QString::fromLatin1(way) << false;
+        }
+    }
+    void fullCodeArrivals()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, mistyped);
+        const QString full = mistyped ? mistypedFullCode() : fullCode();
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            chooseType(dialog, ledPanel);
+            if (way == QLatin1String("typed")) {
+                QTest::keyClicks(field(dialog, "euid_lineEdit"), euid);
+                QTest::keyClicks(field(dialog, "installCode_lineEdit"), full);
+            } else if (way == QLatin1String("scanned")) {
+                qobject_cast<AddFixturesDialog *>(dialog)->codeScanned(euid, full, ledPanel);
+            } else {
+                field(dialog, "euid_lineEdit")->setText(
+                    QStringLiteral("$A:%1$I:%2%M:7e3d$C:LP-600D$R:01").arg(euid, full));
+            }
+            QCOMPARE(field(dialog, "installCode_lineEdit")->text(), full);
+            press(dialog, "add_pushButton");
+            QCOMPARE(status(dialog), mistyped ? QStringLiteral("Checksum Invalid") : QString());
+            QCOMPARE(statusColor(dialog), mistyped ? Qt::red : Qt::black);
+        }));
+        QVERIFY(window().waitForAnswers());
+        const PMU *added = document()->getPMUByEUID(euid.toULongLong(nullptr, 16));
+        QCOMPARE(added != nullptr, !mistyped);
+        if (added)
+            QCOMPARE(added->m_installCode, code);
     }
 
     // Each node goes to the crosshair, which then moves one step on; the choices stay for the
@@ -309,6 +360,7 @@ private Q_SLOTS:
         const int red = Qt::red;
         QTest::newRow("unchanged") << "00124B0000000001" << otherCode << "" << black;
         QTest::newRow("own EUID in lower case") << "00124b0000000001" << otherCode << "" << black;
+        QTest::newRow("own code in lower case") << "00124B0000000001" << otherCode.toLower() << "" << black;
         QTest::newRow("new EUID and code") << euid << code << "" << black;
         QTest::newRow("another node's EUID") << "00124B0000000002" << otherCode << "A node with this EUID exists" << red;
         QTest::newRow("another node's code") << "00124B0000000001" << "0" << "" << black;
@@ -344,14 +396,22 @@ private Q_SLOTS:
         QCOMPARE(window().window->isWindowModified(), message.isEmpty());
     }
 
-    // The code of another node is refused when editing too.
+    // The code of another node is refused when editing too, in any letter case.
+    void editOneDuplicateCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("full code") << fullCode();
+        QTest::newRow("other case") << code.toLower();
+        QTest::newRow("full code, other case") << fullCode().toLower();
+    }
     void editOneDuplicateCode()
     {
+        QFETCH(QString, typed);
         window().fill([] { QVERIFY(addNode(0x99, QStringLiteral("Third"), code)); });
         PMU *node = document()->getPMUByEUID(existingEuid);
-        QVERIFY(window().withEditNodes({existingEuid}, [](QDialog *dialog) {
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
             chooseType(dialog, ledPanel);
-            field(dialog, "installCode_lineEdit")->setText(fullCode());
+            field(dialog, "installCode_lineEdit")->setText(typed);
             press(dialog, "add_pushButton");
             QCOMPARE(status(dialog), QStringLiteral("A node with this Install Code exists"));
             QCOMPARE(statusColor(dialog), Qt::red);
@@ -393,7 +453,7 @@ private Q_SLOTS:
     }
 
     // Several nodes: only gateway, group, type and attributes, without any field check; groups
-    // that differ show the root, and OK moves them all there.
+    // that differ show the root, and OK without a choice leaves every node where it was.
     void editSeveral()
     {
         PMU *first = document()->getPMUByEUID(existingEuid);
@@ -423,8 +483,8 @@ private Q_SLOTS:
         }));
         QVERIFY(window().waitForAnswers());
         QCOMPARE(window().answerer->seen().size(), 1);
-        // Moved to the root; gateway, type and (empty) attributes left alone.
-        QCOMPARE(first->m_groupId, quint16(0));
+        // Groups, gateway, type and attributes left alone.
+        QCOMPARE(first->m_groupId, quint16(5));
         QCOMPARE(second->m_groupId, quint16(0));
         QCOMPARE(first->m_gatewaySN, 0u);
         QCOMPARE(second->m_gatewaySN, 0xBEEFu);
@@ -437,9 +497,9 @@ private Q_SLOTS:
     void editSeveralSetsChosenValues()
     {
         QVERIFY(window().withEditNodes({existingEuid, genericEuid}, [](QDialog *dialog) {
-            combo(dialog, "gateway_comboBox")->setCurrentIndex(1);
-            combo(dialog, "group_comboBox")->setCurrentText(QStringLiteral("Annex"));
-            chooseType(dialog, QStringLiteral("Keypad TWB-HKP-LM"));
+            pick(combo(dialog, "gateway_comboBox"), 1);
+            pick(combo(dialog, "group_comboBox"), QStringLiteral("Annex"));
+            pick(combo(dialog, "deviceType_comboBox"), QStringLiteral("Keypad TWB-HKP-LM"));
             press(dialog, "add_pushButton");
         }));
         QVERIFY(window().waitForAnswers());
@@ -449,6 +509,144 @@ private Q_SLOTS:
             QCOMPARE(node->m_deviceType, QStringLiteral("Keypad TWB-HKP-LM"));
             QCOMPARE(node->m_deviceAttributes, QStringLiteral("PushButtons"));
         }
+    }
+
+    // OK with nothing touched writes nothing to several nodes, whatever the form shows for
+    // them: the root for groups that differ, a shared type that is not the first (filling the
+    // box checks its defaults), a type and attributes the catalogue lacks.
+    void editSeveralUntouched_data()
+    {
+        QTest::addColumn<QStringList>("first");  // group, gateway, type, attributes
+        QTest::addColumn<QStringList>("second");
+        QTest::newRow("groups and gateways differ")
+            << QStringList{"5", "1A2B3C4D", "", ""} << QStringList{"6", "BEEF", "", ""};
+        QTest::newRow("shared type, attributes differ")
+            << QStringList{"5", "0", "Keypad TWB-HKP-LM", "Dimmable"}
+            << QStringList{"5", "0", "Keypad TWB-HKP-LM", "ContactInput, MainsPowered"};
+        QTest::newRow("type and attribute the catalogue lacks")
+            << QStringList{"5", "BEEF", "Future Dimmer (FD-9)", "Dimmable, Sparkle"}
+            << QStringList{"5", "BEEF", "Future Dimmer (FD-9)", "Dimmable, Sparkle"};
+        QTest::newRow("everything differs")
+            << QStringList{"0", "0", ledPanel, "Sparkle"}
+            << QStringList{"6", "BEEF", "Future Dimmer (FD-9)", "PushButtons"};
+    }
+    void editSeveralUntouched()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        const QList<PMU *> nodes{document()->getPMUByEUID(existingEuid), document()->getPMUByEUID(genericEuid)};
+        const QList<QStringList> values{first, second};
+        for (int i = 0; i < 2; ++i) {
+            nodes[i]->m_groupId = quint16(values[i][0].toUInt());
+            nodes[i]->m_gatewaySN = values[i][1].toUInt(nullptr, 16);
+            nodes[i]->m_deviceType = values[i][2];
+            nodes[i]->m_deviceAttributes = values[i][3];
+        }
+        QVERIFY(window().withEditNodes({existingEuid, genericEuid}, [](QDialog *dialog) {
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        for (int i = 0; i < 2; ++i) {
+            const QStringList stored{QString::number(nodes[i]->m_groupId),
+                                     QString::number(nodes[i]->m_gatewaySN, 16).toUpper(),
+                                     nodes[i]->m_deviceType, nodes[i]->m_deviceAttributes};
+            QCOMPARE(stored, values[i]);
+        }
+    }
+
+    // What the user picks is written to every node, and only that; a type brings its defaults.
+    void editSeveralWritesOnlyThePicks_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("first"); // group, gateway, type, attributes afterwards
+        QTest::addColumn<QStringList>("second");
+        const QStringList first{"5", "0", ledPanel, "Dimmable"};
+        const QStringList second{"0", "1A2B3C4D", "Future Dimmer (FD-9)", "Sparkle"};
+        QTest::newRow("gateway") << "gateway_comboBox" << "ZA2: GW 2 [0000BEEF]"
+                                 << QStringList{"5", "BEEF", ledPanel, "Dimmable"}
+                                 << QStringList{"0", "BEEF", "Future Dimmer (FD-9)", "Sparkle"};
+        QTest::newRow("group") << "group_comboBox" << "Annex"
+                               << QStringList{"6", "0", ledPanel, "Dimmable"}
+                               << QStringList{"6", "1A2B3C4D", "Future Dimmer (FD-9)", "Sparkle"};
+        QTest::newRow("the root, shown for groups that differ") << "group_comboBox" << "Root Group"
+                               << QStringList{"0", "0", ledPanel, "Dimmable"} << second;
+        QTest::newRow("type") << "deviceType_comboBox" << "Keypad TWB-HKP-LM"
+                              << QStringList{"5", "0", "Keypad TWB-HKP-LM", "PushButtons"}
+                              << QStringList{"0", "1A2B3C4D", "Keypad TWB-HKP-LM", "PushButtons"};
+        QTest::newRow("attribute") << "deviceAttributes_comboBox" << "ContactInput"
+                                   << QStringList{"5", "0", ledPanel, "ContactInput"}
+                                   << QStringList{"0", "1A2B3C4D", "Future Dimmer (FD-9)", "ContactInput"};
+        QTest::newRow("the attributes' summary") << "deviceAttributes_comboBox" << "<0 attributes selected>"
+                                                 << first << second;
+    }
+    void editSeveralWritesOnlyThePicks()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        const QList<PMU *> nodes{document()->getPMUByEUID(existingEuid), document()->getPMUByEUID(genericEuid)};
+        nodes[0]->m_deviceType = ledPanel;
+        nodes[0]->m_deviceAttributes = QStringLiteral("Dimmable");
+        nodes[1]->m_gatewaySN = 0x1A2B3C4D;
+        nodes[1]->m_deviceType = QStringLiteral("Future Dimmer (FD-9)");
+        nodes[1]->m_deviceAttributes = QStringLiteral("Sparkle");
+        QVERIFY(window().withEditNodes({existingEuid, genericEuid}, [&](QDialog *dialog) {
+            pick(combo(dialog, qPrintable(box)), entry);
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        const QList<QStringList> expected{first, second};
+        for (int i = 0; i < 2; ++i) {
+            const QStringList stored{QString::number(nodes[i]->m_groupId),
+                                     QString::number(nodes[i]->m_gatewaySN, 16).toUpper(),
+                                     nodes[i]->m_deviceType, nodes[i]->m_deviceAttributes};
+            QCOMPARE(stored, expected[i]);
+        }
+    }
+
+    // One node of a newer catalogue keeps its type, shown in the type box, and the attributes
+    // this catalogue lacks, unless the user picks another type or changes the attribute checks.
+    void editOneKeepsWhatTheCatalogueLacks_data()
+    {
+        QTest::addColumn<QString>("box"); // empty: nothing touched
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("attributes");
+        const QString future = QStringLiteral("Future Dimmer (FD-9)");
+        QTest::newRow("untouched") << "" << "" << future << "Dimmable, Sparkle";
+        QTest::newRow("the shown type picked again") << "deviceType_comboBox" << future << future << "Dimmable, Sparkle";
+        QTest::newRow("the attributes' summary picked") << "deviceAttributes_comboBox" << "1 attribute selected"
+                                                        << future << "Dimmable, Sparkle";
+        QTest::newRow("another type") << "deviceType_comboBox" << ledPanel << ledPanel << "Dimmable, MainsPowered";
+        QTest::newRow("an attribute checked") << "deviceAttributes_comboBox" << "PushButtons"
+                                              << future << "Dimmable, PushButtons";
+    }
+    void editOneKeepsWhatTheCatalogueLacks()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, entry);
+        QFETCH(QString, type);
+        QFETCH(QString, attributes);
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        node->m_deviceType = QStringLiteral("Future Dimmer (FD-9)");
+        node->m_deviceAttributes = QStringLiteral("Dimmable, Sparkle");
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
+            QCOMPARE(combo(dialog, "deviceType_comboBox")->currentText(), QStringLiteral("Future Dimmer (FD-9)"));
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("Dimmable"));
+            if (!box.isEmpty())
+                pick(combo(dialog, qPrintable(box)), entry);
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(node->m_deviceType, type);
+        QCOMPARE(node->m_deviceAttributes, attributes);
+        QCOMPARE(node->m_groupId, quint16(5));
+        QCOMPARE(node->m_installCode, otherCode);
     }
 
     // The group box lists the root first and the others by name; every gateway is offered;

@@ -8,9 +8,12 @@
 #include "entry/AddGatewaysDialog.h"
 #include "entry/CaptureSound.h"
 #include "model/MapItemGateway.h"
+#include "model/PMUContainerModel.h"
 #include "model/NetworkZ.h"
+#include "support/ItemXml.h"
 #include "support/TestMain.h"
 
+#include <QDomElement>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -288,6 +291,53 @@ private Q_SLOTS:
         QCOMPARE(document()->getGatewayBySN(value), gateway);
         if (value != 0x1A2B3C4D)
             QCOMPARE(document()->getGatewayBySN(0x1A2B3C4D), nullptr);
+    }
+
+    // A new serial number takes the gateway's nodes with it: the node table and the autosave
+    // show them with it. Other nodes keep theirs, nodes without a gateway stay without.
+    void newSerialCarriesTheNodes()
+    {
+        window().fill([] {
+            QVERIFY(addNode(0x11, QStringLiteral("Lamp 1"), QString(), 0, 0x1A2B3C4D));
+            QVERIFY(addNode(0x12, QStringLiteral("Lamp 2"), QString(), 0, 0xBEEF));
+            QVERIFY(addNode(0x13, QStringLiteral("Lamp 3"), QString(), 0, 0x1A2B3C4D));
+            QVERIFY(addNode(0x14, QStringLiteral("Lamp 4")));
+        });
+        const QString autoSave = MainWindow::autoSaveFileName(QString());
+        QFile::remove(autoSave);
+        QVERIFY(window().withEditGateway(0x1A2B3C4D, [](QDialog *dialog) {
+            field(dialog, "sn_lineEdit")->setText(QStringLiteral("CAFE0001"));
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+
+        const QMap<quint64, quint32> expected{{0x11, 0xCAFE0001}, {0x12, 0xBEEF}, {0x13, 0xCAFE0001}, {0x14, 0}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(document()->getPMUByEUID(it.key())->m_gatewaySN, it.value());
+
+        // The node table, as the data view shows it.
+        const QAbstractItemModel *table = window().window->findChild<QTableView *>(QStringLiteral("pmuTableView"))->model();
+        QMap<quint64, QString> shown;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            shown.insert(table->index(row, 0).data(Qt::UserRole).toULongLong(),
+                         table->index(row, PMUContainerModel::ColumnGateway).data().toString());
+        }
+        QCOMPARE(shown, (QMap<quint64, QString>{{0x11, QStringLiteral("GW 1: CAFE0001")},
+                                                {0x12, QStringLiteral("GW 2: 0000BEEF")},
+                                                {0x13, QStringLiteral("GW 1: CAFE0001")},
+                                                {0x14, QStringLiteral("Unassigned")}}));
+
+        // The autosave, written by the accepted edit.
+        const QDomElement root = ItemXml::fileRoot(autoSave);
+        QVERIFY(!root.isNull());
+        QMap<quint64, quint32> saved;
+        for (QDomElement node = root.firstChildElement(QStringLiteral("PMU")); !node.isNull();
+             node = node.nextSiblingElement(QStringLiteral("PMU"))) {
+            saved.insert(node.attribute(QStringLiteral("euid")).toULongLong(nullptr, 16),
+                         node.attribute(QStringLiteral("gateway")).toUInt(nullptr, 16));
+        }
+        QCOMPARE(saved, expected);
     }
 
     // A gateway stored with serial number 0 keeps it when edited.

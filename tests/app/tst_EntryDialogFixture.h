@@ -13,6 +13,7 @@
 #include "model/PMU.h"
 #include "support/ModalAnswerer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -102,6 +103,23 @@ inline QLineEdit *field(const QWidget *dialog, const char *name)
 inline QComboBox *combo(const QWidget *dialog, const char *name)
 {
     return child<QComboBox>(dialog, name);
+}
+
+// Picks the entry as a user does: from the opened list, confirmed with Return. Only then does
+// the box report the choice as the user's (activated); setting its index is a fill.
+inline void pick(QComboBox *box, int index)
+{
+    if (index < 0 || index >= box->count())
+        qFatal("no entry %d in %s", index, qPrintable(box->objectName()));
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    list->setCurrentIndex(box->model()->index(index, box->modelColumn()));
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+inline void pick(QComboBox *box, const QString &text)
+{
+    pick(box, box->findText(text));
 }
 
 inline QString status(const QWidget *dialog)

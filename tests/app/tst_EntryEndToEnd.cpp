@@ -1,7 +1,9 @@
 // The real program, driven as an installer uses it on site: gateways and nodes typed into the
 // entry dialogs reach the map file.
 
+#include "support/DomCompare.h"
 #include "support/DrivenRun.h"
+#include "support/ItemXml.h"
 #include "support/ProgramHome.h"
 #include "support/TestMain.h"
 
@@ -11,6 +13,35 @@
 
 namespace {
 const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/filehandling/one-gateway.mapz");
+// Two nodes in different groups and with different gateways, of one type that is not the
+// catalogue's first, with different attributes; a third of a type the catalogue lacks.
+const QString twoGroups = QStringLiteral(VARNEXZ_FIXTURES "/entry/two-groups.mapz");
+
+// The map's groups, gateways and nodes, as the file holds them; the differences from the other
+// file's, one line each.
+QStringList itemDifferences(const QString &path, const QString &otherPath)
+{
+    const QDomElement root = ItemXml::fileRoot(path);
+    const QDomElement otherRoot = ItemXml::fileRoot(otherPath);
+    if (root.isNull() || otherRoot.isNull())
+        return {QStringLiteral("<unreadable>")};
+    QStringList differences;
+    for (const QString &tag : {QStringLiteral("Group"), QStringLiteral("Gateway"), QStringLiteral("PMU")}) {
+        QDomElement item = root.firstChildElement(tag);
+        QDomElement other = otherRoot.firstChildElement(tag);
+        for (; !item.isNull() || !other.isNull();
+             item = item.nextSiblingElement(tag), other = other.nextSiblingElement(tag)) {
+            QString difference;
+            if (item.isNull() || other.isNull())
+                differences << tag + QStringLiteral(": one file has more");
+            else if (!DomCompare::equal(item, other, &difference))
+                differences << difference;
+            if (item.isNull() || other.isNull())
+                break;
+        }
+    }
+    return differences;
+}
 
 // The attributes of each element of the tag, in file order, as "name=value" joined by blanks.
 QStringList elements(const QString &path, const QString &tag, const QStringList &attributes)
@@ -37,7 +68,8 @@ class TestEntryEndToEnd : public QObject
 
 private Q_SLOTS:
     // A gateway and two nodes typed in, then saved: the proposals (name, free network), the
-    // typed keys in either case and the dropped check digits end up in the map file.
+    // typed keys in either case and a full install code, its check digits verified, end up in
+    // the map file.
     void typedDevicesAreSaved()
     {
         ProgramHome home;
@@ -53,7 +85,7 @@ private Q_SLOTS:
                        QStringLiteral("script AddGatewaysDialog | type sn_lineEdit 00c0ffee ; "
                                       "click add_pushButton ; click cancel_pushButton"),
                        QStringLiteral("script AddFixturesDialog | type euid_lineEdit 00124B0001A2B3C4 ; "
-                                      "type installCode_lineEdit 83FED3407A939723A5C639B26916D5050A1B ; "
+                                      "type installCode_lineEdit 83FED3407A939723A5C639B26916D505C3B5 ; "
                                       "click add_pushButton ; type euid_lineEdit 00124b0001a2b3c5 ; "
                                       "type installCode_lineEdit 0 ; click add_pushButton ; "
                                       "click cancel_pushButton"),
@@ -77,6 +109,36 @@ private Q_SLOTS:
         QCOMPARE(codes.size(), 2);
         QVERIFY2(codes.first().startsWith(QLatin1String("install_code=83FED3407A939723A5C639B26916D505")),
                  qPrintable(codes.first()));
+    }
+
+    // Two nodes of different groups selected on the map and edited together: OK with nothing
+    // touched, then saved, leaves every item of the map as it was.
+    void untouchedEditOfTwoNodesChangesNothing()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
+        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
+        const QString map = home.documents() + QStringLiteral("/site.mapz");
+        QVERIFY(QFile::copy(twoGroups, map));
+        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+        DrivenRun run(home, {map},
+                      {QStringLiteral("press AddFixturesDialog | add_pushButton"),
+                       QStringLiteral("ready"), QStringLiteral("click 96 96"),
+                       QStringLiteral("ctrl-click 224 96"), QStringLiteral("report status"),
+                       QStringLiteral("menu menuEdit actionEdit"), QStringLiteral("report title"),
+                       QStringLiteral("trigger actionSave"), QStringLiteral("report title"),
+                       QStringLiteral("close")});
+        QVERIFY2(run.waitForNormalExit(), qPrintable(run.failure()));
+        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        QCOMPARE(run.reported(QStringLiteral("status ")), QStringList{QStringLiteral("3 nodes (2 selected)")});
+        QCOMPARE(run.reported(QStringLiteral("dialog ")), QStringList{QStringLiteral("AddFixturesDialog")});
+        // The edit ran and was saved.
+        QCOMPARE(run.reported(QStringLiteral("title ")),
+                 (QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1"), QStringLiteral("VarnexZ (site.mapz[*]) | 0")}));
+        const QStringList differences = itemDifferences(map, twoGroups);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }
 };
 

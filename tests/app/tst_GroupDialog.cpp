@@ -121,14 +121,15 @@ private Q_SLOTS:
         QVERIFY(window().waitForAnswers());
     }
 
-    // A parent choice reaches the document at once; Cancel puts the old parent back, Escape
-    // does not; OK keeps it and runs the map-modified step.
+    // A parent choice reaches the document at once; Cancel, Escape and the window's close
+    // button put the old parent back; OK keeps it and runs the map-modified step.
     void liveParentChange_data()
     {
         QTest::addColumn<QString>("ending");
         QTest::addColumn<quint16>("parentAfter");
         QTest::newRow("Cancel") << "cancel" << quint16(0);
-        QTest::newRow("Escape") << "escape" << quint16(4);
+        QTest::newRow("Escape") << "escape" << quint16(0);
+        QTest::newRow("close button") << "close" << quint16(0);
         QTest::newRow("OK") << "ok" << quint16(4);
     }
     void liveParentChange()
@@ -143,6 +144,8 @@ private Q_SLOTS:
                 pressCancel(dialog);
             else if (ending == QLatin1String("escape"))
                 QTest::keyClick(dialog, Qt::Key_Escape);
+            else if (ending == QLatin1String("close"))
+                QVERIFY(dialog->close());
             else
                 pressOk(dialog);
             QVERIFY(!dialog->isVisible());
@@ -165,7 +168,9 @@ private Q_SLOTS:
         QTest::newRow("own name") << "Hall" << "Hall" << true;
         QTest::newRow("empty") << "" << "Hall" << true;
         QTest::newRow("another group's name") << "Annex" << "Hall" << false;
-        QTest::newRow("differs in case only") << "ANNEX" << "ANNEX" << true;
+        // The map reader would refuse the second of the two.
+        QTest::newRow("another group's name in other case") << "ANNEX" << "Hall" << false;
+        QTest::newRow("own name in other case") << "HALL" << "HALL" << true;
     }
     void naming()
     {

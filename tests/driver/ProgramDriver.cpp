@@ -1,6 +1,7 @@
 #include "ProgramDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +33,17 @@ const int nodeMarkerType = QGraphicsItem::UserType + 4;
 QString withoutMnemonic(QString text)
 {
     return text.remove(QLatin1Char('&'));
+}
+
+// As a user picks from a combo box: the list opened, the entry marked and taken with Return.
+// Only this way does the box report the choice as the user's (activated).
+void pickEntry(QComboBox *box, int index)
+{
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    list->setCurrentIndex(box->model()->index(index, box->modelColumn()));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &press);
 }
 
 QStringList scriptActions(const QString &text)
@@ -301,7 +313,7 @@ void ProgramDriver::runScriptAction(QWidget *dialog, const QString &action)
         if (index < 0)
             report(QStringLiteral("error no entry %1 in %2").arg(text, target));
         else
-            box->setCurrentIndex(index);
+            pickEntry(box, index);
         return;
     }
     if (verb == QLatin1String("click")) {
@@ -322,6 +334,39 @@ void ProgramDriver::sendMouse(QGraphicsView *view, int type, const QPointF &poin
     QMouseEvent event(QEvent::Type(type), point, viewport->mapToGlobal(point), button, buttons,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &event);
+}
+
+void ProgramDriver::clickOnMap(const QPointF &scenePoint, Qt::KeyboardModifiers modifiers)
+{
+    QGraphicsView *view = mapView();
+    if (!view) {
+        report(QStringLiteral("error no map view"));
+        return;
+    }
+    QWidget *viewport = view->viewport();
+    const QPointF point = view->mapFromScene(scenePoint);
+    const QPointF global = viewport->mapToGlobal(point);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, modifiers);
+    QCoreApplication::sendEvent(viewport, &release);
+}
+
+void ProgramDriver::chooseFromMenu(QMainWindow *window, const QString &menuName, const QString &actionName)
+{
+    auto *menu = window->findChild<QMenu *>(menuName);
+    auto *action = window->findChild<QAction *>(actionName);
+    if (!menu || !action || !menu->actions().contains(action)) {
+        report(QStringLiteral("error no action %1 in %2").arg(actionName, menuName));
+        return;
+    }
+    // Opening the menu runs the rules that enable and label its actions.
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    menu->hide();
+    if (!action->isEnabled())
+        report(QStringLiteral("error disabled %1").arg(actionName));
+    else
+        action->trigger();
 }
 
 bool ProgramDriver::runStep(const QString &step)
@@ -361,6 +406,15 @@ bool ProgramDriver::runStep(const QString &step)
         for (int i = 1; i <= 8; ++i)
             sendMouse(view, QEvent::MouseMove, from + (to - from) * (i / 8.0), Qt::LeftButton);
         sendMouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        return true;
+    }
+    if ((command == QLatin1String("click") || command == QLatin1String("ctrl-click")) && numbers.size() == 2) {
+        clickOnMap(QPointF(numbers.at(0).toDouble(), numbers.at(1).toDouble()),
+                   command == QLatin1String("ctrl-click") ? Qt::ControlModifier : Qt::NoModifier);
+        return true;
+    }
+    if (command == QLatin1String("menu") && numbers.size() == 2) {
+        chooseFromMenu(window, numbers.at(0), numbers.at(1));
         return true;
     }
     if (command == QLatin1String("scroll") && numbers.size() == 2) {

@@ -30,7 +30,7 @@ class QWidget;
 //     (the entry dialogs), one action per tick while the dialog is the modal window:
 //       type <line edit object name> <text>     keys typed into the field, as a user would
 //       clear <line edit object name>
-//       choose <combo box object name> <entry text>
+//       choose <combo box object name> <entry text>   from the opened list, as a user picks
 //       click <push button object name>
 //     Each script serves one showing of such a dialog, in the order the rules stand; the last
 //     action should close it.
@@ -39,6 +39,10 @@ class QWidget;
 //   trigger <action object name>
 //   drag <x1> <y1> <x2> <y2>    a left-button drag on the map, in scene coordinates
 //   scroll <h> <v>     moves the map's scroll bars
+//   click <x> <y>      a left click on the map, in scene coordinates
+//   ctrl-click <x> <y> the same with Control held: adds to the selection or takes out
+//   menu <menu object name> <action object name>   opens the menu (its rules run) and chooses
+//                      the action
 //   open-recent <file name>
 //   report title | viewport | recent | markers | status
 //   close              closes the window through its close handler
@@ -99,6 +103,8 @@ private:
     QGraphicsView *mapView() const;
     QMenu *recentMenu() const;
     void sendMouse(QGraphicsView *view, int type, const QPointF &scenePoint, Qt::MouseButtons buttons);
+    void clickOnMap(const QPointF &scenePoint, Qt::KeyboardModifiers modifiers);
+    void chooseFromMenu(QMainWindow *window, const QString &menuName, const QString &actionName);
 
     QStringList m_steps;
     int m_next = 0;

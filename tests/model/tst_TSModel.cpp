@@ -319,6 +319,8 @@ private Q_SLOTS:
         QCOMPARE(document()->getPMUByName(QStringLiteral("LAMP")), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(lamp->m_installCode), lamp);
         QCOMPARE(document()->getPMUByInstallCode(lamp->m_installCode.toLower()), nullptr);
+        QCOMPARE(document()->getPMUByInstallCode(lamp->m_installCode.toLower(), Qt::CaseInsensitive), lamp);
+        QCOMPARE(document()->getPMUByInstallCode(generic->m_installCode, Qt::CaseInsensitive), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(generic->m_installCode), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(QStringLiteral(" 0000 0000 ")), nullptr);
         QCOMPARE(document()->getPMUByInstallCode(QString()), nullptr);
@@ -355,6 +357,44 @@ private Q_SLOTS:
         QVERIFY(document()->deleteGateway(quint32(0xABCD)));
         QVERIFY(!document()->deleteGateway(quint32(0xABCD)));
         QVERIFY(document()->gateways().isEmpty());
+    }
+
+    // A gateway's new serial number goes to its nodes in the same step; a node keeps its
+    // number while another gateway still has it, and 0, the number of no gateway, stays.
+    void newSerialNumberCarriesTheNodes_data()
+    {
+        QTest::addColumn<quint32>("from");
+        QTest::addColumn<bool>("twin"); // a second gateway with the old number, from a merge
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("own number") << 0xABCDu << false << true;
+        QTest::newRow("number shared with a twin") << 0xABCDu << true << false;
+        QTest::newRow("number 0") << 0u << false << false;
+    }
+    void newSerialNumberCarriesTheNodes()
+    {
+        QFETCH(quint32, from);
+        QFETCH(bool, twin);
+        QFETCH(bool, carried);
+        Gateway *gateway = newGateway(from);
+        QVERIFY(document()->addGateway(gateway));
+        if (twin) {
+            QCOMPARE(mergeElements(QStringLiteral("<Gateway sn=\"%1\" name=\"Twin\"/>").arg(from, 0, 16)),
+                     TSModel::OpenSuccess);
+        }
+        QVERIFY(document()->addGateway(newGateway(0x77)));
+        QList<PMU *> nodes;
+        for (const quint32 serialNumber : {from, quint32(0x77), from}) {
+            nodes.append(newNode(nodes.size() + 1));
+            nodes.last()->m_gatewaySN = serialNumber;
+            QVERIFY(document()->addPMU(nodes.last()));
+        }
+
+        QVERIFY(document()->setGatewaySerialNumber(gateway, 0xCAFE));
+        const quint32 expected = carried ? 0xCAFE : from;
+        QCOMPARE(nodes.at(0)->m_gatewaySN, expected);
+        QCOMPARE(nodes.at(1)->m_gatewaySN, 0x77u);
+        QCOMPARE(nodes.at(2)->m_gatewaySN, expected);
+        QCOMPARE(document()->getGatewayBySN(0xCAFE), gateway);
     }
 
     // ---- Default names

@@ -929,6 +929,9 @@ void MainWindow::resetWindow()
     setAccessingModel(false);
     // The points went with the map, without a word; their polygon goes too.
     m_pathEditor->showPath();
+    // A new map starts with the Select tool, as the program does: a measuring tool left from
+    // the map before would keep its hint in the message line instead of the counts.
+    m_scene->setTool(MapGraphicsScene::ToolMove);
     updateFixtureCounts();
     m_scene->setCrosshairPos(QPointF(16, 16));
     ui->dataView->clearFilter();

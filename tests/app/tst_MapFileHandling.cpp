@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -892,6 +893,22 @@ private Q_SLOTS:
         QVERIFY(answerer.unexpected().isEmpty());
         QVERIFY(!nodes->selectionModel()->hasSelection());
         QVERIFY(!edit->isEnabled());
+    }
+
+    // New after measuring: the new map starts with the Select tool, and the message line shows
+    // the node counts instead of the measuring tool's hint.
+    void newAfterMeasuringShowsTheCounts()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        action(m_window.get(), QStringLiteral("actionWorldScaleTool"))->trigger();
+        m_window->updateFixtureCounts();
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("World Scale Tool - click and drag to measure"));
+
+        m_window->on_actionNew_triggered();
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolMove));
+        QVERIFY(action(m_window.get(), QStringLiteral("actionMoveTool"))->isChecked());
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("0 nodes (0 selected)"));
     }
 
     // ---- Closing

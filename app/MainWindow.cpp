@@ -413,6 +413,9 @@ void MainWindow::createStatusBarWidgets()
     m_visibilityCheckBox->setObjectName(QStringLiteral("VisibilityCheckbox"));
     m_visibilityCheckBox->setFixedSize(250, 20);
     m_visibilityCheckBox->setChecked(false);
+    // Clicked with the mouse, the status bar's widgets must not take the keyboard: Space and
+    // the other keys keep their meaning on the map.
+    m_visibilityCheckBox->setFocusPolicy(Qt::NoFocus);
     statusBar()->addPermanentWidget(m_visibilityCheckBox);
     connect(m_visibilityCheckBox, &QCheckBox::clicked, this, &MainWindow::slotVisibilityChanged);
 
@@ -420,6 +423,7 @@ void MainWindow::createStatusBarWidgets()
     m_hideBackgroundCheckBox->setObjectName(QStringLiteral("HideBackgroundCheckbox"));
     m_hideBackgroundCheckBox->setFixedSize(250, 20);
     m_hideBackgroundCheckBox->setChecked(false);
+    m_hideBackgroundCheckBox->setFocusPolicy(Qt::NoFocus);
     statusBar()->addPermanentWidget(m_hideBackgroundCheckBox);
     connect(m_hideBackgroundCheckBox, &QCheckBox::clicked, this,
             &MainWindow::slotHideBackgroundChanged);
@@ -451,6 +455,7 @@ void MainWindow::createViewButtons()
         button->setFixedSize(20, 20);
         button->setIconSize(QSize(16, 16));
         button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
         m_viewButtonGroup->addButton(button);
         statusBar()->addPermanentWidget(button);
         return button;

@@ -38,12 +38,7 @@ void DialogCommands::nudgeCrosshair(QPointF &position, int steps)
 
 int DialogCommands::runModal(QDialog &dialog)
 {
-    m_window->setModalDialogActive(true);
-    m_scene->resetDragState();
-    const int result = dialog.exec();
-    m_scene->resetDragState();
-    m_window->setModalDialogActive(false);
-    return result;
+    return m_window->runModal(dialog);
 }
 
 void DialogCommands::addFixtures(const QPointF &point)

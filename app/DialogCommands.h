@@ -44,7 +44,8 @@ public:
     bool nameNewGroup(Group *group);
 
 private:
-    // The window's modal-dialog flag is set and the scene's drag state reset around the run.
+    // Through the window's runner, which sets its modal-dialog flag and resets the scene's drag
+    // state around the run.
     int runModal(QDialog &dialog);
 
     MainWindow *m_window;

@@ -191,6 +191,7 @@ void DataView::setPMUModel(QSortFilterProxyModel *model)
             &DataView::slotPMUSelectionChanged);
     connect(selection, &QItemSelectionModel::selectionChanged, this,
             &DataView::signalPMUSelectionChanged);
+    followModel(ui->pmuTableView);
 }
 
 void DataView::setGatewayModel(QAbstractItemModel *model)
@@ -203,6 +204,7 @@ void DataView::setGatewayModel(QAbstractItemModel *model)
             &DataView::slotGatewaySelectionChanged);
     connect(selection, &QItemSelectionModel::selectionChanged, this,
             &DataView::signalGatewaySelectionChanged);
+    followModel(ui->gatewayTableView);
 }
 
 void DataView::setGroupModel(QAbstractItemModel *model)
@@ -215,6 +217,25 @@ void DataView::setGroupModel(QAbstractItemModel *model)
             &DataView::slotGroupSelectionChanged);
     connect(selection, &QItemSelectionModel::selectionChanged, this,
             &DataView::signalGroupSelectionChanged);
+    followModel(ui->groupTableView);
+}
+
+void DataView::followModel(QTableView *tableView)
+{
+    QAbstractItemModel *model = tableView->model();
+    // A selection model drops its selection on a reset without a word, and rows that go or a
+    // new order may take selected rows along: the Edit buttons are set again after each. The
+    // selection model was connected first (by the table), so it has settled when these run.
+    connect(model, &QAbstractItemModel::modelReset, this, &DataView::updateEditButtons,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &DataView::updateEditButtons,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &DataView::updateEditButtons,
+            Qt::UniqueConnection);
+    updateEditButtons();
+    // Sorted from the first row on, not only once a map has been read: a table that is not yet
+    // sorted would show new rows in the order they came, under a sort indicator.
+    resortTable(tableView);
 }
 
 void DataView::setContextMenu(QMenu *menu)
@@ -427,16 +448,9 @@ void DataView::selectPMURows(const QList<int> &sourceRows)
     selectRows(table, [&wanted](int row) { return wanted.at(row); });
 }
 
-void DataView::tableSelectionChanged(QTableView *tableView, QWidget *editButton)
+void DataView::tableSelectionChanged(QTableView *tableView)
 {
-    QItemSelectionModel *own = tableView->selectionModel();
-    editButton->setEnabled(own && own->hasSelection());
-
-    const QList<QPair<QTableView *, QWidget *>> tables{
-        {ui->pmuTableView, ui->pmuEdit_pushButton},
-        {ui->gatewayTableView, ui->gatewayEdit_pushButton},
-        {ui->groupTableView, ui->groupEdit_pushButton}};
-    for (const auto &[table, button] : tables) {
+    for (QTableView *table : {ui->pmuTableView, ui->gatewayTableView, ui->groupTableView}) {
         if (table == tableView)
             continue;
         QItemSelectionModel *other = table->selectionModel();
@@ -447,10 +461,21 @@ void DataView::tableSelectionChanged(QTableView *tableView, QWidget *editButton)
         const bool wasBlocked = other->blockSignals(true);
         other->clearSelection();
         other->blockSignals(wasBlocked);
-        // With the signals blocked neither the view nor the Edit button hears of the clearing.
+        // With the signals blocked the view does not hear of the clearing.
         table->viewport()->update();
-        button->setEnabled(false);
     }
+    updateEditButtons();
+}
+
+void DataView::updateEditButtons()
+{
+    const auto hasSelection = [](const QTableView *table) {
+        const QItemSelectionModel *selection = table->selectionModel();
+        return table->model() && selection && selection->hasSelection();
+    };
+    ui->pmuEdit_pushButton->setEnabled(hasSelection(ui->pmuTableView));
+    ui->gatewayEdit_pushButton->setEnabled(hasSelection(ui->gatewayTableView));
+    ui->groupEdit_pushButton->setEnabled(hasSelection(ui->groupTableView));
 }
 
 void DataView::slotPMUSelectionChanged(const QItemSelection &selected,
@@ -458,7 +483,7 @@ void DataView::slotPMUSelectionChanged(const QItemSelection &selected,
 {
     Q_UNUSED(selected)
     Q_UNUSED(deselected)
-    tableSelectionChanged(ui->pmuTableView, ui->pmuEdit_pushButton);
+    tableSelectionChanged(ui->pmuTableView);
 }
 
 void DataView::slotGatewaySelectionChanged(const QItemSelection &selected,
@@ -466,7 +491,7 @@ void DataView::slotGatewaySelectionChanged(const QItemSelection &selected,
 {
     Q_UNUSED(selected)
     Q_UNUSED(deselected)
-    tableSelectionChanged(ui->gatewayTableView, ui->gatewayEdit_pushButton);
+    tableSelectionChanged(ui->gatewayTableView);
 }
 
 void DataView::slotGroupSelectionChanged(const QItemSelection &selected,
@@ -474,7 +499,7 @@ void DataView::slotGroupSelectionChanged(const QItemSelection &selected,
 {
     Q_UNUSED(selected)
     Q_UNUSED(deselected)
-    tableSelectionChanged(ui->groupTableView, ui->groupEdit_pushButton);
+    tableSelectionChanged(ui->groupTableView);
 }
 
 // ---- Edit and add
@@ -675,22 +700,26 @@ void DataView::resetGroupRowHeights()
 
 void DataView::resortTables()
 {
-    for (QTableView *table : {ui->pmuTableView, ui->gatewayTableView, ui->groupTableView}) {
-        if (!table->model())
-            continue;
-        const QHeaderView *header = table->horizontalHeader();
-        // The table proxies sort by keys made once per row, and after a load they have sorted
-        // every row already: they sort again only where a row no longer reads as it was sorted.
-        if (auto *proxy = qobject_cast<SortKeyProxyModel *>(table->model())) {
-            proxy->resort(header->sortIndicatorSection(), header->sortIndicatorOrder());
-            continue;
-        }
-        table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
-        // A dynamically sorting proxy takes a sort by the column and order it already has as
-        // nothing to do, yet items may have changed in place without telling the model.
-        if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model()))
-            proxy->invalidate();
+    for (QTableView *table : {ui->pmuTableView, ui->gatewayTableView, ui->groupTableView})
+        resortTable(table);
+}
+
+void DataView::resortTable(QTableView *table)
+{
+    if (!table->model())
+        return;
+    const QHeaderView *header = table->horizontalHeader();
+    // The table proxies sort by keys made once per row, and after a load they have sorted
+    // every row already: they sort again only where a row no longer reads as it was sorted.
+    if (auto *proxy = qobject_cast<SortKeyProxyModel *>(table->model())) {
+        proxy->resort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        return;
     }
+    table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    // A dynamically sorting proxy takes a sort by the column and order it already has as
+    // nothing to do, yet items may have changed in place without telling the model.
+    if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model()))
+        proxy->invalidate();
 }
 
 // ---- Filter and tabs
@@ -733,6 +762,8 @@ void DataView::slotViewFinishedLoading()
         settings.value(gatewayColumnsKey).toByteArray());
     ui->groupTableView->horizontalHeader()->restoreState(
         settings.value(groupColumnsKey).toByteArray());
+    // A stored layout may name another sort column or order than the one sorted by so far.
+    resortTables();
 }
 
 void DataView::slotAboutToQuit()

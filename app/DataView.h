@@ -137,7 +137,12 @@ private:
     void sectionHandleDoubleClicked(QTableView *tableView, int column);
     void resetRowHeights(QTableView *tableView);
     void showContextMenu(QTableView *tableView, QPoint pos);
-    void tableSelectionChanged(QTableView *tableView, QWidget *editButton);
+    void tableSelectionChanged(QTableView *tableView);
+    // Each Edit button is enabled exactly while its table has a selection.
+    void updateEditButtons();
+    // Sorts the table with its model from now on and keeps its Edit button in step with it.
+    void followModel(QTableView *tableView);
+    void resortTable(QTableView *table);
 
     Ui::DataView *ui = nullptr;
     QMap<QString, QWidget *> m_tabPages;

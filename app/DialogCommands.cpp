@@ -36,16 +36,6 @@ void DialogCommands::nudgeCrosshair(QPointF &position, int steps)
     m_scene->nudgeCrosshair(position, steps);
 }
 
-int DialogCommands::runModal(QDialog &dialog)
-{
-    m_window->setModalDialogActive(true);
-    m_scene->resetDragState();
-    const int result = dialog.exec();
-    m_scene->resetDragState();
-    m_window->setModalDialogActive(false);
-    return result;
-}
-
 void DialogCommands::addFixtures(const QPointF &point)
 {
     if (m_document->gateways().isEmpty()) {
@@ -54,7 +44,7 @@ void DialogCommands::addFixtures(const QPointF &point)
                            "Would you like to add one now?"),
                         QMessageBox::Yes | QMessageBox::No, m_window);
         box.setDefaultButton(QMessageBox::Yes);
-        if (runModal(box) != QMessageBox::Yes)
+        if (m_window->runModal(box) != QMessageBox::Yes)
             return;
         addGateways();
         if (m_document->gateways().isEmpty())
@@ -64,7 +54,7 @@ void DialogCommands::addFixtures(const QPointF &point)
     QList<PMU *> none;
     AddFixturesDialog dialog(m_document, none, this, m_window);
     dialog.setInsertionPoint(point);
-    runModal(dialog);
+    m_window->runModal(dialog);
     if (dialog.hasChanged())
         m_window->mapModified();
 }
@@ -74,7 +64,7 @@ void DialogCommands::addGateways()
     LOG(100) << "========== UI: Add Gateways ==========";
     AddGatewaysDialog dialog(m_document, false, this, m_window);
     dialog.restoreGeometry(QSettings().value(QStringLiteral("addGatewaysGeometry")).toByteArray());
-    runModal(dialog);
+    m_window->runModal(dialog);
     if (dialog.hasChanged())
         m_window->mapModified();
     LOG(100) << "========== UI: Add Gateways closed ==========";
@@ -87,7 +77,7 @@ void DialogCommands::editPMUs(const QList<PMU *> &nodes)
         return;
     QList<PMU *> selection = nodes;
     AddFixturesDialog dialog(m_document, selection, this, m_window);
-    runModal(dialog);
+    m_window->runModal(dialog);
     if (dialog.hasChanged())
         m_window->mapModified();
     m_document->pmuProxyModel()->invalidate();
@@ -98,7 +88,7 @@ void DialogCommands::editGateway(quint32 serialNumber)
     if (Gateway *gateway = m_document->getGatewayBySN(serialNumber)) {
         AddGatewaysDialog dialog(m_document, true, this, m_window);
         dialog.setEditedGateway(gateway);
-        if (runModal(dialog) == QDialog::Accepted)
+        if (m_window->runModal(dialog) == QDialog::Accepted)
             m_window->mapModified();
     }
     m_document->gatewayProxyModel()->invalidate();
@@ -123,7 +113,7 @@ void DialogCommands::editGroups(const QList<ushort> &ids)
     GroupDialog dialog(m_document, groups, false, m_window);
     connect(&dialog, &GroupDialog::sigMapChanged, m_window, &MainWindow::slotMapChanged);
     LOG(100) << "========== UI: GroupDialog =================";
-    runModal(dialog);
+    m_window->runModal(dialog);
     LOG(100) << "========== UI: GroupDialog closed ==========";
     m_document->groupProxyModel()->invalidate();
 }
@@ -138,7 +128,7 @@ void DialogCommands::createGroup()
         QMessageBox box(QMessageBox::Warning, tr("Cannot Add Group"),
                         tr("Every group id is in use. Delete a group before adding another."),
                         QMessageBox::Ok, m_window);
-        runModal(box);
+        m_window->runModal(box);
     }
     LOG(100) << "========== UI: Add Group dialog closed ==========\n";
 }
@@ -152,7 +142,7 @@ bool DialogCommands::nameNewGroup(Group *group)
         GroupDialog dialog(m_document, {group}, true, m_window);
         connect(&dialog, &GroupDialog::sigMapChanged, m_window, &MainWindow::slotMapChanged);
         LOG(100) << "========== UI: Add Group dialog ==========";
-        accepted = runModal(dialog) == QDialog::Accepted;
+        accepted = m_window->runModal(dialog) == QDialog::Accepted;
         LOG(100) << "========== UI: Add Group dialog closed ==========";
     }
     if (accepted)

@@ -44,9 +44,6 @@ public:
     bool nameNewGroup(Group *group);
 
 private:
-    // The window's modal-dialog flag is set and the scene's drag state reset around the run.
-    int runModal(QDialog &dialog);
-
     MainWindow *m_window;
     TSModel *m_document;
     MapGraphicsScene *m_scene;

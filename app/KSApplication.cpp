@@ -5,9 +5,17 @@
 
 #include <QFileOpenEvent>
 
+#include <csignal>
+
 KSApplication::KSApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+#ifdef SIGXFSZ
+    // A write past a file-size limit (ulimit -f) would end the process by this signal, the
+    // unsaved map with it. Ignored, the write fails instead, and the save or autosave that made
+    // it says so while the map stays open.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 bool KSApplication::event(QEvent *event)

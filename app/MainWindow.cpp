@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "BackgroundAdjustments.h"
 #include "DataView.h"
 #include "DialogCommands.h"
 #include "EditOperations.h"
@@ -15,12 +16,8 @@
 #include "ForwardedKeys.h"
 #include "ViewModeLayouts.h"
 
-#include "canvas/AdjustBackgroundScaleDialog.h"
-#include "canvas/AdjustBackgroundTransparencyDialog.h"
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MapGraphicsView.h"
-#include "canvas/SetBackgroundOpacityCommand.h"
-#include "canvas/SetBackgroundScaleCommand.h"
 #include "canvas/WorldScaleDialog.h"
 #include "model/CreatorInfo.h"
 #include "model/CsvImportReader.h"
@@ -284,6 +281,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_editOperations = std::make_unique<EditOperations>(this, m_scene, m_document, m_undoStack,
                                                         ui->dataView, view);
     m_mapTransforms = std::make_unique<MapTransforms>(this, m_scene, m_document, m_undoStack);
+    m_backgroundAdjustments =
+        std::make_unique<BackgroundAdjustments>(this, m_scene, m_document, m_undoStack);
     m_pathEditor = std::make_unique<PathEditor>(this, m_scene, m_document, ui->actionShowPath);
     connect(m_document, &TSModel::signalPMUAdded, this, &MainWindow::slotPMUAdded);
     connect(m_document, &TSModel::signalPMURemoved, this, &MainWindow::slotPMURemoved);
@@ -413,6 +412,9 @@ void MainWindow::createStatusBarWidgets()
     m_visibilityCheckBox->setObjectName(QStringLiteral("VisibilityCheckbox"));
     m_visibilityCheckBox->setFixedSize(250, 20);
     m_visibilityCheckBox->setChecked(false);
+    // Clicked with the mouse, the status bar's widgets must not take the keyboard: Space and
+    // the other keys keep their meaning on the map.
+    m_visibilityCheckBox->setFocusPolicy(Qt::NoFocus);
     statusBar()->addPermanentWidget(m_visibilityCheckBox);
     connect(m_visibilityCheckBox, &QCheckBox::clicked, this, &MainWindow::slotVisibilityChanged);
 
@@ -420,6 +422,7 @@ void MainWindow::createStatusBarWidgets()
     m_hideBackgroundCheckBox->setObjectName(QStringLiteral("HideBackgroundCheckbox"));
     m_hideBackgroundCheckBox->setFixedSize(250, 20);
     m_hideBackgroundCheckBox->setChecked(false);
+    m_hideBackgroundCheckBox->setFocusPolicy(Qt::NoFocus);
     statusBar()->addPermanentWidget(m_hideBackgroundCheckBox);
     connect(m_hideBackgroundCheckBox, &QCheckBox::clicked, this,
             &MainWindow::slotHideBackgroundChanged);
@@ -451,6 +454,7 @@ void MainWindow::createViewButtons()
         button->setFixedSize(20, 20);
         button->setIconSize(QSize(16, 16));
         button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
         m_viewButtonGroup->addButton(button);
         statusBar()->addPermanentWidget(button);
         return button;
@@ -929,6 +933,9 @@ void MainWindow::resetWindow()
     setAccessingModel(false);
     // The points went with the map, without a word; their polygon goes too.
     m_pathEditor->showPath();
+    // A new map starts with the Select tool, as the program does: a measuring tool left from
+    // the map before would keep its hint in the message line instead of the counts.
+    m_scene->setTool(MapGraphicsScene::ToolMove);
     updateFixtureCounts();
     m_scene->setCrosshairPos(QPointF(16, 16));
     ui->dataView->clearFilter();
@@ -1603,67 +1610,14 @@ void MainWindow::on_actionNextTab_triggered()
 
 void MainWindow::on_actionSetBackgroundScale_triggered()
 {
-    QGraphicsPixmapItem *picture = m_scene->getBackgroundItem();
-    if (!picture) {
-        // Without a floor plan the command has nothing to scale; its action belongs disabled.
-        LOG(1) << "BUG! Set Background Scale without a background image";
+    if (!m_backgroundAdjustments->adjustScale())
         updateBackgroundActions();
-        return;
-    }
-    const double oldScale = picture->scale();
-    const quint32 imageId = m_scene->getBackgroundImageId();
-
-    AdjustBackgroundScaleDialog dialog(this);
-    connect(&dialog, &AdjustBackgroundScaleDialog::signalSliderValueChanged, m_scene,
-            &MapGraphicsScene::slotBackgroundScaleChanged);
-    dialog.setStartValue(int(oldScale * 100));
-    dialog.restoreGeometry(
-        QSettings().value(QStringLiteral("scaleDialogWindowGeometry")).toByteArray());
-    const int result = runModal(dialog);
-
-    picture = m_scene->getBackgroundItem();
-    if (!picture || m_scene->getBackgroundImageId() != imageId)
-        return;
-    if (result == QDialog::Accepted) {
-        m_undoStack->push(new SetBackgroundScaleCommand(m_document, imageId, oldScale,
-                                                        picture->scale()));
-        m_scene->adjustSceneRectToFixturesAndBackgroundSize();
-    } else {
-        // The slider's preview works in whole percent; the old scale may have had more digits.
-        picture->setScale(oldScale);
-        picture->update();
-    }
 }
 
 void MainWindow::on_actionSetBackgroundTransparency_triggered()
 {
-    QGraphicsPixmapItem *picture = m_scene->getBackgroundItem();
-    if (!picture) {
-        LOG(1) << "BUG! Set Background Transparency without a background image";
+    if (!m_backgroundAdjustments->adjustOpacity())
         updateBackgroundActions();
-        return;
-    }
-    const double oldOpacity = picture->opacity();
-    const quint32 imageId = m_scene->getBackgroundImageId();
-
-    AdjustBackgroundTransparencyDialog dialog(this);
-    connect(&dialog, &AdjustBackgroundTransparencyDialog::signalSliderValueChanged, m_scene,
-            &MapGraphicsScene::slotBackgroundTransparencyChanged);
-    dialog.setStartValue(int(oldOpacity * 100));
-    dialog.restoreGeometry(
-        QSettings().value(QStringLiteral("transparencyDialogWindowGeometry")).toByteArray());
-    const int result = runModal(dialog);
-
-    picture = m_scene->getBackgroundItem();
-    if (!picture || m_scene->getBackgroundImageId() != imageId)
-        return;
-    if (result == QDialog::Accepted) {
-        m_undoStack->push(new SetBackgroundOpacityCommand(m_document, imageId, oldOpacity,
-                                                          picture->opacity()));
-    } else {
-        picture->setOpacity(oldOpacity);
-        picture->update();
-    }
 }
 
 void MainWindow::on_actionClearBackgroundImage_triggered()

@@ -28,6 +28,7 @@ class QMenu;
 class QPushButton;
 class QUndoStack;
 
+class BackgroundAdjustments;
 class DataView;
 class DialogCommands;
 class EditOperations;
@@ -429,5 +430,6 @@ private:
     std::unique_ptr<SelectionSync> m_selectionSync;
     std::unique_ptr<EditOperations> m_editOperations;
     std::unique_ptr<MapTransforms> m_mapTransforms;
+    std::unique_ptr<BackgroundAdjustments> m_backgroundAdjustments;
     std::unique_ptr<PathEditor> m_pathEditor;
 };

@@ -1,11 +1,15 @@
 #include "app/CustomItemDelegate.h"
 #include "app/DataView.h"
+#include "model/ContainerModelBase.h"
 #include "model/Gateway.h"
+#include "model/GatewayContainerModel.h"
 #include "model/GatewaySortFilterProxyModel.h"
 #include "model/Group.h"
+#include "model/GroupContainerModel.h"
 #include "model/GroupSortFilterProxyModel.h"
 #include "model/LogRecord.h"
 #include "model/PMU.h"
+#include "model/PMUContainerModel.h"
 #include "model/PMUSortFilterProxyModel.h"
 #include "model/TSModel.h"
 #include "support/ModalAnswerer.h"
@@ -639,6 +643,58 @@ private slots:
         QVERIFY(!button(*view, editButtons.value(second))->isEnabled());
     }
 
+    // Qt tells of no selection change when a model resets: the Edit buttons follow all the same,
+    // after whatever empties, reloads or reorders a table.
+    void editButtonsFollowResetsAndVanishingRows_data()
+    {
+        QTest::addColumn<QString>("tableName");
+        QTest::addColumn<QString>("editButton");
+        QTest::addColumn<QString>("change");
+        const QList<QPair<QString, QString>> tables{{pmuTable, "pmuEdit_pushButton"},
+                                                    {gatewayTable, "gatewayEdit_pushButton"},
+                                                    {groupTable, "groupEdit_pushButton"}};
+        for (const auto &[name, editButton] : tables) {
+            QTest::addRow("%s, map emptied", qPrintable(name)) << name << editButton << "empty";
+            QTest::addRow("%s, model reset", qPrintable(name)) << name << editButton << "reset";
+        }
+        QTest::newRow("node row filtered away") << pmuTable << "pmuEdit_pushButton" << "filter";
+    }
+
+    void editButtonsFollowResetsAndVanishingRows()
+    {
+        QFETCH(QString, tableName);
+        QFETCH(QString, editButton);
+        QFETCH(QString, change);
+        auto view = makeView();
+        QTableView *tableView = table(*view, tableName);
+        tableView->selectRow(1);
+        QVERIFY(button(*view, editButton)->isEnabled());
+
+        if (change == QLatin1String("empty")) {
+            emptyMap();
+        } else if (change == QLatin1String("reset")) {
+            // What a load, a merge or an import does around its work.
+            document()->pmuContainerModel()->beginReset();
+            document()->gatewayContainerModel()->beginReset();
+            document()->groupContainerModel()->beginReset();
+            document()->pmuContainerModel()->endReset();
+            document()->gatewayContainerModel()->endReset();
+            document()->groupContainerModel()->endReset();
+        } else {
+            view->findChild<QLineEdit *>(QStringLiteral("pmuFilter_lineEdit"))->setText(QStringLiteral("no such node"));
+            QCOMPARE(tableView->model()->rowCount(), 0);
+        }
+        QVERIFY(!tableView->selectionModel()->hasSelection());
+        QVERIFY(!button(*view, editButton)->isEnabled());
+
+        // A selection made afterwards enables it again.
+        if (change == QLatin1String("empty"))
+            buildSite();
+        view->clearFilter();
+        tableView->selectRow(0);
+        QVERIFY(button(*view, editButton)->isEnabled());
+    }
+
     void selectKeysSelectsExactlyThoseRows_data()
     {
         QTest::addColumn<QString>("tableName");
@@ -982,6 +1038,64 @@ private slots:
             QCOMPARE(tableView->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
         }
         QCOMPARE(columnTexts(table(*view, pmuTable), 0).first(), QStringLiteral("Corridor with a much longer name"));
+    }
+
+    // The tables of a map that was never read from a file (the first start, New) are sorted from
+    // their first row on: rows added later, and names changed later, take their place at once.
+    void newTablesSortFromTheFirstRow_data()
+    {
+        QTest::addColumn<QString>("tableName");
+        QTest::addColumn<QString>("refresh");
+        QTest::newRow("nodes, rename refreshed by a reset") << pmuTable << "reset";
+        QTest::newRow("nodes, rename refreshed by invalidating") << pmuTable << "invalidate";
+        QTest::newRow("gateways, rename refreshed by a reset") << gatewayTable << "reset";
+        QTest::newRow("gateways, rename refreshed by invalidating") << gatewayTable << "invalidate";
+    }
+
+    void newTablesSortFromTheFirstRow()
+    {
+        QFETCH(QString, tableName);
+        QFETCH(QString, refresh);
+        emptyMap();
+        // A document's proxies as it makes them, before anything has sorted them.
+        PMUSortFilterProxyModel nodes;
+        nodes.setDynamicSortFilter(true);
+        nodes.setSourceModel(document()->pmuContainerModel());
+        GatewaySortFilterProxyModel gateways;
+        gateways.setDynamicSortFilter(true);
+        gateways.setSourceModel(document()->gatewayContainerModel());
+        DataView view;
+        view.setPMUModel(&nodes);
+        view.setGatewayModel(&gateways);
+        QTest::qWait(20);
+
+        const bool nodeTable = tableName == pmuTable;
+        quint32 number = 0;
+        for (const QString &name : {QStringLiteral("Zulu"), QStringLiteral("Alpha"), QStringLiteral("Mike")}) {
+            ++number;
+            if (nodeTable)
+                addNode(number, name);
+            else
+                addGateway(number, name, QStringLiteral("ZA0%1").arg(number));
+        }
+        QTableView *tableView = table(view, tableName);
+        QCOMPARE(columnTexts(tableView, 0), (QStringList{"Alpha", "Mike", "Zulu"}));
+
+        // Zulu (key 1) renamed, as the rename and edit commands do it: in place, then the table
+        // told.
+        QSortFilterProxyModel *proxy = nodeTable ? static_cast<QSortFilterProxyModel *>(&nodes) : &gateways;
+        auto *source = static_cast<ContainerModelBase *>(proxy->sourceModel());
+        if (nodeTable)
+            document()->getPMUByEUID(1)->m_name = QStringLiteral("Bravo");
+        else
+            document()->getGatewayBySN(1)->setName(QStringLiteral("Bravo"));
+        if (refresh == QLatin1String("reset")) {
+            source->beginReset();
+            source->endReset();
+        } else {
+            proxy->invalidate();
+        }
+        QCOMPARE(columnTexts(tableView, 0), (QStringList{"Alpha", "Bravo", "Mike"}));
     }
 
     void resortTablesSortsByTheShownIndicator()

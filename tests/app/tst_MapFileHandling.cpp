@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -851,6 +852,63 @@ private Q_SLOTS:
         QVERIFY(document()->getGroupByID(0));
         QCOMPARE(MapGraphicsScene::getInstance()->getCrosshairPos(), QPointF(16, 16));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("VarnexZ (New Map[*])"));
+    }
+
+    // Whatever replaces or refills the tables (New, Open, Merge, Import) takes the selection of
+    // the node table along without Qt telling of it; the Edit button must not stay enabled over
+    // a table with nothing selected, where it would do nothing.
+    void mapChangesLeaveNoStaleEditButton_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("new") << "new";
+        QTest::newRow("open") << "open";
+        QTest::newRow("merge") << "merge";
+        QTest::newRow("import") << "import";
+    }
+    void mapChangesLeaveNoStaleEditButton()
+    {
+        QFETCH(QString, change);
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        const QString other = copyIn(fixture(QStringLiteral("one-gateway.mapz")), QStringLiteral("other.mapz"));
+        openNamed(site);
+        QTableView *nodes = table(m_window.get(), QStringLiteral("pmuTableView"));
+        auto *edit = dataView(m_window.get())->findChild<QPushButton *>(QStringLiteral("pmuEdit_pushButton"));
+        QVERIFY(edit);
+        nodes->selectRow(0);
+        QVERIFY(edit->isEnabled());
+
+        ModalAnswerer answerer;
+        if (change == QLatin1String("new")) {
+            m_window->on_actionNew_triggered();
+        } else if (change == QLatin1String("open")) {
+            answerer.answerWith(chooseFile(other));
+            m_window->on_actionOpen_triggered();
+        } else if (change == QLatin1String("merge")) {
+            answerer.answerWith(chooseFile(other));
+            m_window->on_actionMerge_triggered();
+        } else {
+            m_window->importFile(QStringLiteral(VARNEXZ_FIXTURES "/csv/line-endings-lf.csv"));
+        }
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        QVERIFY(!nodes->selectionModel()->hasSelection());
+        QVERIFY(!edit->isEnabled());
+    }
+
+    // New after measuring: the new map starts with the Select tool, and the message line shows
+    // the node counts instead of the measuring tool's hint.
+    void newAfterMeasuringShowsTheCounts()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        action(m_window.get(), QStringLiteral("actionWorldScaleTool"))->trigger();
+        m_window->updateFixtureCounts();
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("World Scale Tool - click and drag to measure"));
+
+        m_window->on_actionNew_triggered();
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolMove));
+        QVERIFY(action(m_window.get(), QStringLiteral("actionMoveTool"))->isChecked());
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("0 nodes (0 selected)"));
     }
 
     // ---- Closing

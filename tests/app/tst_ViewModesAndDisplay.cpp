@@ -5,6 +5,7 @@
 
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -257,6 +258,55 @@ private Q_SLOTS:
         QVERIFY(scene->getDraggingLine());
         m_window->updateFixtureCounts();
         QCOMPARE(message(), QStringLiteral("World Scale: 96, 96 → 288, 352 = ∆ 320 pixels"));
+    }
+
+    // The status bar's view buttons and check boxes are clicked with the mouse and never take the
+    // keyboard: Space afterwards still switches the map to panning while it is held, and neither
+    // presses the button again (back to the mode it chose) nor toggles the box.
+    void statusBarClicksLeaveSpaceToTheMap_data()
+    {
+        QTest::addColumn<QString>("widgetName");
+        // A View menu choice after the click, which moves no focus.
+        QTest::addColumn<QString>("thenChosen");
+        QTest::addColumn<int>("expectedMode");
+        QTest::newRow("Map Only button") << "ToolMapOnly" << "actionViewTopAndBottom" << 2;
+        QTest::newRow("Data Only button") << "ToolTableOnly" << "actionViewSideBySide" << 3;
+        QTest::newRow("Top and Bottom button") << "ToolTopAndBottom" << "actionViewMapOnly" << 0;
+        QTest::newRow("Side by Side button") << "ToolLeftAndRight" << "actionViewTopAndBottom" << 2;
+        QTest::newRow("Show Selected Only") << "VisibilityCheckbox" << "" << 3;
+        QTest::newRow("Hide Background") << "HideBackgroundCheckbox" << "" << 3;
+    }
+
+    void statusBarClicksLeaveSpaceToTheMap()
+    {
+        QFETCH(QString, widgetName);
+        QFETCH(QString, thenChosen);
+        QFETCH(int, expectedMode);
+        showWindow();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        act("actionViewSideBySide")->trigger();
+        MapGraphicsView *view = mapView(m_window.get());
+        view->setFocus();
+        QCOMPARE(QApplication::focusWidget(), view);
+
+        auto *clicked = m_window->findChild<QAbstractButton *>(widgetName);
+        QVERIFY(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        if (!thenChosen.isEmpty())
+            act(qPrintable(thenChosen))->trigger();
+        const bool checked = clicked->isChecked();
+        QCOMPARE(m_window->viewMode(), expectedMode);
+
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        MapGraphicsScene *scene = MapGraphicsScene::getInstance();
+        QTest::keyPress(focus, Qt::Key_Space);
+        QCOMPARE(scene->getTool(), int(MapGraphicsScene::ToolPan));
+        QTest::keyRelease(focus, Qt::Key_Space);
+        QCOMPARE(scene->getTool(), int(MapGraphicsScene::ToolMove));
+        QCOMPARE(clicked->isChecked(), checked);
+        QCOMPARE(m_window->viewMode(), expectedMode);
     }
 
     // A status tip (a menu entry under the pointer) borrows the message line; when it ends the

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 
 namespace {
 const int tickMs = 25;
@@ -369,6 +370,34 @@ void ProgramDriver::chooseFromMenu(QMainWindow *window, const QString &menuName,
         action->trigger();
 }
 
+void ProgramDriver::reportTable(QMainWindow *window, const QString &name)
+{
+    auto *table = window->findChild<QTableView *>(name);
+    const QAbstractItemModel *model = table ? table->model() : nullptr;
+    if (!model) {
+        report(QStringLiteral("error no table %1").arg(name));
+        return;
+    }
+    QStringList texts{name};
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data(Qt::DisplayRole).toString());
+    report(QStringLiteral("table %1").arg(texts.join(QStringLiteral(" | "))));
+}
+
+void ProgramDriver::reportEnabled(QMainWindow *window, const QString &name)
+{
+    bool enabled = false;
+    if (auto *widget = window->findChild<QWidget *>(name)) {
+        enabled = widget->isEnabled();
+    } else if (auto *action = window->findChild<QAction *>(name)) {
+        enabled = action->isEnabled();
+    } else {
+        report(QStringLiteral("error no widget or action %1").arg(name));
+        return;
+    }
+    report(QStringLiteral("enabled %1 %2").arg(name).arg(int(enabled)));
+}
+
 bool ProgramDriver::runStep(const QString &step)
 {
     const int space = step.indexOf(QLatin1Char(' '));
@@ -459,6 +488,10 @@ bool ProgramDriver::runStep(const QString &step)
                 }
             }
             report(QStringLiteral("recent %1").arg(names.join(QStringLiteral(" | "))));
+        } else if (rest.startsWith(QLatin1String("table "))) {
+            reportTable(window, rest.section(QLatin1Char(' '), 1));
+        } else if (rest.startsWith(QLatin1String("enabled "))) {
+            reportEnabled(window, rest.section(QLatin1Char(' '), 1));
         } else if (rest == QLatin1String("status")) {
             report(QStringLiteral("status %1").arg(window->statusBar()->currentMessage()));
         } else if (rest == QLatin1String("markers")) {

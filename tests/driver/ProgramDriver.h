@@ -45,12 +45,15 @@ class QWidget;
 //                      the action
 //   open-recent <file name>
 //   report title | viewport | recent | markers | status
+//   report table <table view object name>   the texts of the table's first column, row by row
+//   report enabled <widget or action object name>
 //   close              closes the window through its close handler
 // Report lines: "box <title> | <text> | <button>", "read <dialog> <widget> | <text>",
 // "dialog <name>", "title <title> | <0|1>",
 // "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
 // "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text),
 // "status <the status bar's message>", "closed <0|1>",
+// "table <name> | <first row's text> | <second row's text> ...", "enabled <name> <0|1>",
 // "script <dialog> done", "error ...",
 // "unexpected ...", and "steps done" after the last step.
 class ProgramDriver : public QObject
@@ -98,6 +101,8 @@ private:
     void runScriptAction(QWidget *dialog, const QString &action);
     bool alreadyAnswered(QWidget *modal);
     void report(const QString &line);
+    void reportTable(QMainWindow *window, const QString &name);
+    void reportEnabled(QMainWindow *window, const QString &name);
 
     QMainWindow *mainWindow() const;
     QGraphicsView *mapView() const;

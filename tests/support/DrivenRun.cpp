@@ -9,12 +9,14 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
+
 namespace {
 int runNumber = 0;
 }
 
 DrivenRun::DrivenRun(const ProgramHome &home, const QStringList &arguments, const QStringList &steps,
-                     const QString &display)
+                     const QString &display, qint64 fileSizeLimit)
     : m_reportPath(QStringLiteral("%1/driver-report-%2.txt").arg(QFileInfo(home.home()).path()).arg(++runNumber))
 {
     QFile::remove(m_reportPath);
@@ -25,6 +27,13 @@ DrivenRun::DrivenRun(const ProgramHome &home, const QStringList &arguments, cons
     environment.insert(QStringLiteral("VARNEXZ_DRIVER_REPORT"), m_reportPath);
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(home.home());
+    if (fileSizeLimit >= 0) {
+        // Set in the child between fork and exec: the limit is the program's alone.
+        m_process.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     m_process.start(QStringLiteral(VARNEXZ_EXECUTABLE), arguments);
 }
 

@@ -11,9 +11,10 @@ class ProgramHome;
 class DrivenRun
 {
 public:
-    // An empty display runs offscreen.
+    // An empty display runs offscreen. A file-size limit in bytes (as `ulimit -f` sets it) applies
+    // to every file the program writes; a negative one leaves the limit as it is.
     DrivenRun(const ProgramHome &home, const QStringList &arguments, const QStringList &steps,
-              const QString &display = QString());
+              const QString &display = QString(), qint64 fileSizeLimit = -1);
     ~DrivenRun();
 
     DrivenRun(const DrivenRun &) = delete;

@@ -934,6 +934,7 @@ void TSModel::MapReader::handOver()
     for (MapItemPoint *point : points) {
         d->m_pathPoints.append(point);
         point->setIndex(quint32(d->m_pathPoints.size()));
+        point->setPath(d);
         Q_EMIT d->signalPathPointAdded(point);
     }
 
@@ -1639,6 +1640,7 @@ bool TSModel::appendPathPoint(MapItemPoint *point)
         return false;
     m_pathPoints.append(point);
     point->setIndex(quint32(m_pathPoints.size()));
+    point->setPath(this);
     return true;
 }
 

@@ -193,7 +193,8 @@ public:
     bool removeMapItem(QGraphicsItem *item);
     bool deleteLine(quint32 itemId);
     // Appends a point made by the path commands and numbers it by its place; no signal, the
-    // caller shows it. False for a null point or one the path holds already.
+    // caller shows it. From then on its moves are announced with signalPathPointMoved. False for
+    // a null point or one the path holds already.
     bool appendPathPoint(MapItemPoint *point);
     // Removes and deletes the last point of the path; false when the path is empty.
     bool deleteLastPathPoint();
@@ -299,6 +300,8 @@ Q_SIGNALS:
     void signalBackgroundImageCleared();
     void signalBackgroundImageLoaded(MapBackgroundImage *image);
     void signalPathPointAdded(MapItemPoint *point);
+    // A point of the path has moved, by whatever means: a drag, a command, its undo or redo.
+    void signalPathPointMoved(MapItemPoint *point);
     // The whole map is about to be emptied (a purge, or a map read in its place); the removals
     // are announced one by one after this. Lets a view take all the map's graphics items out at
     // once, which for a big map is far cheaper than one at a time.

@@ -25,12 +25,15 @@
 #include <QGraphicsPolygonItem>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <functional>
 
 using namespace MainWindowFixture;
 
@@ -195,6 +198,46 @@ private:
         Q_EMIT scene()->signalContextMenuFromMap();
         m_window->slotUpdateActionsStatus();
         QVERIFY2(act(command)->isEnabled(), qPrintable(command));
+    }
+
+    // The points of the path where they are now, in path order.
+    QPolygonF pathPointsNow() const
+    {
+        QPolygonF places;
+        for (const MapItemPoint *point : document()->pathPoints())
+            places << point->pos();
+        return places;
+    }
+
+    // The outline as drawn once the event loop has run: what the user sees next.
+    QPolygonF drawnOutline() const
+    {
+        QCoreApplication::sendPostedEvents();
+        const QGraphicsPolygonItem *polygon = pathPolygon();
+        return polygon ? polygon->polygon() : QPolygonF();
+    }
+
+    // A left-button drag on the shown map view, from one scene point to another; the check runs
+    // while the button is still held, after the first step.
+    void dragOnView(const QPointF &from, const QPointF &to, const std::function<void()> &midway)
+    {
+        MapGraphicsView *view = mapView(m_window.get());
+        view->centerOn(from);
+        const auto moveTo = [view](const QPointF &scenePoint) {
+            const QPoint point = view->mapFromScene(scenePoint);
+            QMouseEvent event(QEvent::MouseMove, QPointF(point),
+                              QPointF(view->viewport()->mapToGlobal(point)), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &event);
+        };
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(from));
+        constexpr int steps = 4;
+        for (int i = 1; i <= steps; ++i) {
+            moveTo(from + (to - from) * (qreal(i) / steps));
+            if (i == 1)
+                midway();
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(to));
     }
 
     QGraphicsPolygonItem *pathPolygon() const
@@ -1025,6 +1068,96 @@ private Q_SLOTS:
         act(QStringLiteral("actionAddPathPoint"))->trigger();
         QVERIFY(pathPolygon());
         QCOMPARE(pathPolygon()->polygon().size(), 4);
+    }
+
+    // The outline follows every move of the path points, whatever makes it, and the undo and
+    // redo of each: once the event loop has run, it is drawn through the points where they are.
+    void outlineFollowsThePoints_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Scale Map") << QStringLiteral("scale");
+        QTest::newRow("Gather") << QStringLiteral("gather");
+        QTest::newRow("Specify X, Y") << QStringLiteral("specifyXY");
+        QTest::newRow("drag") << QStringLiteral("drag");
+        QTest::newRow("Rotate, which leaves the path") << QStringLiteral("rotate");
+    }
+    void outlineFollowsThePoints()
+    {
+        QFETCH(QString, command);
+        markStartedBefore();
+        makeWindow();
+        m_window->resize(1200, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        addNode(QStringLiteral("N"), QPointF(200, 640), 1);
+        scene()->setCrosshairPos(QPointF(400, 400));
+        act(QStringLiteral("actionAddPathPoint"))->trigger();
+        const QList<MapItemPoint *> points = document()->pathPoints();
+        QCOMPARE(points.size(), 4);
+        const QPolygonF before = pathPointsNow();
+        QCOMPARE(drawnOutline(), before);
+
+        ModalAnswerer answerer;
+        if (command == QLatin1String("scale")) {
+            answerText(answerer, QStringLiteral("2"));
+            act(QStringLiteral("actionScaleEntireMap"))->trigger();
+        } else if (command == QLatin1String("gather")) {
+            scene()->setCrosshairPos(QPointF(96, 96));
+            selectOnMap({points.at(1), points.at(2)});
+            act(QStringLiteral("actionGatherHorizontally"))->trigger();
+        } else if (command == QLatin1String("specifyXY")) {
+            answerer.answerWith([](QWidget *widget) {
+                widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"))->setText(QStringLiteral("600"));
+                widget->findChild<QLineEdit *>(QStringLiteral("y_lineEdit"))->setText(QStringLiteral("520"));
+                static_cast<QDialog *>(widget)->accept();
+            });
+            selectOnMap({points.at(2)});
+            offerFromMap(QStringLiteral("actionSpecifyXY"));
+            act(QStringLiteral("actionSpecifyXY"))->trigger();
+        } else if (command == QLatin1String("drag")) {
+            selectOnMap({});
+            dragOnView(points.at(2)->pos(), QPointF(560, 480), [&] {
+                QVERIFY(pathPointsNow() != before);
+                QCOMPARE(drawnOutline(), pathPointsNow());
+            });
+        } else {
+            answerer.answer(QDialogButtonBox::Yes);
+            act(QStringLiteral("actionRotateMapItems"))->trigger();
+        }
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+
+        const QPolygonF after = pathPointsNow();
+        QCOMPARE(after != before, command != QLatin1String("rotate"));
+        QCOMPARE(drawnOutline(), after);
+        QVERIFY(pathPolygon()->isVisible());
+        if (command == QLatin1String("rotate")) {
+            QCOMPARE(undoStack()->count(), 0);
+            return;
+        }
+        QCOMPARE(undoStack()->count(), 1);
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(pathPointsNow(), before);
+        QCOMPARE(drawnOutline(), before);
+        act(QStringLiteral("actionRedo"))->trigger();
+        QCOMPARE(pathPointsNow(), after);
+        QCOMPARE(drawnOutline(), after);
+    }
+
+    // Following the points is drawing, not an edit: the moves reach the autosave file through
+    // their undo steps, and a drag still under way writes nothing.
+    void followingTheOutlineWritesNothing()
+    {
+        makeWindow();
+        scene()->setCrosshairPos(QPointF(400, 400));
+        act(QStringLiteral("actionAddPathPoint"))->trigger();
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        document()->pathPoints().at(2)->setPos(500, 500);
+        QCOMPARE(drawnOutline().at(2), QPointF(500, 500));
+        QVERIFY(!QFileInfo::exists(untitledAutoSave()));
+        QVERIFY(!m_window->isWindowModified());
     }
 
 };

@@ -545,7 +545,8 @@ private Q_SLOTS:
     // ---- Rename
 
     // The selected nodes are named after the base in layout order; a single selected item takes
-    // the base itself. Bases that would make names the map file cannot keep are refused.
+    // the base itself. Only bases that would make names longer than the map file keeps are
+    // refused; blanks and letters beyond ASCII are kept as typed.
     void rename_data()
     {
         QTest::addColumn<QStringList>("selection");
@@ -577,12 +578,19 @@ private Q_SLOTS:
             << false;
         QTest::newRow("cancelled") << all << false << false << cancelled << unchanged << false;
         QTest::newRow("empty") << all << false << false << QStringLiteral("") << unchanged << false;
+        // The map file keeps these as written: only the length is a limit.
         QTest::newRow("blank at the end") << all << false << false << QStringLiteral("Row ")
-                                          << unchanged << true;
-        QTest::newRow("blank at the start") << all << false << false << QStringLiteral(" Row")
-                                            << unchanged << true;
-        QTest::newRow("not ASCII") << all << false << false << QStringLiteral("Räume") << unchanged
-                                   << true;
+                                          << QStringList{"Row 3", "Row 1", "Row 2"} << false;
+        QTest::newRow("blank at the start") << two << false << false << QStringLiteral(" Row")
+                                            << QStringList{" Row2", " Row1", "N3"} << false;
+        QTest::newRow("one node, blanks at both ends")
+            << QStringList{QStringLiteral("N2")} << false << false << QStringLiteral(" Hall ")
+            << QStringList{"N1", " Hall ", "N3"} << false;
+        QTest::newRow("not ASCII") << all << false << false << QStringLiteral("Räume")
+                                   << QStringList{"Räume3", "Räume1", "Räume2"} << false;
+        QTest::newRow("32 letters beyond ASCII")
+            << QStringList{QStringLiteral("N3")} << false << false << QString(32, QChar(0x00E4))
+            << QStringList{"N1", "N2", QString(32, QChar(0x00E4))} << false;
         QTest::newRow("33 characters") << QStringList{QStringLiteral("N1")} << false << false
                                        << QString(33, QLatin1Char('x')) << unchanged << true;
         QTest::newRow("32 characters and a number") << two << false << false
@@ -629,6 +637,18 @@ private Q_SLOTS:
         const bool renamed = names != QStringList{QStringLiteral("N1"), QStringLiteral("N2"),
                                                   QStringLiteral("N3")};
         QCOMPARE(m_window->isWindowModified(), renamed);
+        if (!renamed)
+            return;
+        // The autosave file keeps the names: read back, every node carries its new name.
+        TSModel saved;
+        QCOMPARE(saved.open(untitledAutoSave(), false), TSModel::OpenSuccess);
+        QStringList savedNames;
+        for (quint64 euid = 1; euid <= 3; ++euid) {
+            const PMU *node = saved.getPMUByEUID(euid);
+            QVERIFY(node);
+            savedNames << node->m_name;
+        }
+        QCOMPARE(savedNames, names);
     }
 
     // ---- Rotate and scale

@@ -1430,6 +1430,11 @@ void TSModel::forgetNameWhileReading(int kind, KSItem *item, const QString &name
         names.erase(found);
 }
 
+QString TSModel::nameKey(const QString &name)
+{
+    return foldedName(name);
+}
+
 bool TSModel::isNameInUse(const QString &name, KSItem *excludedItem, quint64 excludedEUID,
                           quint32 excludedSerialNumber, int kind) const
 {

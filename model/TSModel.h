@@ -172,6 +172,9 @@ public:
     // gateway with a non-zero excluded serial number. Any other kind gives false.
     bool isNameInUse(const QString &name, KSItem *excludedItem, quint64 excludedEUID,
                      quint32 excludedSerialNumber, int kind) const;
+    // The name as isNameInUse compares it: two names are the same name exactly when their folded
+    // forms are equal. For hashing names where many are looked up.
+    static QString nameKey(const QString &name);
     // Makes the name unique among the items of the kind: a name in use gets " #2", or the number
     // after its final "#" counts up, until it is free. False, with the name unchanged, when that
     // number would pass the int range.

@@ -138,8 +138,6 @@ struct KeyedKind
     QList<Item *> theirs;
     QList<Item *> mine;
     Key (*keyOf)(const Item *);
-    // Keys that count as shared however few items carry them.
-    bool (*alwaysShared)(Key);
     QString (*keyText)(Key);
     // The open map's item of a key.
     Item *(TSModel::*findMine)(Key) const;
@@ -186,9 +184,9 @@ private:
     }
 
     void differing(const QString &kind, const QString &itemText, const QString &operation,
-                   const ValueLines &lines)
+                   const ValueLines &lines, bool applicable = true)
     {
-        m_rows.append({kind, itemText, operation, lines.other, lines.open, true});
+        m_rows.append({kind, itemText, operation, lines.other, lines.open, applicable});
     }
 
     void compareGroups()
@@ -212,11 +210,17 @@ private:
                 onlyInOther(kind, group->name(), operationText(MapComparison::createGroup, id));
                 continue;
             }
+            const QString theirParent = groupName(m_other, group->parentId());
             ValueLines lines;
-            lines.compare(groupName(m_other, group->parentId()), groupName(m_open, mine->parentId()),
+            lines.compare(theirParent, groupName(m_open, mine->parentId()),
                           [](const QString &name) { return plain(QStringLiteral("Parent"), name); });
-            if (!lines.isEmpty())
-                differing(kind, group->name(), operationText(MapComparison::patchGroup, id), lines);
+            if (lines.isEmpty())
+                continue;
+            // Applying hangs the group from the open map's group of the parent's name; without
+            // one there is nothing to apply, and the row only tells.
+            const bool parentHere = m_open.getGroupByName(theirParent) != nullptr;
+            differing(kind, group->name(), operationText(MapComparison::patchGroup, id), lines,
+                      parentHere);
         }
         for (const Group *group : m_open.groups()) {
             if (!otherNames.contains(group->name()))
@@ -271,8 +275,7 @@ private:
         const QHash<Key, int> theirCounts = keyCounts<Key>(items.theirs, keyOf);
         const QHash<Key, int> myCounts = keyCounts<Key>(items.mine, keyOf);
         const auto isShared = [&](Key key) {
-            return items.alwaysShared(key) || theirCounts.value(key) > 1
-                || myCounts.value(key) > 1;
+            return theirCounts.value(key) > 1 || myCounts.value(key) > 1;
         };
         QHash<Key, QList<const Item *>> theirShared;
         QHash<Key, QList<const Item *>> myShared;
@@ -346,8 +349,6 @@ private:
             m_other.pmus(),
             m_open.pmus(),
             [](const PMU *node) { return node->m_euid; },
-            // EUID 0 is what every node not yet commissioned carries.
-            [](quint64 euid) { return euid == 0; },
             euidText,
             &TSModel::getPMUByEUID,
             &Comparer::nodeLines,
@@ -362,7 +363,6 @@ private:
             m_other.gateways(),
             m_open.gateways(),
             [](const Gateway *gateway) { return gateway->m_serialNumber; },
-            [](quint32) { return false; },
             serialNumberText,
             &TSModel::getGatewayBySN,
             &Comparer::gatewayLines,

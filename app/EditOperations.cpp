@@ -15,7 +15,6 @@
 #include "model/MapItemCrosshair.h"
 #include "model/MapItemFixture.h"
 #include "model/MapItemGateway.h"
-#include "model/NameValidator.h"
 #include "model/PMU.h"
 #include "model/PMUContainerModel.h"
 #include "model/PMUSortFilterProxyModel.h"
@@ -24,7 +23,6 @@
 #include <QGraphicsItem>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTransform>
 #include <QUndoStack>
@@ -35,13 +33,9 @@
 namespace {
 constexpr qreal gatherStep = 32.0;
 constexpr qreal centerZoom = 3.0;
-
-bool isValidName(const QString &name)
-{
-    QString text = name;
-    int position = 0;
-    return nameValidator()->validate(text, position) == QValidator::Acceptable;
-}
+// The longest node name the map reader keeps whole, in UTF-16 units as it counts them; it cuts
+// longer ones. Any other name, blanks and letters beyond ASCII included, it keeps as written.
+constexpr qsizetype longestName = 32;
 } // namespace
 
 EditOperations::EditOperations(MainWindow *window, MapGraphicsScene *scene, TSModel *document,
@@ -209,15 +203,15 @@ bool EditOperations::renameFixtures(const QString &base, bool horizontal, bool r
     }
     const bool single = items.size() == 1;
 
-    // The map file keeps names of at most 32 characters: the base and the longest name it makes
-    // must both be names the entry dialogs would take.
+    // Only what the map file cannot keep is refused: a name the reader would cut, and with it
+    // the numbers that tell the renamed nodes apart.
     const QString longest = single ? base : base + QString::number(nodes.size());
-    if (!isValidName(base) || !isValidName(longest)) {
+    if (longest.size() > longestName) {
         QMessageBox box(QMessageBox::Warning, tr("Invalid Name"),
-                        tr("\"%1\" cannot be used as a base name. Names must be 1 to 32 printable "
-                           "ASCII characters with no blank at either end, the number added to "
-                           "each name included.")
-                            .arg(base),
+                        tr("\"%1\" cannot be used as a base name. Names can be at most %2 "
+                           "characters long, the number added to each name included.")
+                            .arg(base)
+                            .arg(longestName),
                         QMessageBox::Ok, m_window);
         m_window->runModal(box);
         return false;

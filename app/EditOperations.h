@@ -40,8 +40,8 @@ public:
     // Asks for a base name and renames the selected nodes in layout order.
     void askAndRenameFixtures(bool horizontal);
     // Names the selected nodes base plus their number in layout order (the base alone when the
-    // selection is one item). A base that cannot make valid names is refused with a message;
-    // false then, with nothing renamed.
+    // selection is one item). A base that makes a name longer than the map file keeps is refused
+    // with a message; false then, with nothing renamed.
     bool renameFixtures(const QString &base, bool horizontal, bool reversed);
 
     // Asks for the coordinates of the one selected item and moves it there: one undo step.

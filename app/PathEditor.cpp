@@ -24,6 +24,12 @@ PathEditor::PathEditor(MainWindow *window, MapGraphicsScene *scene, TSModel *doc
     , m_document(document)
     , m_showPathAction(showPathAction)
 {
+    // Scaling the map moves every point in one step, and a drag moves them once per mouse move:
+    // the polygon is drawn once for all the moves of one turn of the event loop. The moves reach
+    // the autosave file through their own undo steps, and a drag not yet ended has changed
+    // nothing, so following them runs no map-modified step.
+    QObject::connect(m_document, &TSModel::signalPathPointMoved, &m_moveReceiver,
+                     [this] { redrawSoon(); });
 }
 
 PathEditor::~PathEditor()
@@ -92,36 +98,58 @@ void PathEditor::deleteLastPathPoint()
 
 void PathEditor::showPath()
 {
+    if (redraw())
+        m_window->mapModified();
+    // Also when nothing was redrawn: unchecking Show Path must hide the path drawn before.
+    if (m_polygon)
+        m_polygon->setVisible(m_showPathAction->isChecked());
+}
+
+bool PathEditor::redraw()
+{
     const QList<MapItemPoint *> &points = m_document->pathPoints();
     if (points.isEmpty()) {
         removePolygon();
-        return;
+        return false;
     }
 
     bool same = m_polygon && m_drawnX.size() == points.size();
     for (qsizetype i = 0; same && i < points.size(); ++i)
         same = m_drawnX.at(i) == points.at(i)->x() && m_drawnY.at(i) == points.at(i)->y();
+    if (same)
+        return false;
 
-    if (!same) {
-        removePolygon();
-        QPolygonF outline;
-        outline.reserve(points.size());
-        for (const MapItemPoint *point : points) {
-            m_drawnX.append(point->x());
-            m_drawnY.append(point->y());
-            outline.append(point->pos());
-        }
-        m_polygon = new QGraphicsPolygonItem(outline);
-        m_polygon->setFlag(QGraphicsItem::ItemIsMovable, false);
-        m_polygon->setFlag(QGraphicsItem::ItemIsSelectable, false);
-        m_polygon->setOpacity(1.0);
-        m_polygon->setZValue(polygonZ);
-        m_polygon->setPen(QPen(Qt::red, 1));
-        m_scene->addItem(m_polygon);
-        m_window->mapModified();
+    removePolygon();
+    QPolygonF outline;
+    outline.reserve(points.size());
+    for (const MapItemPoint *point : points) {
+        m_drawnX.append(point->x());
+        m_drawnY.append(point->y());
+        outline.append(point->pos());
     }
-    // Also when nothing was redrawn: unchecking Show Path must hide the path drawn before.
+    m_polygon = new QGraphicsPolygonItem(outline);
+    m_polygon->setFlag(QGraphicsItem::ItemIsMovable, false);
+    m_polygon->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    m_polygon->setOpacity(1.0);
+    m_polygon->setZValue(polygonZ);
+    m_polygon->setPen(QPen(Qt::red, 1));
     m_polygon->setVisible(m_showPathAction->isChecked());
+    m_scene->addItem(m_polygon);
+    return true;
+}
+
+void PathEditor::redrawSoon()
+{
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QMetaObject::invokeMethod(
+        &m_moveReceiver,
+        [this] {
+            m_redrawPending = false;
+            redraw();
+        },
+        Qt::QueuedConnection);
 }
 
 void PathEditor::removePolygon()

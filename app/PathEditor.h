@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QObject>
 
 class MainWindow;
 class MapGraphicsScene;
@@ -12,7 +13,8 @@ class TSModel;
 // The path commands of the main window: adding path points at the crosshair, deleting the last
 // one, and drawing the red polygon through the points. The points belong to the document; the
 // polygon belongs to this class and lives in the scene while there are points to draw.
-// None of these changes can be undone.
+// None of these changes can be undone; moves of the points can, and the polygon follows every
+// move, whatever made it.
 class PathEditor
 {
     Q_DECLARE_TR_FUNCTIONS(PathEditor)
@@ -40,6 +42,11 @@ public:
     QGraphicsPolygonItem *polygon() const { return m_polygon; }
 
 private:
+    // Draws the polygon afresh when the points differ from those it was drawn through; true
+    // when it did.
+    bool redraw();
+    // Asks for one redraw once the event loop runs again, however many points move until then.
+    void redrawSoon();
     void removePolygon();
 
     MainWindow *m_window;
@@ -51,4 +58,8 @@ private:
     // the same path gets its polygon drawn again.
     QList<qreal> m_drawnX;
     QList<qreal> m_drawnY;
+    bool m_redrawPending = false;
+    // Receives the document's reports of moved points and the redraw asked for then; going
+    // first when the editor goes, it takes both along.
+    QObject m_moveReceiver;
 };

@@ -1,6 +1,7 @@
 #include "MapItemPoint.h"
 
 #include "MapDisplayFlags.h"
+#include "TSModel.h"
 
 #include <QPainter>
 
@@ -28,6 +29,15 @@ void MapItemPoint::setIndex(quint32 index)
 {
     m_index = index;
     update();
+}
+
+QVariant MapItemPoint::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Every move passes here, whoever makes it (a drag, an alignment, a move command, its undo
+    // or redo), so this is the one place that tells of it.
+    if (change == ItemPositionHasChanged && m_path)
+        Q_EMIT m_path->signalPathPointMoved(this);
+    return MapItem::itemChange(change, value);
 }
 
 void MapItemPoint::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -4,7 +4,10 @@
 
 #include <QFont>
 
-// One point of the path, numbered by its 1-based place in the document's path-point list.
+class TSModel;
+
+// One point of the path, numbered by its 1-based place in the document's path-point list. Its
+// document announces every move of it, so that what is drawn through the points can follow.
 class MapItemPoint : public MapItem
 {
 public:
@@ -21,7 +24,15 @@ public:
     quint32 index() const { return m_index; }
     void setIndex(quint32 index);
 
+    // The document whose path holds the point; set when the point joins the path.
+    TSModel *path() const { return m_path; }
+    void setPath(TSModel *document) { m_path = document; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     QFont m_font;
     quint32 m_index = 0;
+    TSModel *m_path = nullptr;
 };

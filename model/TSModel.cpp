@@ -934,6 +934,7 @@ void TSModel::MapReader::handOver()
     for (MapItemPoint *point : points) {
         d->m_pathPoints.append(point);
         point->setIndex(quint32(d->m_pathPoints.size()));
+        point->setPath(d);
         Q_EMIT d->signalPathPointAdded(point);
     }
 
@@ -1437,6 +1438,11 @@ void TSModel::forgetNameWhileReading(int kind, KSItem *item, const QString &name
         names.erase(found);
 }
 
+QString TSModel::nameKey(const QString &name)
+{
+    return foldedName(name);
+}
+
 bool TSModel::isNameInUse(const QString &name, KSItem *excludedItem, quint64 excludedEUID,
                           quint32 excludedSerialNumber, int kind) const
 {
@@ -1647,6 +1653,7 @@ bool TSModel::appendPathPoint(MapItemPoint *point)
         return false;
     m_pathPoints.append(point);
     point->setIndex(quint32(m_pathPoints.size()));
+    point->setPath(this);
     return true;
 }
 

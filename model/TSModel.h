@@ -175,6 +175,9 @@ public:
     // gateway with a non-zero excluded serial number. Any other kind gives false.
     bool isNameInUse(const QString &name, KSItem *excludedItem, quint64 excludedEUID,
                      quint32 excludedSerialNumber, int kind) const;
+    // The name as isNameInUse compares it: two names are the same name exactly when their folded
+    // forms are equal. For hashing names where many are looked up.
+    static QString nameKey(const QString &name);
     // Makes the name unique among the items of the kind: a name in use gets " #2", or the number
     // after its final "#" counts up, until it is free. False, with the name unchanged, when that
     // number would pass the int range.
@@ -196,7 +199,8 @@ public:
     bool removeMapItem(QGraphicsItem *item);
     bool deleteLine(quint32 itemId);
     // Appends a point made by the path commands and numbers it by its place; no signal, the
-    // caller shows it. False for a null point or one the path holds already.
+    // caller shows it. From then on its moves are announced with signalPathPointMoved. False for
+    // a null point or one the path holds already.
     bool appendPathPoint(MapItemPoint *point);
     // Removes and deletes the last point of the path; false when the path is empty.
     bool deleteLastPathPoint();
@@ -302,6 +306,8 @@ Q_SIGNALS:
     void signalBackgroundImageCleared();
     void signalBackgroundImageLoaded(MapBackgroundImage *image);
     void signalPathPointAdded(MapItemPoint *point);
+    // A point of the path has moved, by whatever means: a drag, a command, its undo or redo.
+    void signalPathPointMoved(MapItemPoint *point);
     // The whole map is about to be emptied (a purge, or a map read in its place); the removals
     // are announced one by one after this. Lets a view take all the map's graphics items out at
     // once, which for a big map is far cheaper than one at a time.

@@ -411,19 +411,40 @@ void CompareMapDialog::countNodeNames()
     m_nodeNameCounts.clear();
     m_nodeNameCounts.reserve(m_openDocument->pmus().size());
     for (const PMU *node : m_openDocument->pmus())
-        ++m_nodeNameCounts[node->m_name];
+        ++m_nodeNameCounts[TSModel::nameKey(node->m_name)];
 }
 
 void CompareMapDialog::forgetNodeName(const QString &name)
 {
-    const auto found = m_nodeNameCounts.find(name);
+    const auto found = m_nodeNameCounts.find(TSModel::nameKey(name));
     if (found != m_nodeNameCounts.end() && --found.value() <= 0)
         m_nodeNameCounts.erase(found);
 }
 
 void CompareMapDialog::noteNodeName(const QString &name)
 {
-    ++m_nodeNameCounts[name];
+    ++m_nodeNameCounts[TSModel::nameKey(name)];
+}
+
+QString CompareMapDialog::freeNodeName(const QString &name)
+{
+    countNodeNames();
+    if (!m_nodeNameCounts.contains(TSModel::nameKey(name)))
+        return name;
+    for (int number = 1; number <= 999; ++number) {
+        const QString candidate = QStringLiteral("%1 %2").arg(name).arg(number);
+        if (!m_nodeNameCounts.contains(TSModel::nameKey(candidate)))
+            return candidate;
+    }
+    return QString();
+}
+
+QString CompareMapDialog::freeGatewayName(const QString &name, Gateway *gateway)
+{
+    QString free = name;
+    if (!m_openDocument->disambiguateName(free, gateway, 1))
+        return QString();
+    return free;
 }
 
 // ---- Operations
@@ -464,20 +485,14 @@ bool CompareMapDialog::vxCreateFixture(const QString &key)
     // goes to the root group.
     copy->m_groupId = group ? group->id() : 0;
 
-    countNodeNames();
-    if (m_nodeNameCounts.contains(copy->m_name)) {
-        QString freeName;
-        for (int number = 1; number <= 999 && freeName.isEmpty(); ++number) {
-            const QString candidate = QStringLiteral("%1 %2").arg(copy->m_name).arg(number);
-            if (!m_nodeNameCounts.contains(candidate))
-                freeName = candidate;
-        }
-        if (freeName.isEmpty()) {
-            refuse(tr("Fixture %1 was not created: the names \"%2 1\" to \"%2 999\" are all taken.")
-                       .arg(key, copy->m_name));
-            delete copy;
-            return false;
-        }
+    const QString freeName = freeNodeName(copy->m_name);
+    if (freeName.isEmpty()) {
+        refuse(tr("Fixture %1 was not created: the names \"%2 1\" to \"%2 999\" are all taken.")
+                   .arg(key, copy->m_name));
+        delete copy;
+        return false;
+    }
+    if (freeName != copy->m_name) {
         LOG(100) << "Compare: renaming fixture" << key << "from" << copy->m_name << "to" << freeName;
         copy->m_name = freeName;
         ++m_renameCount;
@@ -526,6 +541,11 @@ bool CompareMapDialog::vxCreateGateway(const QString &key)
     }
     copy->marker()->placeExactly(source->marker()->pos());
     copy->marker()->setCommittedPos(copy->marker()->pos());
+    if (copy->name() != source->name()) {
+        LOG(100) << "Compare: renaming gateway" << key << "from" << source->name() << "to"
+                 << copy->name();
+        ++m_renameCount;
+    }
     if (!m_openDocument->addGateway(copy)) {
         LOG(1) << "BUG! Failed to create gateway";
         delete copy;
@@ -649,11 +669,29 @@ bool CompareMapDialog::vxPatchFixture(const QString &key)
         LOG(1) << "BUG! No fixture to patch" << key;
         return false;
     }
-    if (m_nodeNamesCounted && node->m_name != source->m_name) {
+    // A new name may be one another node of the open map carries already (several patched
+    // nodes may take one name, or a name may move from one node to another): it is then renamed
+    // as a new node is. A name the row leaves as it is stays, whoever else carries it.
+    if (node->m_name != source->m_name) {
+        countNodeNames();
         forgetNodeName(node->m_name);
-        noteNodeName(source->m_name);
+        const QString name = freeNodeName(source->m_name);
+        if (name.isEmpty()) {
+            noteNodeName(node->m_name);
+            refuse(tr("Fixture %1 was not changed: the names \"%2 1\" to \"%2 999\" are all "
+                      "taken.")
+                       .arg(key, source->m_name));
+            return false;
+        }
+        // Applied once more, the row finds the name it gave before: no rename to tell of.
+        if (name != source->m_name && name != node->m_name) {
+            LOG(100) << "Compare: renaming fixture" << key << "from" << source->m_name << "to"
+                     << name;
+            ++m_renameCount;
+        }
+        noteNodeName(name);
+        node->m_name = name;
     }
-    node->m_name = source->m_name;
     node->m_description = source->m_description;
     node->marker()->placeExactly(source->marker()->pos());
     node->marker()->setCommittedPos(node->marker()->pos());
@@ -680,7 +718,20 @@ bool CompareMapDialog::vxPatchGateway(const QString &key)
         LOG(1) << "BUG! No gateway to patch" << key;
         return false;
     }
-    gateway->setName(source->name());
+    if (gateway->name() != source->name()) {
+        const QString name = freeGatewayName(source->name(), gateway);
+        if (name.isEmpty()) {
+            refuse(tr("Gateway %1 was not changed: no free name was left for \"%2\".")
+                       .arg(key, source->name()));
+            return false;
+        }
+        if (name != source->name() && name != gateway->name()) {
+            LOG(100) << "Compare: renaming gateway" << key << "from" << source->name() << "to"
+                     << name;
+            ++m_renameCount;
+        }
+        gateway->setName(name);
+    }
     gateway->m_description = source->m_description;
     gateway->marker()->placeExactly(source->marker()->pos());
     gateway->marker()->setCommittedPos(gateway->marker()->pos());

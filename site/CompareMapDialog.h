@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class Gateway;
 class MapBackgroundImage;
 class QShowEvent;
 class QTableWidgetItem;
@@ -91,10 +92,17 @@ private:
     void warn(const QString &title, const QString &text);
     // Notes an operation that was refused; the refusals are shown together after the run.
     void refuse(const QString &reason);
-    // How many nodes of the open map carry each name, while an apply run needs it.
+    // How many nodes of the open map carry each name (folded as the document compares names),
+    // while an apply run needs it.
     void countNodeNames();
     void forgetNodeName(const QString &name);
     void noteNodeName(const QString &name);
+    // A name no other node of the open map carries: the name itself, or else the name followed
+    // by the first number from 1 to 999 that makes it free. Empty when all are taken.
+    QString freeNodeName(const QString &name);
+    // The same for gateways, numbered as the map reader makes repeated gateway names unique;
+    // empty when no number is left. The gateway itself does not count.
+    QString freeGatewayName(const QString &name, Gateway *gateway);
 
     Ui::CompareMapDialog *ui;
     TSModel *m_openDocument;
@@ -105,6 +113,7 @@ private:
     QList<QTableWidgetItem *> m_checkBoxByRow;
     bool m_ignoreName = false;
     bool m_ignoreGroup = false;
+    // Nodes and gateways renamed in one apply run, so that no two of a kind share a name.
     int m_renameCount = 0;
     bool m_comparisonStarted = false;
 

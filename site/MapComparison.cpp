@@ -118,6 +118,34 @@ QList<const MapBackgroundImage *> realImages(const TSModel &document)
     return images;
 }
 
+// The operation words of the rows of one kind of keyed item.
+struct OperationWords
+{
+    QString create;   // only in the other map
+    QString patch;    // in both, differing
+    QString openOnly; // only in the open map
+    QString shared;   // a key several items carry
+};
+
+class Comparer;
+
+// One kind of item compared by key (nodes by EUID, gateways by serial number): the items of
+// both maps and how to read, show and look up their keys.
+template<typename Key, typename Item>
+struct KeyedKind
+{
+    QString kind; // the kind column's text
+    QList<Item *> theirs;
+    QList<Item *> mine;
+    Key (*keyOf)(const Item *);
+    QString (*keyText)(Key);
+    // The open map's item of a key.
+    Item *(TSModel::*findMine)(Key) const;
+    // The value lines of a pair that carries one key.
+    ValueLines (Comparer::*lines)(const Item *theirs, const Item *mine) const;
+    OperationWords words;
+};
+
 class Comparer
 {
     Q_DECLARE_TR_FUNCTIONS(MapComparison)
@@ -156,9 +184,9 @@ private:
     }
 
     void differing(const QString &kind, const QString &itemText, const QString &operation,
-                   const ValueLines &lines)
+                   const ValueLines &lines, bool applicable = true)
     {
-        m_rows.append({kind, itemText, operation, lines.other, lines.open, true});
+        m_rows.append({kind, itemText, operation, lines.other, lines.open, applicable});
     }
 
     void compareGroups()
@@ -182,11 +210,17 @@ private:
                 onlyInOther(kind, group->name(), operationText(MapComparison::createGroup, id));
                 continue;
             }
+            const QString theirParent = groupName(m_other, group->parentId());
             ValueLines lines;
-            lines.compare(groupName(m_other, group->parentId()), groupName(m_open, mine->parentId()),
+            lines.compare(theirParent, groupName(m_open, mine->parentId()),
                           [](const QString &name) { return plain(QStringLiteral("Parent"), name); });
-            if (!lines.isEmpty())
-                differing(kind, group->name(), operationText(MapComparison::patchGroup, id), lines);
+            if (lines.isEmpty())
+                continue;
+            // Applying hangs the group from the open map's group of the parent's name; without
+            // one there is nothing to apply, and the row only tells.
+            const bool parentHere = m_open.getGroupByName(theirParent) != nullptr;
+            differing(kind, group->name(), operationText(MapComparison::patchGroup, id), lines,
+                      parentHere);
         }
         for (const Group *group : m_open.groups()) {
             if (!otherNames.contains(group->name()))
@@ -231,25 +265,25 @@ private:
     // a whole: the items carrying the key in each map, pairwise in list order. When they
     // differ, the key gets one row that cannot be applied, telling how many items carry it in
     // each map and, where the counts agree, how the first differing pair differs.
-    template<typename Key, typename Item, typename KeyOf, typename Find, typename Lines>
-    void compareKeyed(const QString &kind, const QList<Item *> &theirItems,
-                      const QList<Item *> &myItems, KeyOf keyOf, bool (*alwaysShared)(Key),
-                      QString (*keyText)(Key), Find findMine, Lines lines,
-                      const QString &createWord, const QString &patchWord,
-                      const QString &openOnlyWord, const QString &sharedWord)
+    template<typename Key, typename Item>
+    void compareKeyed(const KeyedKind<Key, Item> &items)
     {
-        const QHash<Key, int> theirCounts = keyCounts<Key>(theirItems, keyOf);
-        const QHash<Key, int> myCounts = keyCounts<Key>(myItems, keyOf);
+        const auto keyOf = items.keyOf;
+        const auto lines = [this, &items](const Item *theirs, const Item *mine) {
+            return (this->*items.lines)(theirs, mine);
+        };
+        const QHash<Key, int> theirCounts = keyCounts<Key>(items.theirs, keyOf);
+        const QHash<Key, int> myCounts = keyCounts<Key>(items.mine, keyOf);
         const auto isShared = [&](Key key) {
-            return alwaysShared(key) || theirCounts.value(key) > 1 || myCounts.value(key) > 1;
+            return theirCounts.value(key) > 1 || myCounts.value(key) > 1;
         };
         QHash<Key, QList<const Item *>> theirShared;
         QHash<Key, QList<const Item *>> myShared;
-        for (const Item *item : theirItems) {
+        for (const Item *item : items.theirs) {
             if (isShared(keyOf(item)))
                 theirShared[keyOf(item)].append(item);
         }
-        for (const Item *item : myItems) {
+        for (const Item *item : items.mine) {
             if (isShared(keyOf(item)))
                 myShared[keyOf(item)].append(item);
         }
@@ -274,67 +308,66 @@ private:
             }
             if (!differ)
                 return;
-            const QString text = keyText(key);
-            m_rows.append({kind, text, operationText(sharedWord, text), row.other, row.open,
-                           false});
+            const QString text = items.keyText(key);
+            m_rows.append({items.kind, text, operationText(items.words.shared, text), row.other,
+                           row.open, false});
         };
 
-        for (const Item *item : theirItems) {
+        for (const Item *item : items.theirs) {
             const Key key = keyOf(item);
             if (isShared(key)) {
                 listShared(key);
                 continue;
             }
-            const QString text = keyText(key);
-            const Item *mine = findMine(key);
+            const QString text = items.keyText(key);
+            const Item *mine = (m_open.*items.findMine)(key);
             if (!mine) {
-                onlyInOther(kind, text, operationText(createWord, text));
+                onlyInOther(items.kind, text, operationText(items.words.create, text));
                 continue;
             }
             const ValueLines differences = lines(item, mine);
             if (!differences.isEmpty())
-                differing(kind, text, operationText(patchWord, text), differences);
+                differing(items.kind, text, operationText(items.words.patch, text), differences);
         }
-        for (const Item *item : myItems) {
+        for (const Item *item : items.mine) {
             const Key key = keyOf(item);
             if (isShared(key)) {
                 listShared(key);
                 continue;
             }
             if (!theirCounts.contains(key)) {
-                const QString text = keyText(key);
-                onlyInOpen(kind, text, operationText(openOnlyWord, text));
+                const QString text = items.keyText(key);
+                onlyInOpen(items.kind, text, operationText(items.words.openOnly, text));
             }
         }
     }
 
     void compareNodes()
     {
-        compareKeyed<quint64>(
-            tr("Fixture"), m_other.pmus(), m_open.pmus(),
+        compareKeyed(KeyedKind<quint64, PMU>{
+            tr("Fixture"),
+            m_other.pmus(),
+            m_open.pmus(),
             [](const PMU *node) { return node->m_euid; },
-            // EUID 0 is what every node not yet commissioned carries.
-            [](quint64 euid) { return euid == 0; }, euidText,
-            [this](quint64 euid) -> const PMU * { return m_open.getPMUByEUID(euid); },
-            [this](const PMU *theirs, const PMU *mine) { return nodeLines(theirs, mine); },
-            MapComparison::createFixture, MapComparison::patchFixture, MapComparison::openOnlyNode,
-            MapComparison::sharedFixture);
+            euidText,
+            &TSModel::getPMUByEUID,
+            &Comparer::nodeLines,
+            {MapComparison::createFixture, MapComparison::patchFixture,
+             MapComparison::openOnlyNode, MapComparison::sharedFixture}});
     }
 
     void compareGateways()
     {
-        compareKeyed<quint32>(
-            tr("Gateway"), m_other.gateways(), m_open.gateways(),
+        compareKeyed(KeyedKind<quint32, Gateway>{
+            tr("Gateway"),
+            m_other.gateways(),
+            m_open.gateways(),
             [](const Gateway *gateway) { return gateway->m_serialNumber; },
-            [](quint32) { return false; }, serialNumberText,
-            [this](quint32 serialNumber) -> const Gateway * {
-                return m_open.getGatewayBySN(serialNumber);
-            },
-            [this](const Gateway *theirs, const Gateway *mine) {
-                return gatewayLines(theirs, mine);
-            },
-            MapComparison::createGateway, MapComparison::patchGateway,
-            MapComparison::openOnlyGateway, MapComparison::sharedGateway);
+            serialNumberText,
+            &TSModel::getGatewayBySN,
+            &Comparer::gatewayLines,
+            {MapComparison::createGateway, MapComparison::patchGateway,
+             MapComparison::openOnlyGateway, MapComparison::sharedGateway}});
     }
 
     void compareImages()

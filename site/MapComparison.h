@@ -12,11 +12,15 @@ class TSModel;
 // shows it: groups, nodes, gateways, background images, site configuration. It only reads the two
 // documents.
 //
-// Nodes are matched by EUID and gateways by serial number. A key that several items share (EUID
-// 0, which every node not yet commissioned carries, or a serial number a merge has doubled) names
-// no one item: applying looks the key up again and would find only the first. Such a key gets no
-// row that could be applied; when the items carrying it differ between the maps, it gets one row
-// that tells how many items carry it in each map.
+// Nodes are matched by EUID and gateways by serial number. A key that several items of one map
+// share (EUID 0, which every node not yet commissioned carries, or a serial number a merge has
+// doubled) names no one item: applying looks the key up again and would find only the first.
+// Such a key gets no row that could be applied; when the items carrying it differ between the
+// maps, it gets one row that tells how many items carry it in each map. A key one item carries
+// in each map, EUID 0 too, is compared like any other.
+//
+// A group whose parent differs gets a row that can be applied only when the open map has a group
+// of the parent's name to hang it from.
 class MapComparison
 {
     Q_DECLARE_TR_FUNCTIONS(MapComparison)

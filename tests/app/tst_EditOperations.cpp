@@ -25,12 +25,15 @@
 #include <QGraphicsPolygonItem>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <functional>
 
 using namespace MainWindowFixture;
 
@@ -195,6 +198,46 @@ private:
         Q_EMIT scene()->signalContextMenuFromMap();
         m_window->slotUpdateActionsStatus();
         QVERIFY2(act(command)->isEnabled(), qPrintable(command));
+    }
+
+    // The points of the path where they are now, in path order.
+    QPolygonF pathPointsNow() const
+    {
+        QPolygonF places;
+        for (const MapItemPoint *point : document()->pathPoints())
+            places << point->pos();
+        return places;
+    }
+
+    // The outline as drawn once the event loop has run: what the user sees next.
+    QPolygonF drawnOutline() const
+    {
+        QCoreApplication::sendPostedEvents();
+        const QGraphicsPolygonItem *polygon = pathPolygon();
+        return polygon ? polygon->polygon() : QPolygonF();
+    }
+
+    // A left-button drag on the shown map view, from one scene point to another; the check runs
+    // while the button is still held, after the first step.
+    void dragOnView(const QPointF &from, const QPointF &to, const std::function<void()> &midway)
+    {
+        MapGraphicsView *view = mapView(m_window.get());
+        view->centerOn(from);
+        const auto moveTo = [view](const QPointF &scenePoint) {
+            const QPoint point = view->mapFromScene(scenePoint);
+            QMouseEvent event(QEvent::MouseMove, QPointF(point),
+                              QPointF(view->viewport()->mapToGlobal(point)), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &event);
+        };
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(from));
+        constexpr int steps = 4;
+        for (int i = 1; i <= steps; ++i) {
+            moveTo(from + (to - from) * (qreal(i) / steps));
+            if (i == 1)
+                midway();
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(to));
     }
 
     QGraphicsPolygonItem *pathPolygon() const
@@ -502,7 +545,8 @@ private Q_SLOTS:
     // ---- Rename
 
     // The selected nodes are named after the base in layout order; a single selected item takes
-    // the base itself. Bases that would make names the map file cannot keep are refused.
+    // the base itself. Only bases that would make names longer than the map file keeps are
+    // refused; blanks and letters beyond ASCII are kept as typed.
     void rename_data()
     {
         QTest::addColumn<QStringList>("selection");
@@ -534,12 +578,19 @@ private Q_SLOTS:
             << false;
         QTest::newRow("cancelled") << all << false << false << cancelled << unchanged << false;
         QTest::newRow("empty") << all << false << false << QStringLiteral("") << unchanged << false;
+        // The map file keeps these as written: only the length is a limit.
         QTest::newRow("blank at the end") << all << false << false << QStringLiteral("Row ")
-                                          << unchanged << true;
-        QTest::newRow("blank at the start") << all << false << false << QStringLiteral(" Row")
-                                            << unchanged << true;
-        QTest::newRow("not ASCII") << all << false << false << QStringLiteral("Räume") << unchanged
-                                   << true;
+                                          << QStringList{"Row 3", "Row 1", "Row 2"} << false;
+        QTest::newRow("blank at the start") << two << false << false << QStringLiteral(" Row")
+                                            << QStringList{" Row2", " Row1", "N3"} << false;
+        QTest::newRow("one node, blanks at both ends")
+            << QStringList{QStringLiteral("N2")} << false << false << QStringLiteral(" Hall ")
+            << QStringList{"N1", " Hall ", "N3"} << false;
+        QTest::newRow("not ASCII") << all << false << false << QStringLiteral("Räume")
+                                   << QStringList{"Räume3", "Räume1", "Räume2"} << false;
+        QTest::newRow("32 letters beyond ASCII")
+            << QStringList{QStringLiteral("N3")} << false << false << QString(32, QChar(0x00E4))
+            << QStringList{"N1", "N2", QString(32, QChar(0x00E4))} << false;
         QTest::newRow("33 characters") << QStringList{QStringLiteral("N1")} << false << false
                                        << QString(33, QLatin1Char('x')) << unchanged << true;
         QTest::newRow("32 characters and a number") << two << false << false
@@ -586,6 +637,18 @@ private Q_SLOTS:
         const bool renamed = names != QStringList{QStringLiteral("N1"), QStringLiteral("N2"),
                                                   QStringLiteral("N3")};
         QCOMPARE(m_window->isWindowModified(), renamed);
+        if (!renamed)
+            return;
+        // The autosave file keeps the names: read back, every node carries its new name.
+        TSModel saved;
+        QCOMPARE(saved.open(untitledAutoSave(), false), TSModel::OpenSuccess);
+        QStringList savedNames;
+        for (quint64 euid = 1; euid <= 3; ++euid) {
+            const PMU *node = saved.getPMUByEUID(euid);
+            QVERIFY(node);
+            savedNames << node->m_name;
+        }
+        QCOMPARE(savedNames, names);
     }
 
     // ---- Rotate and scale
@@ -1025,6 +1088,96 @@ private Q_SLOTS:
         act(QStringLiteral("actionAddPathPoint"))->trigger();
         QVERIFY(pathPolygon());
         QCOMPARE(pathPolygon()->polygon().size(), 4);
+    }
+
+    // The outline follows every move of the path points, whatever makes it, and the undo and
+    // redo of each: once the event loop has run, it is drawn through the points where they are.
+    void outlineFollowsThePoints_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Scale Map") << QStringLiteral("scale");
+        QTest::newRow("Gather") << QStringLiteral("gather");
+        QTest::newRow("Specify X, Y") << QStringLiteral("specifyXY");
+        QTest::newRow("drag") << QStringLiteral("drag");
+        QTest::newRow("Rotate, which leaves the path") << QStringLiteral("rotate");
+    }
+    void outlineFollowsThePoints()
+    {
+        QFETCH(QString, command);
+        markStartedBefore();
+        makeWindow();
+        m_window->resize(1200, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        addNode(QStringLiteral("N"), QPointF(200, 640), 1);
+        scene()->setCrosshairPos(QPointF(400, 400));
+        act(QStringLiteral("actionAddPathPoint"))->trigger();
+        const QList<MapItemPoint *> points = document()->pathPoints();
+        QCOMPARE(points.size(), 4);
+        const QPolygonF before = pathPointsNow();
+        QCOMPARE(drawnOutline(), before);
+
+        ModalAnswerer answerer;
+        if (command == QLatin1String("scale")) {
+            answerText(answerer, QStringLiteral("2"));
+            act(QStringLiteral("actionScaleEntireMap"))->trigger();
+        } else if (command == QLatin1String("gather")) {
+            scene()->setCrosshairPos(QPointF(96, 96));
+            selectOnMap({points.at(1), points.at(2)});
+            act(QStringLiteral("actionGatherHorizontally"))->trigger();
+        } else if (command == QLatin1String("specifyXY")) {
+            answerer.answerWith([](QWidget *widget) {
+                widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"))->setText(QStringLiteral("600"));
+                widget->findChild<QLineEdit *>(QStringLiteral("y_lineEdit"))->setText(QStringLiteral("520"));
+                static_cast<QDialog *>(widget)->accept();
+            });
+            selectOnMap({points.at(2)});
+            offerFromMap(QStringLiteral("actionSpecifyXY"));
+            act(QStringLiteral("actionSpecifyXY"))->trigger();
+        } else if (command == QLatin1String("drag")) {
+            selectOnMap({});
+            dragOnView(points.at(2)->pos(), QPointF(560, 480), [&] {
+                QVERIFY(pathPointsNow() != before);
+                QCOMPARE(drawnOutline(), pathPointsNow());
+            });
+        } else {
+            answerer.answer(QDialogButtonBox::Yes);
+            act(QStringLiteral("actionRotateMapItems"))->trigger();
+        }
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+
+        const QPolygonF after = pathPointsNow();
+        QCOMPARE(after != before, command != QLatin1String("rotate"));
+        QCOMPARE(drawnOutline(), after);
+        QVERIFY(pathPolygon()->isVisible());
+        if (command == QLatin1String("rotate")) {
+            QCOMPARE(undoStack()->count(), 0);
+            return;
+        }
+        QCOMPARE(undoStack()->count(), 1);
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(pathPointsNow(), before);
+        QCOMPARE(drawnOutline(), before);
+        act(QStringLiteral("actionRedo"))->trigger();
+        QCOMPARE(pathPointsNow(), after);
+        QCOMPARE(drawnOutline(), after);
+    }
+
+    // Following the points is drawing, not an edit: the moves reach the autosave file through
+    // their undo steps, and a drag still under way writes nothing.
+    void followingTheOutlineWritesNothing()
+    {
+        makeWindow();
+        scene()->setCrosshairPos(QPointF(400, 400));
+        act(QStringLiteral("actionAddPathPoint"))->trigger();
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        document()->pathPoints().at(2)->setPos(500, 500);
+        QCOMPARE(drawnOutline().at(2), QPointF(500, 500));
+        QVERIFY(!QFileInfo::exists(untitledAutoSave()));
+        QVERIFY(!m_window->isWindowModified());
     }
 
 };

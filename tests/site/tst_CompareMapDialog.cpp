@@ -238,6 +238,7 @@ private Q_SLOTS:
     void patchedImageIsAnnounced();
     void newNodeWithoutItsGroupGoesToTheRoot();
     void sharedKeysAreNeverApplied();
+    void groupParentIsOfferedOnceTheOpenMapHasIt();
     void unreadableMapsCloseTheDialog_data();
     void unreadableMapsCloseTheDialog();
     void unknownContentIsShownAndCompared();
@@ -365,6 +366,23 @@ void TestCompareMapDialog::rows_data()
         << QStringList{"Group | A | PatchGroup 1 | Parent=B | Parent=Root Group [x]",
                        "Group | C | VxCreateGroup 3 | Exists | Does not exist [x]",
                        "Group | D | VxCreateGroup 4 | Exists | Does not exist [x]"}
+        << QStringList();
+    QTest::newRow("a node without an EUID only in the other map") << "euid-zero"
+        << QStringList{"Fixture | 0000000000000000 | VxCreateFixture 0000000000000000 | Exists | "
+                       "Does not exist [x]"}
+        << QStringList();
+    QTest::newRow("a node without an EUID only in the open map") << "euid-zero/swapped"
+        << QStringList{"Fixture | 0000000000000000 | ObCreateNode 0000000000000000 | Does not "
+                       "exist | Exists"}
+        << QStringList();
+    QTest::newRow("one node without an EUID in each map") << "euid-zero-pair"
+        << QStringList{"Fixture | 0000000000000000 | PatchFixture 0000000000000000 | X=64 | X=48 [x]"}
+        << QStringList();
+    QTest::newRow("a new parent the open map lacks") << "parent-missing"
+        << QStringList{
+               "Group | South Wing | VxCreateGroup 5 | Exists | Does not exist [x]",
+               "Group | Room 10 | PatchGroup 6 | Parent=South Wing | Parent=Root Group",
+               "Group | Hall | PatchGroup 7 | Parent=Room 10 | Parent=Root Group [x]"}
         << QStringList();
     QTest::newRow("group names differing in case") << "refusals"
         << QStringList{
@@ -571,6 +589,14 @@ void TestCompareMapDialog::apply_data()
     QTest::newRow("parent cycles") << "parent-cycle"
         << QStringList{"Group Parent Error: Skipping setting the parent of group \"A\" to \"B\" "
                        "because \"B\" is already a child of \"A\"."};
+    // Patched and new names that other nodes (gateways) of the open map carry, in any letter
+    // case: three nodes and two gateways are renamed; a node whose new name differs from its own
+    // only in case keeps it.
+    QTest::newRow("names taken") << "patch-names"
+        << QStringList{"Warning: VarnexZ was forced to rename 5 fixture(s) because duplicate fixture "
+                       "names are not allowed."};
+    QTest::newRow("a node without an EUID") << "euid-zero" << QStringList();
+    QTest::newRow("a new parent the open map lacks") << "parent-missing" << QStringList();
     QTest::newRow("refusals") << "refusals"
         << QStringList{
                "Not Applied: 3 difference(s) could not be applied:\n\n"
@@ -760,6 +786,30 @@ void TestCompareMapDialog::sharedKeysAreNeverApplied()
     QVERIFY2(DomCompare::equal(savedMap(*open, folder.path()), before, &difference),
              qPrintable(difference));
     QCOMPARE(counter.emitted(), QStringList());
+}
+
+void TestCompareMapDialog::groupParentIsOfferedOnceTheOpenMapHasIt()
+{
+    // Room 10's new parent, South Wing, is new as well: until the open map has it, the row only
+    // tells. Once South Wing is created, the row can be applied, and applying it moves Room 10.
+    const auto open = openMap(fixture(QStringLiteral("parent-missing/open.mapz")));
+    CompareMapDialog dialog(open.get(), fixture(QStringLiteral("parent-missing/other.mapz")));
+    dialog.slot_compareToVarnex();
+    const QString roomRow =
+        QStringLiteral("Group | Room 10 | PatchGroup 6 | Parent=South Wing | Parent=Root Group");
+    QVERIFY(tableRows(dialog).contains(roomRow));
+    dialog.on_check_toolButton_pressed();
+    dialog.on_applyVx_pushButton_pressed();
+    QCOMPARE(open->getGroupByName(QStringLiteral("Room 10"))->parentId(), quint16(0));
+
+    QCOMPARE(tableRows(dialog), QStringList{roomRow + QStringLiteral(" [x]")});
+    dialog.on_check_toolButton_pressed();
+    QSignalSpy changed(&dialog, &CompareMapDialog::sigMapChanged);
+    dialog.on_applyVx_pushButton_pressed();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(open->getGroupByName(QStringLiteral("Room 10"))->parentId(),
+             open->getGroupByName(QStringLiteral("South Wing"))->id());
+    QCOMPARE(tableRows(dialog), QStringList());
 }
 
 void TestCompareMapDialog::unreadableMapsCloseTheDialog_data()

@@ -1817,12 +1817,6 @@ void MainWindow::updateFixtureCounts(std::optional<int> selectedNodes)
     const qsizetype nodes = m_document->pmus().size();
     const int selected = selectedNodes ? *selectedNodes
                                        : m_scene->selectedMarkerCount(m_document->pmus());
-    bool pathPointSelected = false;
-    for (const MapItemPoint *point : m_document->pathPoints())
-        pathPointSelected = pathPointSelected || (point->isSelected() && point->scene() == m_scene);
-    // A selected path point may just have been dragged: the polygon follows it.
-    if (pathPointSelected)
-        m_pathEditor->showPath();
     statusBar()->showMessage(tr("%1 %2 (%3 selected)")
                                  .arg(nodes)
                                  .arg(nodes == 1 ? tr("node") : tr("nodes"))

@@ -79,4 +79,12 @@ void ImportCommand::importFile(const QString &path)
 
     m_window->updateFixtureCounts();
     m_window->mapModified();
+
+    // Told only once the autosave file holds what was imported.
+    const QString summary = importer.summary();
+    if (!summary.isEmpty()) {
+        QMessageBox box(QMessageBox::Information, QObject::tr("Import"), summary, QMessageBox::Ok,
+                        m_window);
+        m_window->runModal(box);
+    }
 }

@@ -6,8 +6,9 @@ class MainWindow;
 
 // The File menu's Import: asks to save a modified map, lets the user choose a CSV file of nodes
 // (and gateways) and adds its lines to the open map (CsvImporter). What happened goes to the
-// log; the map, its tables and the autosave file show the result. Part of the main window, kept
-// apart because the window is long enough.
+// log; the map, its tables and the autosave file show the result, and when a line was refused
+// or applied in part, or the import stopped early, one box tells the user which and why. Part of
+// the main window, kept apart because the window is long enough.
 class ImportCommand
 {
 public:
@@ -18,7 +19,7 @@ public:
 
     // The import of one file. A file that cannot be read or has no EUID or install-code column
     // is refused with a message, the map unchanged; otherwise the map-modified step runs once at
-    // the end.
+    // the end, followed by the box of findings when there are any.
     void importFile(const QString &path);
 
 private:

@@ -10,9 +10,15 @@
 // and, apart, the share of the lines themselves (CsvImporter::apply on the document alone, with
 // no window listening) for both cases. Times are the median of several runs.
 //
-//   bench_CsvImport [--repeat N] [size ...]
+// Then the long-line case: a file of one node line whose description is a quoted field of
+// doubled quotes, the line 1, 8 and 50 million characters long (the sizes of --long-lines), the
+// field taken apart alone (CsvImporter read and apply) and imported through the main window.
 //
-// Goal: 50,000 lines take at most 12 times as long as 5,000 (the import stays linear).
+//   bench_CsvImport [--repeat N] [--long-lines M,M,...] [size ...]
+//
+// Goals: 50,000 lines take at most 12 times as long as 5,000 (the import stays linear in the
+// number of lines); a line 8 times as long takes at most 12 times as long (linear in a line's
+// length); the longest line (50 million characters) imports within 10 seconds.
 
 #include "BenchSupport.h"
 
@@ -32,11 +38,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
 namespace {
 constexpr double linearGoal = 12.0;
+constexpr double longestLineGoalMs = 10000.0;
 
 struct Figures
 {
@@ -101,6 +109,87 @@ QByteArray importFile(int lines)
                     .toUtf8();
     }
     return text;
+}
+
+struct LongLineFigures
+{
+    qsizetype characters = 0;
+    double linesMs = 0;
+    double windowMs = 0;
+};
+
+// One node line whose description field holds the given number of characters: a quoted field
+// of doubled quotes, the case that once made taking a line apart quadratic.
+QByteArray longLineFile(qsizetype characters)
+{
+    QByteArray text = "EUID,Install Code,Name,Description\n"
+                      "00124B0001A2B3C4,83FED3407A939723A5C639B26916D505C3B5,Long,";
+    text.reserve(text.size() + characters + 1);
+    text += '"';
+    text += QByteArray(characters - 2, '"');
+    text += "\"\n";
+    return text;
+}
+
+bool measureLongLine(const QString &folder, qsizetype characters, int repeat,
+                     LongLineFigures &figures)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("long-%1.csv").arg(characters));
+    const QByteArray bytes = longLineFile(characters);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    figures.characters = characters;
+    TSModel *document = TSModel::instance();
+    const qsizetype quotes = (characters - 2) / 2;
+    const auto imported = [&] {
+        return document->pmus().size() == 1
+               && document->pmus().first()->m_description.size() == quotes;
+    };
+
+    const QString text = QString::fromUtf8(bytes);
+    QList<double> lines;
+    for (int run = 0; run < repeat; ++run) {
+        document->purge();
+        finishDeletions();
+        lines << milliseconds([&] {
+            CsvImporter importer(document, QPointF(16, 16));
+            importer.read(text);
+            importer.apply();
+        });
+        if (!imported()) {
+            fprintf(stderr, "the long line of %lld characters was not imported\n",
+                    qlonglong(characters));
+            return false;
+        }
+    }
+    document->purge();
+    finishDeletions();
+
+    QList<double> window;
+    {
+        MainWindow mainWindow;
+        for (int run = 0; run < repeat; ++run) {
+            mainWindow.resetWindow();
+            finishDeletions();
+            window << milliseconds([&] { mainWindow.importFile(path); });
+            if (!imported()) {
+                fprintf(stderr, "the window did not import the long line\n");
+                return false;
+            }
+        }
+        mainWindow.resetWindow();
+        finishDeletions();
+        QFile::remove(MainWindow::autoSaveFileName(QString()));
+    }
+    QFile::remove(path);
+    figures.linesMs = median(lines);
+    figures.windowMs = median(window);
+    return true;
 }
 
 bool measure(const QString &folder, int lines, int repeat, Figures &figures)
@@ -178,17 +267,27 @@ int main(int argc, char *argv[])
 
     int repeat = 3;
     QList<int> sizes;
+    QList<qsizetype> longLines{1000000, 8000000, 50000000};
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         bool ok = false;
         if (arguments[i] == QLatin1String("--repeat") && i + 1 < arguments.size()) {
             repeat = arguments[++i].toInt(&ok);
+        } else if (arguments[i] == QLatin1String("--long-lines") && i + 1 < arguments.size()) {
+            longLines.clear();
+            ok = true;
+            for (const QString &size : arguments[++i].split(QLatin1Char(','))) {
+                bool read = false;
+                longLines << size.toLongLong(&read);
+                ok = ok && read && longLines.last() >= 2;
+            }
         } else {
             sizes << arguments[i].toInt(&ok);
             ok = ok && sizes.last() > 0;
         }
         if (!ok || repeat < 1) {
-            fprintf(stderr, "usage: bench_CsvImport [--repeat N] [size ...]\n");
+            fprintf(stderr,
+                    "usage: bench_CsvImport [--repeat N] [--long-lines M,M,...] [size ...]\n");
             return 2;
         }
     }
@@ -231,6 +330,59 @@ int main(int argc, char *argv[])
         printf("  empty map:        %.2fx, %s\n", emptyRatio, emptyRatio <= goal ? "met" : "MISSED");
         printf("  map holding them: %.2fx, %s\n", againRatio, againRatio <= goal ? "met" : "MISSED");
         met = emptyRatio <= goal && againRatio <= goal;
+    }
+
+    printf("\nLong line: one node line, its description a quoted field of doubled quotes;"
+           " median of %d runs, times in ms\n", repeat);
+    printf("%12s %14s %16s\n", "characters", "lines alone", "window import");
+    QList<LongLineFigures> longResults;
+    for (qsizetype characters : std::as_const(longLines)) {
+        LongLineFigures figures;
+        if (!measureLongLine(folder.path(), characters, repeat, figures))
+            return 1;
+        longResults << figures;
+        printf("%12lld %14.1f %16.1f\n", qlonglong(figures.characters), figures.linesMs,
+               figures.windowMs);
+        fflush(stdout);
+    }
+    // The goal in a line's length: the pair of sizes nearest to 8 times apart.
+    const LongLineFigures *shortLine = nullptr;
+    const LongLineFigures *longLine = nullptr;
+    const auto distanceFromEight = [](const LongLineFigures &a, const LongLineFigures &b) {
+        return std::abs(double(b.characters) / a.characters - 8.0);
+    };
+    for (const LongLineFigures &a : std::as_const(longResults)) {
+        for (const LongLineFigures &b : std::as_const(longResults)) {
+            const bool nearer =
+                !shortLine || distanceFromEight(a, b) < distanceFromEight(*shortLine, *longLine);
+            if (b.characters > a.characters && nearer) {
+                shortLine = &a;
+                longLine = &b;
+            }
+        }
+    }
+    if (shortLine) {
+        const double lengthRatio = double(longLine->characters) / shortLine->characters;
+        const double goal = linearGoal * lengthRatio / 8.0;
+        const double linesRatio = longLine->linesMs / shortLine->linesMs;
+        const double windowRatio = longLine->windowMs / shortLine->windowMs;
+        printf("\nGoal: a line of %lld characters within %.1fx the time of %lld\n",
+               qlonglong(longLine->characters), goal, qlonglong(shortLine->characters));
+        printf("  lines alone:   %.2fx, %s\n", linesRatio, linesRatio <= goal ? "met" : "MISSED");
+        printf("  window import: %.2fx, %s\n", windowRatio, windowRatio <= goal ? "met" : "MISSED");
+        met = met && linesRatio <= goal && windowRatio <= goal;
+    }
+    if (!longResults.isEmpty()) {
+        const LongLineFigures &longest = *std::max_element(
+            longResults.cbegin(), longResults.cend(),
+            [](const LongLineFigures &a, const LongLineFigures &b) {
+                return a.characters < b.characters;
+            });
+        const bool fast = longest.windowMs <= longestLineGoalMs;
+        printf("Goal: a line of %lld characters imported within %.0f s: %.1f s, %s\n",
+               qlonglong(longest.characters), longestLineGoalMs / 1000.0,
+               longest.windowMs / 1000.0, fast ? "met" : "MISSED");
+        met = met && fast;
     }
     return met ? 0 : 1;
 }

@@ -22,11 +22,13 @@
 #include <cmath>
 
 // What the CSV fuzz target does with every input, and what the corpus replay test does with
-// every kept input: import the bytes into an empty map, import them again (every node line now
-// finds its node), check that the document holds only what an import may make, then save the
-// map and read it back, which must succeed and give the same nodes and gateways. Any file may be
-// refused or have every line refused, but none may crash, hang, break the document or make a map
-// that its own reader complains about.
+// every kept input: take the text apart into lines, which must give back the text line by line,
+// and fields, which written again with quotes around each must read back the same; import the
+// bytes into an empty map, whose findings must name lines of the file in order; import them
+// again (every node line now finds its node), check that the document holds only what an import
+// may make, then save the map and read it back, which must succeed and give the same nodes and
+// gateways. Any file may be refused or have every line refused, but none may crash, hang, break
+// the document or make a map that its own reader complains about.
 //
 // Header-only, because the fuzz target is built outside the normal tree and the replay test
 // inside it.
@@ -59,14 +61,22 @@ public:
             importer.apply();
             if (!document->pmus().isEmpty() || !document->gateways().isEmpty())
                 return QStringLiteral("a refused file changed the map");
-            return QString();
+            if (!importer.findings().isEmpty() || !importer.summary().isEmpty())
+                return QStringLiteral("a refused file has findings");
+            return checkTokens(text, *importer.reader());
         }
+        QString failure = checkTokens(text, *importer.reader());
+        if (!failure.isEmpty())
+            return failure;
         const CsvImporter::Counts first = importer.apply();
         if (document->pmus().size() != first.nodesCreated)
             return QStringLiteral("%1 nodes after creating %2")
                 .arg(document->pmus().size())
                 .arg(first.nodesCreated);
-        QString failure = checkDocument(*document);
+        failure = checkFindings(importer);
+        if (!failure.isEmpty())
+            return failure;
+        failure = checkDocument(*document);
         if (!failure.isEmpty())
             return QStringLiteral("first import: ") + failure;
 
@@ -175,6 +185,87 @@ private:
             if (!(saved.at(i) == read.at(i)))
                 return QStringLiteral("#%1: [%2] became [%3]").arg(i).arg(saved.at(i).text(), read.at(i).text());
         }
+        return QString();
+    }
+
+    // The lines are the text cut at line ends, nothing lost, nothing doubled; the fields of every
+    // data line, each written again between quotes with its quotes doubled, read back the same
+    // (a field holding "<" is passed over: its markers were read already and would be read
+    // again).
+    static QString checkTokens(const QString &input, const CsvImportReader &reader)
+    {
+        using Line = CsvImportReader::Line;
+        const QStringView text = QStringView(input).startsWith(QChar(0xFEFF))
+                                     ? QStringView(input).mid(1)
+                                     : QStringView(input);
+        const QList<Line> &lines = reader.lines();
+        qsizetype position = 0;
+        int previousNumber = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Line &line = lines.at(i);
+            if (line.number <= previousNumber)
+                return QStringLiteral("line %1 numbered %2").arg(i).arg(line.number);
+            previousNumber = line.number;
+            if (text.mid(position, line.text.size()) != line.text)
+                return QStringLiteral("line %1 is not the text at its place").arg(line.number);
+            position += line.text.size();
+            if (i + 1 == lines.size())
+                break;
+            if (text.mid(position, 2) == u"\r\n")
+                position += 2;
+            else if (position < text.size()
+                     && (text.at(position) == u'\r' || text.at(position) == u'\n'))
+                position += 1;
+            else
+                return QStringLiteral("no line end after line %1").arg(line.number);
+        }
+        if (position != text.size())
+            return QStringLiteral("the lines end at %1 of %2").arg(position).arg(text.size());
+
+        for (const Line &line : lines) {
+            if (line.kind != Line::Kind::Data)
+                continue;
+            bool closed = false;
+            const QStringList fields = CsvImportReader::splitFields(line.text, &closed);
+            if (!closed)
+                continue;
+            QStringList written;
+            bool writable = true;
+            for (const QString &field : fields) {
+                writable = writable && !field.contains(QLatin1Char('<'));
+                written << QLatin1Char('"') + QString(field).replace(QLatin1String("\""),
+                                                                     QLatin1String("\"\""))
+                               + QLatin1Char('"');
+            }
+            if (!writable)
+                continue;
+            bool closedAgain = false;
+            if (CsvImportReader::splitFields(written.join(QLatin1Char(',')), &closedAgain) != fields
+                || !closedAgain)
+                return QStringLiteral("the fields of line %1 read back otherwise").arg(line.number);
+        }
+        return QString();
+    }
+
+    // Findings name the file's lines in order, the early end the last of them; the summary is
+    // there exactly when they are.
+    static QString checkFindings(const CsvImporter &importer)
+    {
+        const int lastLine = importer.reader()->lines().isEmpty()
+                                 ? 0
+                                 : importer.reader()->lines().constLast().number;
+        int previous = 0;
+        for (const CsvImporter::Finding &finding : importer.findings()) {
+            if (finding.line < previous || finding.line > lastLine || finding.reason.isEmpty())
+                return QStringLiteral("finding at line %1 out of place").arg(finding.line);
+            previous = finding.line;
+        }
+        if (importer.stop().line != 0
+            && (importer.stop().line < previous || importer.stop().line > lastLine))
+            return QStringLiteral("stop at line %1 out of place").arg(importer.stop().line);
+        const bool told = !importer.findings().isEmpty() || importer.stop().line != 0;
+        if (importer.summary().isEmpty() == told)
+            return QStringLiteral("summary and findings disagree");
         return QString();
     }
 

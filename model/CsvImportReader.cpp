@@ -41,8 +41,7 @@ CsvImportReader::CsvImportReader(const QString &text)
     for (int &index : m_columns)
         index = -1;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QString &line = m_lines.at(i).text;
-        if (!line.isEmpty() && !isComment(line)) {
+        if (m_lines.at(i).kind == Line::Kind::Header) {
             m_headerIndex = i;
             break;
         }
@@ -70,6 +69,171 @@ CsvImportReader::CsvImportReader(const QString &text)
     m_columns[ColumnDescription] = find({"description", "desc"});
 }
 
+namespace {
+// What ends a line: the file's own line end, chosen once for the whole text, and a lone line
+// feed in any case. Fields split on their own text see no line end at all: their line was cut
+// where the whole text's line end stood.
+enum class LineEnds { CarriageReturnLineFeed, CarriageReturn, LineFeed, None };
+
+// The length of the line end at i (i within the text), 0 when there is none.
+qsizetype lineEndAt(QStringView text, qsizetype i, LineEnds ends)
+{
+    if (ends == LineEnds::None)
+        return 0;
+    const char16_t c = text.at(i).unicode();
+    if (c == u'\n')
+        return 1;
+    if (c != u'\r')
+        return 0;
+    if (ends == LineEnds::CarriageReturn)
+        return 1;
+    return ends == LineEnds::CarriageReturnLineFeed && i + 1 < text.size()
+                   && text.at(i + 1) == u'\n'
+               ? 2
+               : 0;
+}
+
+// The end of the file line that starts at from: the text's size when it has no line end.
+qsizetype endOfFileLine(QStringView text, qsizetype from, LineEnds ends, qsizetype &endLength)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        endLength = lineEndAt(text, i, ends);
+        if (endLength > 0)
+            return i;
+    }
+    endLength = 0;
+    return text.size();
+}
+
+// Field text as written, with the import's markers read: "<cr>" a line feed, "<dq>" a double
+// quote, "|" a comma.
+void appendUnmarked(QString &field, QStringView raw)
+{
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char16_t c = raw.at(i).unicode();
+        QChar replacement;
+        qsizetype length = 1;
+        if (c == u'|') {
+            replacement = QLatin1Char(',');
+        } else if (c == u'<' && i + 3 < raw.size() && raw.at(i + 3) == u'>') {
+            const QStringView marker = raw.mid(i, 4);
+            if (marker == u"<cr>")
+                replacement = QLatin1Char('\n');
+            else if (marker == u"<dq>")
+                replacement = QLatin1Char('"');
+            else
+                continue;
+            length = 4;
+        } else {
+            continue;
+        }
+        field.append(raw.mid(copied, i - copied));
+        field.append(replacement);
+        i += length - 1;
+        copied = i + 1;
+    }
+    if (copied == 0 && field.isEmpty())
+        field = raw.toString();
+    else
+        field.append(raw.mid(copied));
+}
+
+// Where one data line ends, as the tokenizer found it.
+struct DataLine
+{
+    qsizetype end = 0;  // the end of its text
+    qsizetype next = 0; // the start of the line after it (past the line end)
+    int quotedLineEnds = 0;
+    bool quotesClosed = true;
+};
+
+// The tokenizer of data lines: reads one line from start, and its fields into fields when
+// given. A double quote opens a quoted field only as a field's first character; inside, a
+// doubled quote is one quote and a lone one closes the field, after which the field goes on
+// unquoted, quotes there being plain text. Line ends inside a quoted field belong to it.
+//
+// One pass over the line, whatever its length. A quote left open at the end of the text ends
+// the line at the end of the file line it opened on; the caller reads the rest again. That
+// happens at most once per text: past an open quote every run of quotes has even length, so
+// any later quoted field closes.
+DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringList *fields)
+{
+    const qsizetype size = text.size();
+    DataLine line;
+    QString field;
+    qsizetype i = start;
+    for (;;) {
+        qsizetype segment = i;
+        if (i < size && text.at(i) == u'"') {
+            const int lineEndsBefore = line.quotedLineEnds;
+            qsizetype firstLineEnd = -1;
+            qsizetype firstLineEndLength = 0;
+            segment = ++i;
+            bool closed = false;
+            while (i < size) {
+                if (text.at(i) == u'"') {
+                    if (i + 1 < size && text.at(i + 1) == u'"') {
+                        // The segment takes the first quote of the pair as text.
+                        if (fields)
+                            appendUnmarked(field, text.mid(segment, i + 1 - segment));
+                        i += 2;
+                        segment = i;
+                        continue;
+                    }
+                    if (fields)
+                        appendUnmarked(field, text.mid(segment, i - segment));
+                    segment = ++i;
+                    closed = true;
+                    break;
+                }
+                const qsizetype endLength = lineEndAt(text, i, ends);
+                if (endLength > 0) {
+                    if (firstLineEnd < 0) {
+                        firstLineEnd = i;
+                        firstLineEndLength = endLength;
+                    }
+                    ++line.quotedLineEnds;
+                    i += endLength;
+                } else {
+                    ++i;
+                }
+            }
+            if (!closed) {
+                if (fields) {
+                    appendUnmarked(field, text.mid(segment));
+                    fields->append(std::move(field));
+                }
+                line.quotesClosed = false;
+                line.quotedLineEnds = lineEndsBefore;
+                line.end = firstLineEnd < 0 ? size : firstLineEnd;
+                line.next = line.end + firstLineEndLength;
+                return line;
+            }
+        }
+        qsizetype endLength = 0;
+        while (i < size && text.at(i) != u',') {
+            endLength = lineEndAt(text, i, ends);
+            if (endLength > 0)
+                break;
+            ++i;
+        }
+        if (fields) {
+            appendUnmarked(field, text.mid(segment, i - segment));
+            fields->append(std::move(field));
+            field = QString();
+        }
+        if (i < size && endLength == 0) {
+            ++i; // past the comma, to the next field
+            continue;
+        }
+        line.end = i;
+        line.next = i + endLength;
+        return line;
+    }
+}
+} // namespace
+
 QList<CsvImportReader::Line> CsvImportReader::splitLines(const QString &input)
 {
     QStringView text(input);
@@ -77,64 +241,42 @@ QList<CsvImportReader::Line> CsvImportReader::splitLines(const QString &input)
         text = text.mid(1);
 
     // The line end the file is written with, as the first of these it holds.
-    enum class Ending { CarriageReturnLineFeed, CarriageReturn, LineFeed };
-    const Ending ending = text.contains(u"\r\n")   ? Ending::CarriageReturnLineFeed
-                          : text.contains(u'\r') ? Ending::CarriageReturn
-                                                 : Ending::LineFeed;
+    const LineEnds ends = text.contains(u"\r\n")  ? LineEnds::CarriageReturnLineFeed
+                          : text.contains(u'\r') ? LineEnds::CarriageReturn
+                                                 : LineEnds::LineFeed;
 
     QList<Line> lines;
     bool headerSeen = false;
     int number = 1;
     qsizetype start = 0;
-    // Quotes only count on data lines: a stray quote in a comment or the header must not join
-    // the lines after it.
-    const auto quotesCount = [&](qsizetype at) {
-        return headerSeen && at < text.size() && !startsComment(text.at(at));
-    };
-    bool countQuotes = quotesCount(0);
-    bool insideQuotes = false;
-    int quotedLineFeeds = 0;
-    const auto finishLine = [&](qsizetype end) {
+    for (;;) {
         Line line;
-        line.text = text.mid(start, end - start).toString();
         line.number = number;
-        if (!headerSeen && !line.text.isEmpty() && !isComment(line.text))
-            headerSeen = true;
-        lines.append(std::move(line));
-        number += 1 + quotedLineFeeds;
-        quotedLineFeeds = 0;
-        insideQuotes = false;
-    };
-
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const char16_t c = text.at(i).unicode();
+        qsizetype end = 0;
         qsizetype endLength = 0;
-        if (c == u'"') {
-            if (countQuotes)
-                insideQuotes = !insideQuotes;
-        } else if (c == u'\r') {
-            if (ending == Ending::CarriageReturnLineFeed && i + 1 < size && text.at(i + 1) == u'\n')
-                endLength = 2;
-            else if (ending == Ending::CarriageReturn)
-                endLength = 1;
-        } else if (c == u'\n') {
-            if (insideQuotes)
-                ++quotedLineFeeds;
-            else
-                endLength = 1;
+        int quotedLineEnds = 0;
+        if (start == text.size() || lineEndAt(text, start, ends) > 0) {
+            line.kind = Line::Kind::Empty;
+            end = endOfFileLine(text, start, ends, endLength);
+        } else if (startsComment(text.at(start)) || !headerSeen) {
+            // Comments and the header take no quotes: a stray quote there joins nothing.
+            line.kind = startsComment(text.at(start)) ? Line::Kind::Comment : Line::Kind::Header;
+            headerSeen = headerSeen || line.kind == Line::Kind::Header;
+            end = endOfFileLine(text, start, ends, endLength);
+        } else {
+            line.kind = Line::Kind::Data;
+            const DataLine data = readDataLine(text, start, ends, nullptr);
+            end = data.end;
+            endLength = data.next - data.end;
+            quotedLineEnds = data.quotedLineEnds;
         }
-        if (endLength == 0) {
-            ++i;
-            continue;
-        }
-        finishLine(i);
-        i += endLength;
-        start = i;
-        countQuotes = quotesCount(start);
+        line.text = text.mid(start, end - start).toString();
+        lines.append(std::move(line));
+        if (endLength == 0)
+            break;
+        start = end + endLength;
+        number += 1 + quotedLineEnds;
     }
-    finishLine(size);
     return lines;
 }
 
@@ -151,28 +293,12 @@ QStringList CsvImportReader::splitHeader(const QString &line)
     return names;
 }
 
-QStringList CsvImportReader::splitFields(const QString &input)
+QStringList CsvImportReader::splitFields(const QString &line, bool *quotesClosed)
 {
-    static const QString quoteMarker = QStringLiteral("<dq>");
-    static const QString breakMarker = QStringLiteral("<cr>");
-
-    QString line = input;
-    line.replace(QLatin1String("\"\""), quoteMarker);
-    bool insideQuotes = false;
-    for (QChar &c : line) {
-        if (c == QLatin1Char('"'))
-            insideQuotes = !insideQuotes;
-        else if (insideQuotes && c == QLatin1Char(','))
-            c = QLatin1Char('|');
-    }
-    line.replace(breakMarker, QStringLiteral("\n"));
-    line.remove(QLatin1Char('"'));
-
-    QStringList fields = line.split(QLatin1Char(','));
-    for (QString &field : fields) {
-        field.replace(quoteMarker, QStringLiteral("\""));
-        field.replace(QLatin1Char('|'), QLatin1Char(','));
-    }
+    QStringList fields;
+    const DataLine read = readDataLine(line, 0, LineEnds::None, &fields);
+    if (quotesClosed)
+        *quotesClosed = read.quotesClosed;
     return fields;
 }
 

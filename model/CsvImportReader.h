@@ -13,12 +13,14 @@
 // The format: comment lines (starting with "#", "/" or "*") anywhere; a header of column names
 // separated by commas, in any order and case; one node per line with as many fields as the
 // header has columns; optionally a line whose first field begins with "gateway", after which
-// every line is a gateway: serial number, name, network, x, y, description. Fields may be
-// written between double quotes, which then hold commas, doubled double quotes and line breaks;
-// "<cr>" in a field also stands for a line break.
+// every line is a gateway: serial number, name, network, x, y, description. A field that starts
+// with a double quote is quoted up to the next lone double quote and may then hold commas,
+// doubled double quotes and line breaks; a double quote anywhere else is an ordinary character,
+// as in the inch marks of 4" downlight. "<cr>" in a field also stands for a line break.
 //
-// Everything here works on text from outside and must hold for any input: no field, length or
-// number in it may make it crash, hang or take more than linear time.
+// One tokenizer reads both the lines and their fields, so the two can never disagree on where a
+// quoted field ends. Everything here works on text from outside and must hold for any input: no
+// field, length or number in it may make it crash, hang or take more than linear time.
 class CsvImportReader
 {
 public:
@@ -34,12 +36,20 @@ public:
     // A name is cut to this many characters.
     static constexpr qsizetype maximumNameLength = 32;
 
-    // One line of the file: its text without the line end, and the number of the file's line
-    // it starts on, counted from 1 (a quoted line break makes one line span two).
+    // One line of the file: its text without the line end, the number of the file's line it
+    // starts on, counted from 1 (a quoted line break makes one line span two), and what it is.
     struct Line
     {
+        enum class Kind {
+            Empty,
+            Comment, // starts with "#", "/" or "*"; takes no quotes
+            Header,  // the first line that is neither empty nor a comment; takes no quotes
+            Data,    // every later line that is neither empty nor a comment
+        };
+
         QString text;
         int number = 0;
+        Kind kind = Kind::Empty;
     };
 
     // The columns the import reads; other columns are ignored.
@@ -130,16 +140,21 @@ public:
     static GatewayRow readGateway(const QStringList &fields);
 
     // The file's lines. Lines end at "\r\n" when the text holds one, else at "\r" when it holds
-    // one; and at a lone "\n" in any case, except inside double quotes on a data line (the
-    // header and comment lines take no quotes). Empty lines are kept, for the line numbers.
+    // one; and at a lone "\n" in any case, except inside a quoted field of a data line, which
+    // may span line ends. A quoted field still open at the end of the text is no field: its line
+    // ends at the end of the file line the quote opened on, and the lines after it are read
+    // again as lines of their own. Empty lines are kept, for the line numbers.
     static QList<Line> splitLines(const QString &text);
     static bool isComment(const QString &line);
     // The header's names: split at every comma, each trimmed and lower-cased.
     static QStringList splitHeader(const QString &line);
-    // The fields of a data line: quoted commas and doubled quotes are kept as text, the quotes
-    // themselves dropped, "<cr>" turned into a line feed. A "|" reads as a comma, and the text
-    // "<dq>" as a double quote.
-    static QStringList splitFields(const QString &line);
+    // The fields of a data line (the text of a Data line of splitLines), by the same tokenizer:
+    // a field quoted from its first character keeps its commas, line breaks and doubled quotes
+    // (as one quote) as text and loses its own quotes; text after its closing quote belongs to
+    // the field too. "<cr>" turns into a line feed, a "|" reads as a comma and the text "<dq>"
+    // as a double quote. quotesClosed, when given, tells whether the line's last quoted field
+    // was closed; a line whose quote stays open has no usable fields.
+    static QStringList splitFields(const QString &line, bool *quotesClosed = nullptr);
     // The index of the first entry equal to name (exact) at or after start, a negative start
     // counting from the end; -1 when there is none.
     static int findColumn(const QStringList &header, const QString &name, int start = 0);

@@ -10,6 +10,8 @@
 #include "PMUContainerModel.h"
 #include "TSModel.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -24,6 +26,28 @@ QString euidText(quint64 euid)
 QString serialNumberText(quint32 serialNumber)
 {
     return QStringLiteral("%1").arg(serialNumber, 8, 16, QLatin1Char('0'));
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CsvImporter", text);
+}
+
+// A field's text as a finding quotes it: on one line, and short, as a field may be megabytes
+// long and the message is not.
+QString quoted(const QString &field)
+{
+    constexpr qsizetype shown = 40;
+    // Cleaning also drops the half of a character pair the cut may leave.
+    QString text = CsvImportReader::cleanText(field.left(shown));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return QLatin1Char('"') + text
+           + (field.size() > shown ? QStringLiteral("\u2026\"") : QStringLiteral("\""));
+}
+
+QString counted(int count, const char *one, const char *many)
+{
+    return count == 1 ? tr(one) : tr(many).arg(count);
 }
 
 // Imported positions are data, like those of a map file: neither the grid nor an axis lock left
@@ -65,6 +89,8 @@ CsvImporter::HeaderStatus CsvImporter::read(const QString &text)
 CsvImporter::Counts CsvImporter::apply()
 {
     m_counts = Counts();
+    m_findings.clear();
+    m_stop = Finding();
     m_report.clear();
     m_reportCounter = 1;
     m_placed = 0;
@@ -90,30 +116,52 @@ CsvImporter::Counts CsvImporter::apply()
     bool gatewayMode = false;
     for (qsizetype i = m_reader->headerIndex() + 1; i < lines.size(); ++i) {
         const CsvImportReader::Line &line = lines.at(i);
-        if (line.text.isEmpty())
+        if (line.kind == CsvImportReader::Line::Kind::Empty)
             continue;
-        if (CsvImportReader::isComment(line.text)) {
+        if (line.kind != CsvImportReader::Line::Kind::Data) {
             LOG(50) << QStringLiteral("Skipped comment line %1: %2").arg(line.number).arg(line.text);
             continue;
         }
-        const QStringList fields = CsvImportReader::splitFields(line.text);
+        bool quotesClosed = true;
+        const QStringList fields = CsvImportReader::splitFields(line.text, &quotesClosed);
+        // A quote left open to the end of the file made no field of the rest: the line has the
+        // wrong shape, whatever its field count.
+        if (!quotesClosed) {
+            const QString reason = tr("a quoted field in it is not closed");
+            if (gatewayMode) {
+                LOG(50) << "Gateway line has a quoted field that is not closed:" << line.text;
+                ++m_counts.gatewayLinesRefused;
+                addFinding(line.number, reason);
+                continue;
+            }
+            LOG(50) << QStringLiteral("Skipped line (wrong args) %1: %2")
+                           .arg(line.number)
+                           .arg(line.text);
+            stopAt(line.number, reason);
+            break;
+        }
         if (CsvImportReader::startsGatewaySection(fields)) {
             LOG(50) << "Switching to Gateway Import mode";
             gatewayMode = true;
             continue;
         }
         if (gatewayMode) {
-            if (importOneGateway(fields))
+            QString reason;
+            if (importOneGateway(fields, &reason)) {
                 ++m_counts.gatewaysImported;
-            else
+            } else {
                 ++m_counts.gatewayLinesRefused;
+                addFinding(line.number, reason);
+            }
             continue;
         }
         if (fields.size() != columnCount) {
             LOG(50) << QStringLiteral("Skipped line (wrong args) %1: %2")
                            .arg(line.number)
                            .arg(line.text);
-            m_counts.endedEarly = true;
+            stopAt(line.number, tr("it has %1 fields where the header has %2")
+                                    .arg(fields.size())
+                                    .arg(columnCount));
             break;
         }
         applyNode(line, fields);
@@ -123,7 +171,50 @@ CsvImporter::Counts CsvImporter::apply()
     m_document->bulkUpdate = bulk;
     m_deviceTypes.clear();
     LOG(10) << "Finished import:" << m_report;
+    // The user's summary lists only the first findings and points here for the others.
+    if (!m_findings.isEmpty() || m_stop.line > 0)
+        LOG(10) << "Import findings:" << summary(m_findings.size());
     return m_counts;
+}
+
+void CsvImporter::addFinding(int line, const QString &reason)
+{
+    m_findings.append({line, reason});
+}
+
+void CsvImporter::stopAt(int line, const QString &reason)
+{
+    m_counts.endedEarly = true;
+    m_stop = {line, reason};
+}
+
+QString CsvImporter::summary(qsizetype listed) const
+{
+    if (m_findings.isEmpty() && m_stop.line == 0)
+        return QString();
+    QString text = tr("Added %1, updated %2 and imported %3.")
+                       .arg(counted(m_counts.nodesCreated, "1 node", "%1 nodes"),
+                            counted(m_counts.nodesUpdated, "1 node", "%1 nodes"),
+                            counted(m_counts.gatewaysImported, "1 gateway", "%1 gateways"));
+    if (!m_findings.isEmpty()) {
+        text += QLatin1Char('\n');
+        const qsizetype shown = std::min(listed, m_findings.size());
+        for (qsizetype i = 0; i < shown; ++i) {
+            const Finding &finding = m_findings.at(i);
+            text += QLatin1Char('\n')
+                    + tr("line %1: %2").arg(QString::number(finding.line), finding.reason);
+        }
+        if (shown < m_findings.size()) {
+            text += QLatin1Char('\n')
+                    + tr("and %1 more (see the log)").arg(m_findings.size() - shown);
+        }
+    }
+    if (m_stop.line > 0) {
+        text += QStringLiteral("\n\n")
+                + tr("The import stopped at line %1: %2; the lines after it were not read.")
+                      .arg(QString::number(m_stop.line), m_stop.reason);
+    }
+    return text;
 }
 
 void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList &fields)
@@ -159,6 +250,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             node->m_name = QStringLiteral("Node %1").arg(euidText(row.euid));
         if (created && !m_document->addPMU(node, row.euid == 0)) {
             LOG(1) << "BUG! The document refused a new node" << euidText(row.euid);
+            addFinding(line.number, tr("the map refused the new node"));
             delete node;
             node = nullptr;
             created = false;
@@ -178,6 +270,13 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             ++m_counts.nodesCreated;
         else
             ++m_counts.nodesUpdated;
+        // An empty field asks for no type; only a name the catalogue lacks is a finding.
+        if (!type && !row.deviceType.isEmpty()) {
+            addFinding(line.number, tr("device type %1 is not in the catalogue; %2")
+                                        .arg(quoted(row.deviceType),
+                                             created ? tr("imported without a type")
+                                                     : tr("its type was left as it was")));
+        }
         if (row.hasGatewaySN)
             node->m_gatewaySN = row.gatewaySN;
         switch (row.position) {
@@ -187,9 +286,17 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             break;
         case Position::BadX:
             LOG(50) << QStringLiteral("Bad X %1: %2").arg(line.number).arg(row.badCoordinate);
+            addFinding(line.number, tr("x %1 is not a finite number within the map; %2")
+                                        .arg(quoted(row.badCoordinate),
+                                             created ? tr("imported without a position")
+                                                     : tr("its position was left as it was")));
             break;
         case Position::BadY:
             LOG(50) << QStringLiteral("Bad Y %1: %2").arg(line.number).arg(row.badCoordinate);
+            addFinding(line.number, tr("y %1 is not a finite number within the map; %2")
+                                        .arg(quoted(row.badCoordinate),
+                                             created ? tr("imported without a position")
+                                                     : tr("its position was left as it was")));
             break;
         case Position::Absent:
             // A node already on the map stays where the user put it.
@@ -203,11 +310,16 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             node->m_description = row.description;
     } else if (row.euidAccepted) {
         ++m_counts.nodeLinesRefused;
+        if (row.codeResult != InstallCode::ChecksumValid) {
+            addFinding(line.number,
+                       tr("install code %1").arg(InstallCode::resultString(row.codeResult)));
+        }
     }
 
     if (!row.euidAccepted) {
         ++m_counts.nodeLinesRefused;
         LOG(50) << QStringLiteral("Skipped line %1: %2").arg(line.number).arg(line.text);
+        addFinding(line.number, tr("the EUID is not 16 hexadecimal digits"));
         return;
     }
     if (!m_reporting) {
@@ -224,29 +336,37 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
                          QString::asprintf("%g", x), QString::asprintf("%g", y));
 }
 
-bool CsvImporter::importOneGateway(const QStringList &fields)
+bool CsvImporter::importOneGateway(const QStringList &fields, QString *reason)
 {
     using Problem = CsvImportReader::GatewayRow::Problem;
+    const auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     LOG(50) << fields;
     const CsvImportReader::GatewayRow row = CsvImportReader::readGateway(fields);
     switch (row.problem) {
     case Problem::TooFewFields:
         LOG(50) << "Gateway line does not have enough fields:" << qlonglong(row.fieldCount);
-        return false;
+        return refuse(tr("a gateway line needs 6 fields; it has %1").arg(row.fieldCount));
     case Problem::BadSerialNumber:
         LOG(50) << "Invalid Gateway SN" << row.badField;
-        return false;
+        return refuse(tr("%1 is not a gateway serial number (8 hexadecimal digits, not all zero)")
+                          .arg(quoted(row.badField)));
     case Problem::BadNetwork:
         LOG(50) << "Invalid Network" << row.badField;
-        return false;
+        return refuse(tr("network %1 is not a valid network name").arg(quoted(row.badField)));
     case Problem::BadX:
         LOG(50) << "Invalid X pos" << row.badField << "for GW"
                 << serialNumberText(row.serialNumber);
-        return false;
+        return refuse(tr("gateway x %1 is not a whole number within the map")
+                          .arg(quoted(row.badField)));
     case Problem::BadY:
         LOG(50) << "Invalid Y pos" << row.badField << "for GW"
                 << serialNumberText(row.serialNumber);
-        return false;
+        return refuse(tr("gateway y %1 is not a whole number within the map")
+                          .arg(quoted(row.badField)));
     case Problem::None:
         break;
     }
@@ -257,7 +377,9 @@ bool CsvImporter::importOneGateway(const QStringList &fields)
     if (const Gateway *other = m_document->getGatewayByNetwork(row.network, gateway)) {
         LOG(50) << "Network already in use" << row.network << "by GW"
                 << serialNumberText(other->m_serialNumber);
-        return false;
+        return refuse(tr("network %1 is already used by gateway %2")
+                          .arg(quoted(row.network),
+                               serialNumberText(other->m_serialNumber).toUpper()));
     }
 
     const bool created = gateway == nullptr;
@@ -276,7 +398,7 @@ bool CsvImporter::importOneGateway(const QStringList &fields)
     if (created && !m_document->addGateway(gateway)) {
         LOG(1) << "BUG! The document refused a new gateway" << serialNumberText(row.serialNumber);
         delete gateway;
-        return false;
+        return refuse(tr("the map refused the new gateway"));
     }
     return true;
 }

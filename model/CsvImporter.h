@@ -3,6 +3,7 @@
 #include "CsvImportReader.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@ class TSModel;
 
 // Applies an import file to the document: nodes are created or updated by EUID, gateways by
 // serial number; the import never removes anything. Bad lines are logged and passed over; a node
-// line with the wrong number of fields ends the import, keeping what was applied before it.
+// line with the wrong number of fields (or a quoted field left open) ends the import, keeping
+// what was applied before it. Every line refused or applied only in part, and the early end,
+// are kept as findings by their line number in the file, for the user to be told.
 // There is no undo: the caller keeps the window out of the way (no autosave, no table work) while
 // apply runs, and writes the autosave once at the end.
 class CsvImporter
@@ -43,6 +46,17 @@ public:
         bool endedEarly = false; // a node line with the wrong number of fields
     };
 
+    // A line refused or applied only in part: its number in the file (counted from 1, as
+    // Line::number) and why, in a few words for the user.
+    struct Finding
+    {
+        int line = 0;
+        QString reason;
+    };
+
+    // The summary lists at most this many findings; the log has them all.
+    static constexpr qsizetype listedFindings = 20;
+
     CsvImporter(TSModel *document, const QPointF &basePoint);
 
     // Takes the file's text apart and checks its header; logs the comment lines before the
@@ -55,14 +69,26 @@ public:
     // report() and logged at level 10.
     Counts apply();
 
-    // One gateway line: true when the gateway was created or updated.
-    bool importOneGateway(const QStringList &fields);
+    // One gateway line: true when the gateway was created or updated. Otherwise reason, when
+    // given, tells why not.
+    bool importOneGateway(const QStringList &fields, QString *reason = nullptr);
 
     const QString &report() const { return m_report; }
+    // The findings of the last apply, in the order of the file's lines.
+    const QList<Finding> &findings() const { return m_findings; }
+    // Where and why the last apply stopped before the end of the file; line 0 when it did not.
+    const Finding &stop() const { return m_stop; }
+    // What the user is told after an import with findings: the counts, the findings (cut after
+    // listedFindings with a pointer to the log) and the early end. Empty when there was no
+    // finding and no early end.
+    QString summary() const { return summary(listedFindings); }
     const CsvImportReader *reader() const { return m_reader ? &*m_reader : nullptr; }
 
 private:
+    QString summary(qsizetype listed) const;
     void applyNode(const CsvImportReader::Line &line, const QStringList &fields);
+    void addFinding(int line, const QString &reason);
+    void stopAt(int line, const QString &reason);
     // The next place in the line of nodes without a position.
     QPointF nextPlace();
     const DeviceType *deviceTypeNamed(const QString &name) const;
@@ -76,4 +102,6 @@ private:
     bool m_reporting = false;
     int m_reportCounter = 1;
     Counts m_counts;
+    QList<Finding> m_findings;
+    Finding m_stop;
 };

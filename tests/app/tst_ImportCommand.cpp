@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -91,12 +93,22 @@ private Q_SLOTS:
     }
 
     // One import: the nodes and gateways are in the map, the tables, the status bar and the
-    // autosave file, written once at the end.
+    // autosave file, written once at the end, before the user is told of the refused lines.
     void importReachesTheWholeWindow()
     {
         ModalAnswerer answerer;
+        QPair<int, int> savedBeforeTheBox;
+        answerer.answerWith([&](QWidget *widget) {
+            savedBeforeTheBox = autoSavedCounts();
+            static_cast<QMessageBox *>(widget)->button(QMessageBox::Ok)->click();
+        });
         m_window->importFile(fixture(QStringLiteral("gateway-section.csv")));
+        QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().value(0).title, QStringLiteral("Import"));
+        QVERIFY(answerer.seen().value(0).text.startsWith(
+            QStringLiteral("Added 1 node, updated 0 nodes and imported 2 gateways.\n\nline 6: ")));
+        QCOMPARE(savedBeforeTheBox, qMakePair(1, 2));
         QCOMPARE(document()->pmus().size(), 1);
         QCOMPARE(document()->gateways().size(), 2);
         QVERIFY(!m_window->isAccessingModel());
@@ -114,9 +126,71 @@ private Q_SLOTS:
     // A file whose node lines stop early keeps what came before, in the autosave file too.
     void importEndingEarlyKeepsEarlierLines()
     {
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Ok);
         m_window->importFile(fixture(QStringLiteral("wrong-field-count.csv")));
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(document()->pmus().size(), 2);
         QCOMPARE(autoSavedCounts(), qMakePair(2, 0));
+    }
+
+    // The user is told which lines were left out or taken in part, and where the import
+    // stopped; an import without a finding says nothing.
+    void findingsBox_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<int>("gateways");
+
+        QTest::newRow("inch marks") << "inch-marks.csv" << QString() << 7 << 1;
+        QTest::newRow("open quote in the last column")
+            << "unclosed-quote.csv"
+            << "Added 2 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+               "The import stopped at line 5: a quoted field in it is not closed; the lines after "
+               "it were not read."
+            << 2 << 0;
+        QTest::newRow("bad EUID, bad check value, short row")
+            << "findings.csv"
+            << "Added 7 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+               "line 12: x \"inf\" is not a finite number within the map; imported without a "
+               "position\n"
+               "line 13: the EUID is not 16 hexadecimal digits\n"
+               "line 15: install code Checksum Invalid\n\n"
+               "The import stopped at line 17: it has 3 fields where the header has 6; the lines "
+               "after it were not read."
+            << 7 << 0;
+        QTest::newRow("field too many")
+            << "wrong-field-count.csv"
+            << "Added 2 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+               "The import stopped at line 4: it has 9 fields where the header has 8; the lines "
+               "after it were not read."
+            << 2 << 0;
+    }
+    void findingsBox()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(int, nodes);
+        QFETCH(int, gateways);
+        ModalAnswerer answerer;
+        if (!text.isEmpty())
+            answerer.answer(QDialogButtonBox::Ok);
+        m_window->importFile(fixture(file));
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        if (text.isEmpty()) {
+            QVERIFY(answerer.seen().isEmpty());
+        } else {
+            QCOMPARE(answerer.seen().size(), 1);
+            QCOMPARE(answerer.seen().first().title, QStringLiteral("Import"));
+            QCOMPARE(answerer.seen().first().text, text);
+        }
+        QCOMPARE(document()->pmus().size(), nodes);
+        QCOMPARE(document()->gateways().size(), gateways);
+        QCOMPARE(autoSavedCounts(), qMakePair(nodes, gateways));
+        QVERIFY(!m_window->isModalDialogActive());
     }
 
     void refusedFiles_data()

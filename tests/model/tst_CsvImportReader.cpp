@@ -76,8 +76,10 @@ private Q_SLOTS:
             << "h\n1,\"x\ny\",2\n3" << QStringList{h, "1,\"x\ny\",2", "3"} << QList<int>{1, 2, 4};
         QTest::newRow("quoted line feed in a CR LF file")
             << "h\r\n1,\"x\ny\"\r\n3" << QStringList{h, "1,\"x\ny\"", "3"} << QList<int>{1, 2, 4};
-        QTest::newRow("CR LF ends a line even inside quotes")
-            << "h\r\n1,\"x\r\ny\"\r\n" << QStringList{h, "1,\"x", "y\"", ""} << QList<int>{1, 2, 3, 4};
+        QTest::newRow("a quoted field spans CR LF")
+            << "h\r\n1,\"x\r\ny\"\r\n2" << QStringList{h, "1,\"x\r\ny\"", "2"} << QList<int>{1, 2, 4};
+        QTest::newRow("a quoted field spans CR in a CR file")
+            << "h\r1,\"x\ry\"\r2" << QStringList{h, "1,\"x\ry\"", "2"} << QList<int>{1, 2, 4};
         QTest::newRow("doubled quotes leave the line outside quotes")
             << "h\n1,\"a\"\"b\"\n2" << QStringList{h, "1,\"a\"\"b\"", "2"} << QList<int>{1, 2, 3};
         QTest::newRow("a quote in the header joins nothing")
@@ -85,8 +87,23 @@ private Q_SLOTS:
         QTest::newRow("a quote in a comment joins nothing")
             << "# 12\" tube\nh\n# a \"b\na\nb"
             << QStringList{"# 12\" tube", h, "# a \"b", "a", "b"} << QList<int>{1, 2, 3, 4, 5};
-        QTest::newRow("an open quote runs to the end")
-            << "h\n\"a\nb\nc" << QStringList{h, "\"a\nb\nc"} << QList<int>{1, 2};
+        QTest::newRow("inch marks join nothing")
+            << "h\na,4\" downlight\nb,2'6\" pole\nc,6\" can\n"
+            << QStringList{h, "a,4\" downlight", "b,2'6\" pole", "c,6\" can", ""}
+            << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("a quote inside a last field joins nothing")
+            << "h\na,x\"\nb,y\n" << QStringList{h, "a,x\"", "b,y", ""} << QList<int>{1, 2, 3, 4};
+        QTest::newRow("an open quote ends at its own line end")
+            << "h\n\"a\nb\nc" << QStringList{h, "\"a", "b", "c"} << QList<int>{1, 2, 3, 4};
+        QTest::newRow("an open quote in the last column")
+            << "h\n1,\"a\n2,b\n" << QStringList{h, "1,\"a", "2,b", ""} << QList<int>{1, 2, 3, 4};
+        QTest::newRow("an open quote after a quoted line break")
+            << "h\n1,\"a\nb\",\"c\nd\n2" << QStringList{h, "1,\"a\nb\",\"c", "d", "2"}
+            << QList<int>{1, 2, 4, 5};
+        QTest::newRow("an open quote on the last line")
+            << "h\na\n\"b" << QStringList{h, "a", "\"b"} << QList<int>{1, 2, 3};
+        QTest::newRow("an open quote in a CR LF file")
+            << "h\r\n\"a\r\nb\r\n" << QStringList{h, "\"a", "b", ""} << QList<int>{1, 2, 3, 4};
     }
     void splitLines()
     {
@@ -156,7 +173,17 @@ private Q_SLOTS:
         QTest::newRow("<cr> is a line break") << "a<cr>b,c" << QStringList{"a\nb", "c"};
         QTest::newRow("quoted line feed kept") << "\"a\nb\",c" << QStringList{"a\nb", "c"};
         QTest::newRow("a bar reads as a comma") << "a|b,c" << QStringList{"a,b", "c"};
-        QTest::newRow("quotes inside a field dropped") << "ab\"cd\"e,f" << QStringList{"abcde", "f"};
+        QTest::newRow("quotes inside a field are text") << "ab\"cd\"e,f" << QStringList{"ab\"cd\"e", "f"};
+        QTest::newRow("inch marks") << "4\" downlight,2'6\" pole,x\""
+                                    << QStringList{"4\" downlight", "2'6\" pole", "x\""};
+        QTest::newRow("text after the closing quote stays")
+            << "\"ab\"cd,\"e\"f\"g\",h" << QStringList{"abcd", "ef\"g\"", "h"};
+        QTest::newRow("a blank before a quote makes it text")
+            << "a, \"b,c\"" << QStringList{"a", " \"b", "c\""};
+        QTest::newRow("empty quoted fields") << "\"\",\"\"\"\"" << QStringList{"", "\""};
+        QTest::newRow("doubled quotes only") << "\"\"\"\"\"\",x" << QStringList{"\"\"", "x"};
+        QTest::newRow("markers inside quotes") << "\"a<cr>b|c<dq>\"" << QStringList{"a\nb,c\""};
+        QTest::newRow("markers unquoted") << "<dq>a<c<cr>>" << QStringList{"\"a<c\n>"};
         QTest::newRow("empty line") << "" << QStringList{""};
         QTest::newRow("trailing comma") << "a," << QStringList{"a", ""};
     }
@@ -164,7 +191,46 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, fields);
-        QCOMPARE(CsvImportReader::splitFields(line), fields);
+        bool closed = false;
+        QCOMPARE(CsvImportReader::splitFields(line, &closed), fields);
+        QVERIFY(closed);
+    }
+
+    // A line whose quoted field is still open at its end has no fields to use.
+    void openQuote_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("open in the last field") << "1,\"x" << false;
+        QTest::newRow("open after a doubled quote") << "1,\"x\"\"" << false;
+        QTest::newRow("a lone quote") << "\"" << false;
+        QTest::newRow("open after a closed field") << "\"a\",\"b" << false;
+        QTest::newRow("quote at the end of a field") << "1,x\"" << true;
+        QTest::newRow("empty quoted field") << "\"\"" << true;
+        QTest::newRow("closed with a doubled quote inside") << "\"a\"\"b\"" << true;
+    }
+    void openQuote()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, closed);
+        bool quotesClosed = !closed;
+        CsvImportReader::splitFields(line, &quotesClosed);
+        QCOMPARE(quotesClosed, closed);
+    }
+
+    // A field of a million doubled quotes reads as half a million quotes.
+    void longQuotedField()
+    {
+        const qsizetype pairs = 500000;
+        QString line = QStringLiteral("a,\"");
+        line += QString(2 * pairs, u'"');
+        line += QStringLiteral("\",b");
+        bool closed = false;
+        const QStringList fields = CsvImportReader::splitFields(line, &closed);
+        QVERIFY(closed);
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields.at(1), QString(pairs, u'"'));
+        QCOMPARE(fields.at(2), QStringLiteral("b"));
     }
 
     void gatewaySection_data()

@@ -60,6 +60,10 @@ class TestCsvImporter : public QObject
 private:
     CsvImporter::Counts m_counts;
     QString m_report;
+    // The findings as "line: reason", and the early end likewise (empty when there was none).
+    QStringList m_findings;
+    QString m_stop;
+    QString m_summary;
 
     // Imports the fixture into the document; false when its header was refused.
     bool import(const QString &name, const QPointF &base = basePoint)
@@ -69,6 +73,13 @@ private:
             return false;
         m_counts = importer.apply();
         m_report = importer.report();
+        m_findings.clear();
+        for (const CsvImporter::Finding &finding : importer.findings())
+            m_findings << QStringLiteral("%1: %2").arg(finding.line).arg(finding.reason);
+        m_stop = importer.stop().line > 0
+                     ? QStringLiteral("%1: %2").arg(importer.stop().line).arg(importer.stop().reason)
+                     : QString();
+        m_summary = importer.summary();
         return true;
     }
 
@@ -148,6 +159,170 @@ private Q_SLOTS:
         QCOMPARE(node(0x00124B0001A2B3C6)->m_description, QStringLiteral("last"));
         // Line numbers count the file's lines.
         QVERIFY(m_report.contains(QStringLiteral("3 [4]: New fixture 00124b0001a2b3c6")));
+    }
+
+    // Inch marks are text, wherever they stand; quoted fields around them still read as before.
+    void inchMarks_data()
+    {
+        QTest::addColumn<quint64>("euid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("at the start") << quint64(0x00124B0001A2B3C4) << "Hall" << "4\" downlight";
+        QTest::newRow("between") << quint64(0x00124B0001A2B3C5) << "Stairs" << "recessed";
+        QTest::newRow("feet and inches") << quint64(0x00124B0001A2B3C6) << "Porch" << "2'6\" pole";
+        QTest::newRow("in the name too")
+            << quint64(0x00124B0001A2B3C7) << "Lobby 12\" pendant" << "6\" can";
+        QTest::newRow("quoted comma and doubled quotes")
+            << quint64(0x00124B0001A2B3C8) << "Desk, east" << "Hall 3, \"east\" wing";
+        QTest::newRow("quoted line break") << quint64(0x00124B0001A2B3C9) << "Atrium"
+                                           << "line one\nline two";
+        QTest::newRow("at the end") << quint64(0x00124B0001A2B3CA) << "Roof" << "last 8\"";
+    }
+    void inchMarks()
+    {
+        QFETCH(quint64, euid);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QVERIFY(import(QStringLiteral("inch-marks.csv")));
+        QCOMPARE(document()->pmus().size(), 7);
+        const PMU *each = node(euid);
+        QVERIFY(each);
+        QCOMPARE(each->m_name, name);
+        QCOMPARE(each->m_description, description);
+        QCOMPARE(document()->gateways().size(), 1);
+        QCOMPARE(document()->gateways().first()->m_description, QStringLiteral("18\" mast"));
+        QVERIFY(m_findings.isEmpty());
+        QVERIFY(!m_counts.endedEarly);
+        // The quoted line break makes the last node's line the file's ninth.
+        QVERIFY(m_report.endsWith(QStringLiteral("7 [8]: New fixture 00124b0001a2b3ca in network at 130,140\n")));
+    }
+
+    // Every line refused or applied in part is named by its line in the file, in order, and so
+    // is the line the import stopped at.
+    void findings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("findings");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<int>("nodes");
+
+        QTest::newRow("no finding") << "inch-marks.csv" << QStringList() << QString() << 7;
+        QTest::newRow("quoted fields, empty device types") << "quoted-fields.csv" << QStringList()
+                                                          << QString() << 3;
+        QTest::newRow("EUID, position, install code and the stop")
+            << "findings.csv"
+            << QStringList{"12: x \"inf\" is not a finite number within the map; imported without "
+                           "a position",
+                           "13: the EUID is not 16 hexadecimal digits",
+                           "15: install code Checksum Invalid"}
+            << "17: it has 3 fields where the header has 6" << 7;
+        QTest::newRow("open quote in the last column")
+            << "unclosed-quote.csv" << QStringList() << "5: a quoted field in it is not closed" << 2;
+        QTest::newRow("field too many")
+            << "wrong-field-count.csv" << QStringList() << "4: it has 9 fields where the header has 8"
+            << 2;
+        QTest::newRow("install codes")
+            << "install-codes.csv"
+            << QStringList{"2: install code Bad Full Length", "3: install code Bad Full Length",
+                           "5: install code Invalid Content", "6: install code Checksum Invalid"}
+            << QString() << 2;
+        QTest::newRow("device type")
+            << "unknown-device-type.csv"
+            << QStringList{"2: device type \"Flux Capacitor\" is not in the catalogue; imported "
+                           "without a type"}
+            << QString() << 1;
+        QTest::newRow("coordinates")
+            << "coordinates.csv"
+            << QStringList{"2: x \"inf\" is not a finite number within the map; imported without a "
+                           "position",
+                           "3: y \"1e9\" is not a finite number within the map; imported without a "
+                           "position",
+                           "4: x \"nan\" is not a finite number within the map; imported without a "
+                           "position"}
+            << QString() << 7;
+        QTest::newRow("N.A.") << "not-available-euid.csv"
+                              << QStringList{"4: the EUID is not 16 hexadecimal digits"} << QString()
+                              << 2;
+        QTest::newRow("gateways")
+            << "gateway-section.csv"
+            << QStringList{"6: \"00124B0001A2B3C5\" is not a gateway serial number (8 hexadecimal "
+                           "digits, not all zero)",
+                           "7: \"0000ABCDE\" is not a gateway serial number (8 hexadecimal digits, "
+                           "not all zero)",
+                           "8: \"00000000\" is not a gateway serial number (8 hexadecimal digits, "
+                           "not all zero)",
+                           "9: network \"ZA1\" is already used by gateway 0000ABCD",
+                           "10: network \"ZI01\" is not a valid network name",
+                           "11: a gateway line needs 6 fields; it has 3",
+                           "12: gateway x \"1e9\" is not a whole number within the map",
+                           "13: gateway x \"2000000000\" is not a whole number within the map"}
+            << QString() << 1;
+    }
+    void findings()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, findings);
+        QFETCH(QString, stop);
+        QFETCH(int, nodes);
+        QVERIFY(import(file));
+        QCOMPARE(m_findings, findings);
+        QCOMPARE(m_stop, stop);
+        QCOMPARE(m_counts.endedEarly, !stop.isEmpty());
+        QCOMPARE(document()->pmus().size(), nodes);
+        QCOMPARE(m_summary.isEmpty(), findings.isEmpty() && stop.isEmpty());
+    }
+
+    // A node already in the map keeps what a partial line could not give it.
+    void partialLineOnAnExistingNode()
+    {
+        QVERIFY(import(QStringLiteral("header-mixed-case.csv")));
+        CsvImporter importer(document(), basePoint);
+        QCOMPARE(importer.read(QStringLiteral("euid,install code,device type,x,y\n"
+                                              "00124B0001A2B3C4,0,Flux Capacitor,nan,1\n")),
+                 CsvImporter::HeaderUsable);
+        importer.apply();
+        const PMU *lobby = node(0x00124B0001A2B3C4);
+        QCOMPARE(lobby->m_deviceType, QStringLiteral("LED Panel 600x600 Dimmable (LP-600D)"));
+        QCOMPARE(lobby->marker()->pos(), QPointF(96, 48));
+        QCOMPARE(importer.findings().size(), 2);
+        QCOMPARE(importer.findings().at(0).reason,
+                 QStringLiteral("device type \"Flux Capacitor\" is not in the catalogue; its type "
+                                "was left as it was"));
+        QCOMPARE(importer.findings().at(1).reason,
+                 QStringLiteral("x \"nan\" is not a finite number within the map; its position "
+                                "was left as it was"));
+    }
+
+    // The summary: the counts, at most 20 findings, then how many more the log holds, and the
+    // early end. A field quoted in a reason is cut short.
+    void summary()
+    {
+        QString text = QStringLiteral("euid,install code,device type\n");
+        for (int i = 0; i < 25; ++i)
+            text += QStringLiteral("bad,0,\n");
+        text += QStringLiteral("00124B0001A2B3C4,0,%1\n").arg(QString(100, u'T'));
+        text += QStringLiteral("00124B0001A2B3C5,0,,\n");
+        CsvImporter importer(document(), basePoint);
+        QCOMPARE(importer.read(text), CsvImporter::HeaderUsable);
+        importer.apply();
+        QCOMPARE(importer.findings().size(), 26);
+        QCOMPARE(importer.findings().last().reason,
+                 QStringLiteral("device type \"%1\u2026\" is not in the catalogue; imported "
+                                "without a type")
+                     .arg(QString(40, u'T')));
+
+        QStringList expected{QStringLiteral("Added 1 node, updated 0 nodes and imported 0 gateways."),
+                             QString()};
+        for (int line = 2; line < 22; ++line)
+            expected << QStringLiteral("line %1: the EUID is not 16 hexadecimal digits").arg(line);
+        expected << QStringLiteral("and 6 more (see the log)") << QString()
+                 << QStringLiteral("The import stopped at line 28: it has 4 fields where the header "
+                                   "has 3; the lines after it were not read.");
+        QCOMPARE(importer.summary().split(QLatin1Char('\n')), expected);
+
+        // The log has every finding.
+        QCOMPARE(countLogged(QStringLiteral("line 26: the EUID is not 16 hexadecimal digits")), 1);
+        QCOMPARE(countLogged(QStringLiteral("line 27: device type")), 1);
     }
 
     void lineEndings_data()

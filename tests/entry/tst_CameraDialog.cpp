@@ -186,6 +186,25 @@ private Q_SLOTS:
         QVERIFY(timer->isActive());
     }
 
+    // With no camera the user hears so once, when the list of cameras turns out empty, not at
+    // every capture tick while the entry dialog is open; a refreshed list that is still empty
+    // says nothing more.
+    void noCameraSaidOnce()
+    {
+        const QString said = QStringLiteral("\"Error:\" \"No camera available.\"");
+        CameraDialog dialog;
+        auto *timer = dialog.findChild<QTimer *>(QStringLiteral("captureTimer"));
+        QVERIFY(timer);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        timer->setInterval(20);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, 5000);
+        dialog.updateCamerasList();
+        // Whatever the ticks set going is delivered before the count.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(countMessages(said), 1);
+    }
+
     // Refused: said on the message output, and the dialog stays without camera and timer.
     void permissionDenied()
     {

@@ -8,6 +8,7 @@
 #include "ExportCommands.h"
 #include "FileDialogs.h"
 #include "ImportCommand.h"
+#include "LeftOutItemsMessage.h"
 #include "MapChangeWatcher.h"
 #include "MapTransforms.h"
 #include "PathEditor.h"
@@ -787,10 +788,8 @@ bool MainWindow::loadMap(const QString &path, bool merge)
         break;
     case TSModel::OpenItemsSkipped:
         // The next save writes what was read, so the user must hear of what was not.
-        if (!merge) {
-            title = tr("Items Left Out");
-            text = tr("Some items in \"%1\" repeated another item's EUID or serial number and were left out.").arg(loadFile);
-        }
+        text = LeftOutItemsMessage::text(m_document->leftOutByLastRead(), loadFile, merge);
+        title = tr("Items Left Out");
         break;
     default:
         break;

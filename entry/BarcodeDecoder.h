@@ -31,9 +31,11 @@ public:
     void setTryHarderType(TryHarderBehaviours behaviours) { m_tryHarder = behaviours; }
     TryHarderBehaviours tryHarderType() const { return m_tryHarder; }
 
-    // The texts of every barcode found in the image, in the order the reader found them; empty
-    // for a null image or an image without a barcode of the formats asked for. A label often
-    // carries two codes (a QR code beside an EAN-13), so the caller chooses among them.
+    // The texts of every barcode found in the image, each text once, in the order the reader
+    // found them; empty for a null image or an image without a barcode of the formats asked
+    // for. A label often carries two codes (a QR code beside an EAN-13), so the caller chooses
+    // among them. When the usual reading finds nothing, the image is read once more with one
+    // threshold for the whole image, which reads faintly printed labels.
     QStringList decodeImage(const QImage &image) const;
 
 private:

@@ -103,6 +103,11 @@ void CameraDialog::updateCamerasList()
     // An empty box says nothing by itself.
     box->setPlaceholderText(cameras.isEmpty() ? tr("No camera found") : QString());
     box->setCurrentText(name);
+
+    // Said once when the last camera goes (or there never was one), not at every capture tick.
+    if (cameras.isEmpty() && !m_saidNoCamera)
+        LOG(500) << "Error:" << tr("No camera available.");
+    m_saidNoCamera = cameras.isEmpty();
 }
 
 void CameraDialog::on_cameras_comboBox_currentIndexChanged(int index)
@@ -139,7 +144,8 @@ void CameraDialog::setCamera(const QCameraDevice &cameraDevice)
 
 void CameraDialog::startCamera()
 {
-    if (m_imageCapture)
+    // Without a camera the capture could only fail, and would log its failure every second.
+    if (m_imageCapture && m_camera)
         m_imageCapture->capture();
     if (m_captureTimer && !m_captureTimer->isActive())
         m_captureTimer->start(captureIntervalMs);

@@ -80,5 +80,7 @@ private:
     QCamera *m_camera = nullptr;
     QTimer *m_captureTimer = nullptr;
     int m_mode = NodeLabels;
+    // The empty camera list has been logged; set again only once a camera has come.
+    bool m_saidNoCamera = false;
     Ui::CameraDialog *ui;
 };

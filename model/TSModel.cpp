@@ -521,6 +521,7 @@ private:
     void noteFailure(TSOpenStatus status);
 
     TSModel *m_document;
+    LeftOut m_leftOut;
     Staging *m_staging;
     bool m_merge;
     int m_version = 1;
@@ -581,10 +582,12 @@ TSModel::MapReader::~MapReader()
 
 void TSModel::MapReader::noteFailure(TSOpenStatus status)
 {
-    if (status == OpenErrors)
+    if (status == OpenErrors) {
         m_error = true;
-    else if (status == OpenItemsSkipped)
+    } else if (status == OpenItemsSkipped) {
         m_skipped = true;
+        ++m_leftOut.items;
+    }
 }
 
 bool TSModel::MapReader::isRecord(QStringView tag)
@@ -736,6 +739,17 @@ void TSModel::MapReader::readGroup(QList<KSItem::Attribute> attributes, QString 
     auto *group = new Group;
     TSOpenStatus status =
         group->fromAttributes(std::move(attributes), std::move(text), m_document, m_version, m_merge);
+    if (status == OpenGroupExists && !m_merge && group->id() != 0) {
+        // Outside a merge the map holds only what this file gave, so the file itself repeats
+        // the id. Replacing the first group would move its nodes under the later group's name
+        // without a word; the first one stays, as the first node of a repeated EUID does.
+        LOG(100) << "Group id already read, skipping group" << hexText(group->id(), 4)
+                 << group->name();
+        delete group;
+        m_skipped = true;
+        ++m_leftOut.repeatedGroupIds;
+        return;
+    }
     Group *replaced = nullptr;
     if (status == OpenGroupExists) {
         LOG(100) << "Deleting existing group to add new version. ID:" << group->id();
@@ -841,9 +855,11 @@ bool TSModel::MapReader::readPath(QStringView text)
             return false;
         }
         if (held + points.size() >= maxPathPoints) {
-            // Each point is a scene item; a path this long is damage, not a route.
+            // Each point is a scene item; a path this long is damage, not a route. The points
+            // within the bound are the map's path, and the user hears what was cut.
             LOG(100) << "More than" << int(maxPathPoints) << "path points; the rest are left out";
-            m_error = true;
+            m_skipped = true;
+            m_leftOut.pathCut = true;
             break;
         }
         auto *point = new MapItemPoint(nextItemId());
@@ -857,6 +873,7 @@ bool TSModel::MapReader::readPath(QStringView text)
 void TSModel::MapReader::handOver()
 {
     m_handedOver = true;
+    m_document->m_leftOut = m_leftOut;
     // From here on the look-ups answer from the map again.
     const std::unique_ptr<Staging> staging = std::move(m_document->m_staging);
     m_staging = nullptr;
@@ -1868,6 +1885,7 @@ void TSModel::clearMap()
 
 TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge, bool replaceBackground)
 {
+    m_leftOut = LeftOut();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         LOG(100) << "file.open failed" << path << file.errorString();
@@ -1887,6 +1905,7 @@ TSModel::TSOpenStatus TSModel::open(const QString &path, bool merge, bool replac
 TSModel::TSOpenStatus TSModel::parseMapDocument(const QDomDocument &document, bool merge,
                                                 bool replaceBackground)
 {
+    m_leftOut = LeftOut();
     // A file that is no map leaves the open map alone, as one that cannot be read does.
     const QDomElement root = document.documentElement();
     if (root.isNull() || root.tagName() != rootTag) {
@@ -1920,6 +1939,7 @@ TSModel::TSOpenStatus TSModel::parseMapText(const QByteArray &text, bool merge,
 TSModel::TSOpenStatus TSModel::readMapStream(QXmlStreamReader &xml, bool merge,
                                              bool replaceBackground)
 {
+    m_leftOut = LeftOut();
     xml.setNamespaceProcessing(false);
     const auto notXml = [&xml] {
         LOG(100) << "doc.setContent failed" << xml.errorString() << xml.lineNumber()

@@ -76,7 +76,7 @@ public:
     // The newest map file version this program writes and fully understands.
     static constexpr int currentFileVersion = 14;
 
-    // The most path points a map holds; a file's points beyond it are left out (status 4).
+    // The most path points a map holds; a file's points beyond it are left out (status 5).
     static constexpr qsizetype maxPathPoints = 10000;
 
     // The open map is the process-wide document that instance() gives. A document of its own
@@ -272,6 +272,21 @@ public:
     // What open uses: the same reading from the file's text, one element of the root at a
     // time, so that no parsed copy of the whole file is ever held.
     TSOpenStatus parseMapText(const QByteArray &text, bool merge, bool replaceBackground = false);
+
+    // What the last reading of a map file left out of what the file holds (status 5), for
+    // naming it to the user: a map saved after it no longer holds these.
+    struct LeftOut
+    {
+        // Items refused by their reader: a repeated EUID or image id, a gateway name that could
+        // not be made unique.
+        qsizetype items = 0;
+        // Outside a merge, groups with the id of a group read before them from the same file.
+        qsizetype repeatedGroupIds = 0;
+        // The path held more than maxPathPoints points; those beyond were left out.
+        bool pathCut = false;
+    };
+    const LeftOut &leftOutByLastRead() const { return m_leftOut; }
+
     // The map file's text, written with at least the given version. 0, or 2 when an item
     // could not be written and was left out.
     TSSaveStatus getModelAsXMLDocument(QString &text, int version);
@@ -380,4 +395,5 @@ private:
     // What a map file being read has brought so far; while it exists, the look-ups the item
     // readers use answer from it (see Staging).
     std::unique_ptr<Staging> m_staging;
+    LeftOut m_leftOut;
 };

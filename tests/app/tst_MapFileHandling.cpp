@@ -6,6 +6,7 @@
 #include "app/MapChangeWatcher.h"
 #include "canvas/MoveItemCommand.h"
 #include "model/Gateway.h"
+#include "model/Group.h"
 #include "model/MapItemCrosshair.h"
 #include "model/PMU.h"
 #include "support/ModalAnswerer.h"
@@ -285,6 +286,11 @@ private Q_SLOTS:
                                        << QStringLiteral("Items Left Out")
                                        << QStringLiteral("Some items in \"%1\" repeated another item's EUID or serial number and were left out.")
                                        << false;
+        // A group repeats the id of one before it: the map opens with the first.
+        QTest::newRow("group id repeated") << mapFileFixture(QStringLiteral("repeated-group-id.mapz"))
+                                           << QStringLiteral("Items Left Out")
+                                           << QStringLiteral("A group in \"%1\" repeated the id of a group before it and was left out; the nodes with that id stay in the first group.")
+                                           << false;
     }
     void openStatusMessages()
     {
@@ -315,6 +321,66 @@ private Q_SLOTS:
             QCOMPARE(m_window->recentMaps().value(0), path);
             QVERIFY(document()->pmus().size() + document()->gateways().size() >= 1);
         }
+    }
+
+    // Everything a reading left out is named in the one box, each kind once, groups counted.
+    void leftOutItemsNamedTogether()
+    {
+        QByteArray points;
+        for (int i = 0; i <= TSModel::maxPathPoints; ++i)
+            points += QByteArray::number(i % 100) + ',' + QByteArray::number(i / 100) + ',';
+        points.chop(1);
+        const QString path = m_dir->filePath(QStringLiteral("damaged.mapz"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE OBOB>\n<OBOB version=\"14\">\n"
+                   " <Group id=\"0005\" parent_id=\"0000\" name=\"Hall\"/>\n"
+                   " <Group id=\"0006\" parent_id=\"0000\" name=\"Stairs\"/>\n"
+                   " <Group id=\"0005\" parent_id=\"0000\" name=\"Office\"/>\n"
+                   " <Group id=\"0006\" parent_id=\"0000\" name=\"Roof\"/>\n"
+                   " <PMU euid=\"1\" install_code=\"0\" gateway=\"0\" group_id=\"0005\" name=\"First\"/>\n"
+                   " <PMU euid=\"1\" install_code=\"0\" gateway=\"0\" name=\"Second\"/>\n"
+                   " <Path points=\"" + points + "\"/>\n</OBOB>\n");
+        file.close();
+
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Ok);
+        m_window->resetWindow();
+        m_window->loadMap(path, false);
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Items Left Out")});
+        QCOMPARE(answerer.seen().value(0).text.split(QLatin1Char('\n')),
+                 QStringList({
+                     QStringLiteral("Some items in \"%1\" repeated another item's EUID or serial number and were left out.").arg(path),
+                     QStringLiteral("2 groups in \"%1\" repeated the id of a group before them and were left out; the nodes with those ids stay in the first group of each id.").arg(path),
+                     QStringLiteral("The path in \"%1\" has more than 10000 points; the points after the first 10000 were left out.").arg(path),
+                 }));
+        // The map opened with what was kept.
+        QCOMPARE(m_window->mapPath(), path);
+        QCOMPARE(document()->pmus().size(), qsizetype(1));
+        QCOMPARE(document()->getGroupByID(5)->name(), QStringLiteral("Hall"));
+        QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
+
+        // Merged into a map whose path is full, a file's points are cut and that is told; its
+        // node with an EUID the map holds goes as silently as in any merge.
+        const QString other = m_dir->filePath(QStringLiteral("more.mapz"));
+        QFile more(other);
+        QVERIFY(more.open(QIODevice::WriteOnly));
+        more.write("<!DOCTYPE OBOB>\n<OBOB version=\"14\">\n"
+                   " <PMU euid=\"1\" install_code=\"0\" gateway=\"0\" name=\"Again\"/>\n"
+                   " <Path points=\"1,2,3,4\"/>\n</OBOB>\n");
+        more.close();
+        ModalAnswerer merging;
+        merging.answerWith(chooseFile(other));
+        merging.answer(QDialogButtonBox::Ok);
+        m_window->on_actionMerge_triggered();
+        QVERIFY(merging.waitUntilAnswered());
+        QVERIFY(merging.unexpected().isEmpty());
+        QCOMPARE(merging.seen().value(1).title, QStringLiteral("Items Left Out"));
+        QCOMPARE(merging.seen().value(1).text,
+                 QStringLiteral("The path in \"%1\" has more than 10000 points; the points after the first 10000 were left out.").arg(other));
+        QCOMPARE(document()->pmus().size(), qsizetype(1));
+        QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
     }
 
     // Merged, a file with repeated keys is taken silently: the open map's items win, as they

@@ -104,6 +104,9 @@ private Q_SLOTS:
                                            << QStringList{euid, fullCode(), QStringLiteral("TWB77")} << QString();
         QTest::newRow("node: scaled down") << 0 << scaled(qrCode(plain, 300), 0.6) << plainScan << QString();
         QTest::newRow("node: scaled up") << 0 << scaled(qrCode(tagged), 2.5) << taggedScan << QString();
+        QTest::newRow("node: faint label") << 0 << lowContrast(qrCode(tagged, 352), 100, 30) << taggedScan << QString();
+        QTest::newRow("node: EAN-13 close to the lens") << 0 << inFrame(ean13(QStringLiteral("400638133393"), 600, 200))
+                                                        << QStringList() << unknown;
         QTest::newRow("node: EAN-13 rotated") << 0 << rotated(ean13(QStringLiteral("400638133393")), 90)
                                               << QStringList() << unknown;
 
@@ -111,6 +114,7 @@ private Q_SLOTS:
         QTest::newRow("gateway: rotated 90") << 1 << rotated(code128(gatewayLabel), 90) << gatewayScan << QString();
         QTest::newRow("gateway: upside down") << 1 << rotated(code128(gatewayLabel), 180) << gatewayScan << QString();
         QTest::newRow("gateway: scaled up") << 1 << scaled(code128(gatewayLabel), 1.8) << gatewayScan << QString();
+        QTest::newRow("gateway: label close to the lens") << 1 << inFrame(code128(gatewayLabel, 700)) << gatewayScan << QString();
         QTest::newRow("gateway: node label in Code 128") << 1 << code128(plain, 700) << QStringList() << unknown;
         QTest::newRow("gateway: QR code is not read") << 1 << qrCode(gatewayLabel) << QStringList() << none;
         QTest::newRow("gateway: blank") << 1 << blank() << QStringList() << none;
@@ -180,6 +184,25 @@ private Q_SLOTS:
         const qsizetype before = ticks.count();
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= before + 3, 5000);
         QVERIFY(timer->isActive());
+    }
+
+    // With no camera the user hears so once, when the list of cameras turns out empty, not at
+    // every capture tick while the entry dialog is open; a refreshed list that is still empty
+    // says nothing more.
+    void noCameraSaidOnce()
+    {
+        const QString said = QStringLiteral("\"Error:\" \"No camera available.\"");
+        CameraDialog dialog;
+        auto *timer = dialog.findChild<QTimer *>(QStringLiteral("captureTimer"));
+        QVERIFY(timer);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        timer->setInterval(20);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, 5000);
+        dialog.updateCamerasList();
+        // Whatever the ticks set going is delivered before the count.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(countMessages(said), 1);
     }
 
     // Refused: said on the message output, and the dialog stays without camera and timer.

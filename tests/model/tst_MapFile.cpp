@@ -216,8 +216,10 @@ private Q_SLOTS:
             << "bad-install-code.mapz" << false << 4 << Counts{2, 0, 1, 0, 0, 0, 0};
         QTest::newRow("gateway names made unique")
             << "three-halls.mapz" << false << 0 << Counts{0, 3, 1, 0, 0, 0, 0};
-        QTest::newRow("groups replaced through their id")
-            << "groups-replaced.mapz" << false << 0 << Counts{0, 0, 3, 0, 0, 0, 0};
+        QTest::newRow("root group replaced, repeated group id left out")
+            << "groups-replaced.mapz" << false << 5 << Counts{0, 0, 3, 0, 0, 0, 0};
+        QTest::newRow("repeated group id left out")
+            << "repeated-group-id.mapz" << false << 5 << Counts{1, 0, 3, 0, 0, 0, 0};
         QTest::newRow("group errors") << "group-errors.mapz" << false << 4 << Counts{0, 0, 3, 0, 0, 0, 0};
         QTest::newRow("path value not a number ends reading, even in a future version")
             << "path-bad-value.mapz" << false << 4 << Counts{0, 0, 1, 0, 0, 1, 0};
@@ -495,23 +497,61 @@ private Q_SLOTS:
         QCOMPARE(document()->getGatewayBySN(0xABCD), document()->gateways().first());
     }
 
-    void groupsReplacedThroughTheirId()
+    // The root group of a file replaces the one a map starts with, and takes its place in the
+    // list. Another group whose id the same file gave before is left out and counted: replacing
+    // the first would move the first group's nodes under the later group's name. In a merge a
+    // group of the file still replaces the map's group with its id.
+    void groupIdsRepeatedInAFile_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<QString>("nodeGroup"); // the group of the file's node, if it has one
+        QTest::newRow("root group replaced, the rest left out")
+            << "groups-replaced.mapz" << false << int(TSModel::OpenItemsSkipped)
+            << QStringList({"0:Top<0", "5:Old Five<0", "6:Six<0"}) << 1 << QString();
+        QTest::newRow("the first group keeps its node")
+            << "repeated-group-id.mapz" << false << int(TSModel::OpenItemsSkipped)
+            << QStringList({"0:Root Group<0", "5:Hall<0", "6:Stairs<0"}) << 1 << "Hall";
+        QTest::newRow("merged, the later group replaces the first")
+            << "repeated-group-id.mapz" << true << int(TSModel::OpenSuccess)
+            << QStringList({"0:Root Group<0", "5:Office<6", "6:Stairs<0"}) << 0 << "Office";
+    }
+    void groupIdsRepeatedInAFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, merge);
+        QFETCH(int, status);
+        QFETCH(QStringList, groups);
+        QFETCH(int, leftOut);
+        QFETCH(QString, nodeGroup);
+
         currentLogLevel = 100;
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression("\"Deleting existing group to add new version. ID:\" 0 $"));
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression("\"Deleting existing group to add new version. ID:\" 5 $"));
-        QCOMPARE(document()->open(fixture("groups-replaced.mapz"), false), TSModel::OpenSuccess);
+        if (merge) {
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression("\"Deleting existing group to add new version. ID:\" 5 $"));
+        } else {
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression("\"Group id already read, skipping group\" \"0005\" "));
+        }
+        QCOMPARE(int(document()->open(fixture(file), merge)), status);
         currentLogLevel = 0;
 
         QStringList names;
         for (const Group *group : document()->groups())
             names.append(QStringLiteral("%1:%2<%3").arg(group->id()).arg(group->name()).arg(group->parentId()));
-        // A group replaced takes the place of the one it replaces.
-        QCOMPARE(names, QStringList({"0:Top<0", "5:New Five<6", "6:Six<0"}));
-        QCOMPARE(document()->getGroupByID(5)->name(), QStringLiteral("New Five"));
-        QCOMPARE(document()->getGroupByName(QStringLiteral("Old Five")), nullptr);
+        QCOMPARE(names, groups);
+        QCOMPARE(document()->leftOutByLastRead().repeatedGroupIds, qsizetype(leftOut));
+        QCOMPARE(document()->leftOutByLastRead().items, qsizetype(0));
+        QCOMPARE(document()->groupContainerModel()->rowCount(), int(groups.size()));
+        if (!nodeGroup.isEmpty()) {
+            QCOMPARE(document()->pmus().size(), qsizetype(1));
+            QCOMPARE(document()->getGroupByID(document()->pmus().first()->m_groupId)->name(), nodeGroup);
+        }
     }
 
     void pathPointsUpToABadValue()
@@ -532,7 +572,7 @@ private Q_SLOTS:
     }
 
     // A path of 20,000 points (a stray or damaged one) is cut at the bound: the map opens with
-    // the first points, the rest of the file is read, and the status says the map is damaged.
+    // the first points, the rest of the file is read, and the status says items were left out.
     // Merging more points adds none beyond the bound.
     void pathPointsAreBounded()
     {
@@ -549,14 +589,19 @@ private Q_SLOTS:
                    + "\"/>\n <PMU euid=\"1\" install_code=\"0\" gateway=\"0\" name=\"After\"/>\n</OBOB>\n");
         file.close();
 
-        QCOMPARE(document()->open(path, false), TSModel::OpenErrors);
+        QCOMPARE(document()->open(path, false), TSModel::OpenItemsSkipped);
         QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
         QCOMPARE(document()->pathPoints().last()->pos(), QPointF(4999, 1));
         QCOMPARE(document()->pathPoints().last()->index(), quint32(TSModel::maxPathPoints));
         QCOMPARE(document()->pmus().size(), qsizetype(1));
+        QVERIFY(document()->leftOutByLastRead().pathCut);
 
-        QCOMPARE(document()->open(path, true), TSModel::OpenErrors);
+        QCOMPARE(document()->open(path, true), TSModel::OpenItemsSkipped);
         QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
+        QVERIFY(document()->leftOutByLastRead().pathCut);
+        // The next reading tells only of itself.
+        QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
+        QVERIFY(!document()->leftOutByLastRead().pathCut);
     }
 
     void versions_data()
@@ -724,7 +769,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("mergeIntoItself");
         for (const char *file : {"all-kinds.mapz", "unknown-element.mapz", "future-version.mapz",
-                                 "groups-replaced.mapz", "three-halls.mapz", "lines.mapz",
+                                 "groups-replaced.mapz", "repeated-group-id.mapz",
+                                 "three-halls.mapz", "lines.mapz",
                                  "background-images.mapz", "path-odd-count.mapz",
                                  "bad-install-code.mapz", "euid-zero-repeats.mapz"})
             QTest::newRow(file) << QString::fromLatin1(file) << false;

@@ -1,5 +1,6 @@
 #include "BarcodeImages.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTransform>
 
@@ -81,9 +82,81 @@ QImage scaled(const QImage &image, qreal factor)
                         Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+QImage inFrame(const QImage &code, int width, int height)
+{
+    QImage frame = white(width, height);
+    QPainter painter(&frame);
+    painter.drawImage((width - code.width()) / 2, (height - code.height()) / 2, code);
+    return frame;
+}
+
 QImage blank(int width, int height)
 {
     return white(width, height);
+}
+
+QImage lowContrast(const QImage &image, int darkest, int levels)
+{
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar *line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            line[x] = uchar(darkest + (line[x] * levels + 127) / 255);
+    }
+    return grey.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage blurred(const QImage &image, int radius)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width();
+    const int height = grey.height();
+    // Two passes of a running sum, rows then columns; the edges repeat the border pixel.
+    const auto at = [](int i, int size) { return qBound(0, i, size - 1); };
+    const int side = 2 * radius + 1;
+    QImage rows(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y) {
+        const uchar *in = grey.constScanLine(y);
+        uchar *out = rows.scanLine(y);
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += in[at(i, width)];
+        for (int x = 0; x < width; ++x) {
+            out[x] = uchar((sum + side / 2) / side);
+            sum += in[at(x + radius + 1, width)] - in[at(x - radius, width)];
+        }
+    }
+    QImage result(width, height, QImage::Format_Grayscale8);
+    for (int x = 0; x < width; ++x) {
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += rows.constScanLine(at(i, height))[x];
+        for (int y = 0; y < height; ++y) {
+            result.scanLine(y)[x] = uchar((sum + side / 2) / side);
+            sum += rows.constScanLine(at(y + radius + 1, height))[x]
+                   - rows.constScanLine(at(y - radius, height))[x];
+        }
+    }
+    return result.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage jpeg(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", quality);
+    buffer.close();
+    QImage read;
+    read.loadFromData(bytes, "JPG");
+    return read.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage inverted(const QImage &image)
+{
+    QImage copy = image.convertToFormat(QImage::Format_RGB32);
+    copy.invertPixels();
+    return copy;
 }
 
 } // namespace BarcodeImages

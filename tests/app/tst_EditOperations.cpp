@@ -1057,7 +1057,7 @@ private Q_SLOTS:
     }
 
     // Show Path shows and hides the polygon drawn before; a moved point redraws it once the
-    // selection is reported; a new map takes it away, and draws its own path afresh.
+    // event loop turns; a new map takes it away, and draws its own path afresh.
     void pathDisplay()
     {
         makeWindow();
@@ -1076,7 +1076,7 @@ private Q_SLOTS:
         MapItemPoint *moved = document()->pathPoints().at(2);
         selectOnMap({moved});
         moved->setPos(500, 500);
-        Q_EMIT scene()->selectionChanged();
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(pathPolygon()->polygon().at(2), QPointF(500, 500));
 
         m_window->resetWindow();

@@ -2,9 +2,9 @@
 #include "ui_WorldScaleDialog.h"
 
 #include "model/TSModel.h"
+#include "model/UserNumberFormat.h"
 #include "model/WorldScale.h"
 
-#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -131,10 +131,8 @@ void WorldScaleDialog::accept()
     }
 
     const QString text = ui->measuredValue_lineEdit->text();
-    bool ok = false;
-    const float typed = QLocale::system().toFloat(text, &ok);
-    // The locale reads "inf" and "nan" as numbers; neither is a length.
-    if (!ok || !std::isfinite(typed) || !(typed > 0.0f)) {
+    double typed = 0.0;
+    if (!UserNumberFormat::readFinite(text, typed) || !(typed > 0.0)) {
         QMessageBox::warning(this, tr("Illegal Value"),
                              tr("The value \"%1\" is not valid").arg(text));
         return;

@@ -6,7 +6,9 @@
 // Numbers shown in and read from the dialogs' fields: the user's locale, without group
 // separators, for both, so that what a field shows reads back as the same number. A value
 // written with a decimal point would read back under a decimal-comma locale as something else
-// ("1.234" as 1234) or not at all ("0.5").
+// ("1.234" as 1234) or not at all ("0.5"). A typed group separator makes the text no number:
+// under a decimal-comma locale "12.345" is far more often a mistyped 12,345 than twelve
+// thousand, and reading it as either would store a number the user may not have meant.
 class UserNumberFormat
 {
 public:

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void declinedReplacementKeepsScale();
     void cancelChangesNothing();
     void typedLengthReadsTheSystemLocale();
+    void typedGroupSeparatorIsRefused();
 
 private:
     std::unique_ptr<ModalAnswerer> m_answerer;
@@ -509,6 +510,33 @@ void WorldScaleDialogTest::typedLengthReadsTheSystemLocale()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(documentScale().XPPM, 200.0);
     QCOMPARE(documentScale().YPPM, 200.0);
+}
+
+// Under a decimal-comma locale a point is the group separator: "12.345" may be a mistyped
+// 12,345 as well as twelve thousand, so it is refused instead of stored as either.
+void WorldScaleDialogTest::typedGroupSeparatorIsRefused()
+{
+    if (LocaleChild::runInDecimalComma(this))
+        return;
+
+    QCOMPARE(QLocale::system().groupSeparator(), QStringLiteral("."));
+    for (const QString &typed : {QStringLiteral("12.345"), QStringLiteral("1.234,5")}) {
+        TSModel::instance()->setWorldScale(makeScale(0, 0));
+        WorldScaleDialog dialog(TSModel::instance(), 500, nullptr);
+        QSignalSpy changed(&dialog, &WorldScaleDialog::sigMapChanged);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        child<QLineEdit>(dialog, "measuredValue_lineEdit")->setText(typed);
+        m_answerer->answer(QDialogButtonBox::Ok);
+
+        pressOk(dialog);
+
+        QCOMPARE(m_answerer->pending(), 0);
+        QCOMPARE(m_answerer->seen().last().title, illegalValue);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(documentScale().XPPM, 0.0);
+    }
 }
 
 VARNEXZ_TEST_MAIN(WorldScaleDialogTest)

@@ -739,6 +739,35 @@ private Q_SLOTS:
         QCOMPARE(savedScale.YOff, -3.25);
     }
 
+    // A group separator typed into a number field makes it invalid, as any other bad number:
+    // under a decimal-comma locale "12.345" would otherwise be stored as 12345.
+    void groupSeparatorIsRefused()
+    {
+        if (LocaleChild::runInDecimalComma(this))
+            return;
+        MapInfoDialog dialog;
+        dialog.loadSiteConfiguration(SiteConfiguration());
+        dialog.loadWorldScale(WorldScale());
+        field(dialog, QStringLiteral("pixelsPerMeterX_lineEdit"))->setText(QStringLiteral("12.345"));
+        field(dialog, QStringLiteral("pixelsPerMeterY_lineEdit"))->setText(QStringLiteral("12,345"));
+        field(dialog, QStringLiteral("offsetX_lineEdit"))->setText(QStringLiteral("1.250,5"));
+        field(dialog, QStringLiteral("energyCost_lineEdit"))->setText(QStringLiteral("1.000"));
+        QCOMPARE(dialog.validationErrors(), linesOf({1, 21, 23}));
+        const BoxSeen seen = pressOk(dialog);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.lines, linesOf({1, 21, 23}).join(QString()));
+
+        field(dialog, QStringLiteral("pixelsPerMeterX_lineEdit"))->setText(QStringLiteral("12,5"));
+        field(dialog, QStringLiteral("offsetX_lineEdit"))->setText(QStringLiteral("-1250,5"));
+        field(dialog, QStringLiteral("energyCost_lineEdit"))->setText(QStringLiteral("1000"));
+        QCOMPARE(dialog.validationErrors(), QStringList());
+        WorldScale saved;
+        QVERIFY(dialog.saveWorldScale(saved));
+        QCOMPARE(saved.XPPM, 12.5);
+        QCOMPARE(saved.YPPM, double(12.345f));
+        QCOMPARE(saved.XOff, double(-1250.5f));
+    }
+
     // Under a decimal-point locale the fields look as they always did.
     void decimalPointLocale()
     {

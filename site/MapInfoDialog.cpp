@@ -117,10 +117,12 @@ void MapInfoDialog::loadSiteConfiguration(const SiteConfiguration &configuration
         ui->lightingNetwork_radio3->setChecked(true);
         ui->customIP_lineEdit->setText(c.LightingNetworkIP);
         ui->lightingNetworkNetmask_lineEdit->setText(c.LightingNetworkNetmask);
-        ui->lightingNetworkDefaultGateway_lineEdit->setText(c.LightingNetworkGateway);
         ui->lightingNetworkDHCPStart_lineEdit->setText(c.LightingNetworkDHCPRangeStart);
         ui->lightingNetworkDHCPEnd_lineEdit->setText(c.LightingNetworkDHCPRangeEnd);
     }
+    // A preset keeps its router editable, so the stored one is shown with it too: a field left
+    // empty here would write an empty router back on the next OK that changed anything else.
+    ui->lightingNetworkDefaultGateway_lineEdit->setText(c.LightingNetworkGateway);
 
     ui->primaryDNSServer_lineEdit->setText(c.PrimaryDNS);
     ui->secondaryDNSServer_lineEdit->setText(c.SecondaryDNS);

@@ -13,8 +13,8 @@ class MapInfoDialog;
 // The "Site Configuration" dialog: edits copies of the map's site configuration and world scale
 // that the caller loads into it, and writes the form back into copies after OK. Whether the user
 // changed anything is told by comparing with reference copies saved from the form right after
-// loading, so that what loading itself normalised (a "/24" address, an unknown time zone, a
-// preset with a default router) never counts as a change.
+// loading, so that what loading itself normalised (a "/24" address, an unknown time zone) never
+// counts as a change.
 //
 // OK checks every field and lists all failed rules in one box; the dialog stays open with the
 // input as typed until it passes.

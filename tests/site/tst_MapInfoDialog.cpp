@@ -357,24 +357,24 @@ private Q_SLOTS:
         };
         QTest::newRow("empty")
             << five("", "", "10.0.0.9", "", "") << 1
-            << five("", "255.255.255.0", "", "192.168.1.100", "192.168.1.250")
-            << five("192.168.1.1", "255.255.255.0", "", "192.168.1.100", "192.168.1.250");
+            << five("", "255.255.255.0", "10.0.0.9", "192.168.1.100", "192.168.1.250")
+            << five("192.168.1.1", "255.255.255.0", "10.0.0.9", "192.168.1.100", "192.168.1.250");
         QTest::newRow("192.168.1.1/24")
             << five("192.168.1.1/24", "255.0.0.0", "192.168.1.5", "1.1.1.1", "1.1.1.2") << 1
-            << five("", "255.255.255.0", "", "192.168.1.100", "192.168.1.250")
-            << five("192.168.1.1", "255.255.255.0", "", "192.168.1.100", "192.168.1.250");
+            << five("", "255.255.255.0", "192.168.1.5", "192.168.1.100", "192.168.1.250")
+            << five("192.168.1.1", "255.255.255.0", "192.168.1.5", "192.168.1.100", "192.168.1.250");
         QTest::newRow("192.168.1.1 preset with a router")
             << five("192.168.1.1", "255.255.255.0", "192.168.1.5", "192.168.1.100", "192.168.1.250") << 1
-            << five("", "255.255.255.0", "", "192.168.1.100", "192.168.1.250")
-            << five("192.168.1.1", "255.255.255.0", "", "192.168.1.100", "192.168.1.250");
+            << five("", "255.255.255.0", "192.168.1.5", "192.168.1.100", "192.168.1.250")
+            << five("192.168.1.1", "255.255.255.0", "192.168.1.5", "192.168.1.100", "192.168.1.250");
         QTest::newRow("10.1.1.1/24")
             << five("10.1.1.1/24", "", "", "", "") << 2
             << five("", "255.255.255.0", "", "10.1.1.100", "10.1.1.250")
             << five("10.1.1.1", "255.255.255.0", "", "10.1.1.100", "10.1.1.250");
-        QTest::newRow("10.1.1.1 preset")
-            << five("10.1.1.1", "255.255.255.0", "", "10.1.1.100", "10.1.1.250") << 2
-            << five("", "255.255.255.0", "", "10.1.1.100", "10.1.1.250")
-            << five("10.1.1.1", "255.255.255.0", "", "10.1.1.100", "10.1.1.250");
+        QTest::newRow("10.1.1.1 preset with a router")
+            << five("10.1.1.1", "255.255.255.0", "10.1.1.7", "10.1.1.100", "10.1.1.250") << 2
+            << five("", "255.255.255.0", "10.1.1.7", "10.1.1.100", "10.1.1.250")
+            << five("10.1.1.1", "255.255.255.0", "10.1.1.7", "10.1.1.100", "10.1.1.250");
         QTest::newRow("192.168.1.1 with another netmask")
             << five("192.168.1.1", "255.255.0.0", "192.168.1.5", "192.168.1.100", "192.168.1.250") << 3
             << five("192.168.1.1", "255.255.0.0", "192.168.1.5", "192.168.1.100", "192.168.1.250")
@@ -385,7 +385,8 @@ private Q_SLOTS:
             << five("172.16.0.1", "255.255.0.0", "172.16.0.254", "172.16.1.1", "172.16.1.9");
     }
     // The two presets are recognised from their short form or their full set of values; the
-    // record's router shows only for a custom network. Loading alone changes nothing.
+    // record's router shows with any of them, so that OK writes it back as it was read. Loading
+    // alone changes nothing.
     void lightingNetwork()
     {
         QFETCH(QStringList, stored);
@@ -421,6 +422,39 @@ private Q_SLOTS:
         QCOMPARE((QStringList{copy.LightingNetworkIP, copy.LightingNetworkNetmask, copy.LightingNetworkGateway,
                               copy.LightingNetworkDHCPRangeStart, copy.LightingNetworkDHCPRangeEnd}),
                  saved);
+    }
+
+    // A router typed for a preset network and saved survives the next OK that changed only
+    // another field, here the SMTP port.
+    void presetRouterKeptThroughOk_data()
+    {
+        QTest::addColumn<int>("radio");
+        QTest::newRow("192.168.1.1") << 1;
+        QTest::newRow("10.1.1.1") << 2;
+    }
+    void presetRouterKeptThroughOk()
+    {
+        QFETCH(int, radio);
+        SiteConfiguration stored;
+        {
+            MapInfoDialog first;
+            first.loadSiteConfiguration(stored);
+            field<QRadioButton>(first, QStringLiteral("lightingNetwork_radio%1").arg(radio))->click();
+            field(first, QStringLiteral("lightingNetworkDefaultGateway_lineEdit"))->setText(QStringLiteral("10.9.8.7"));
+            QVERIFY(first.saveSiteConfiguration(stored));
+            QCOMPARE(stored.LightingNetworkGateway, QStringLiteral("10.9.8.7"));
+        }
+        MapInfoDialog second;
+        second.loadSiteConfiguration(stored);
+        QCOMPARE(field<QRadioButton>(second, QStringLiteral("lightingNetwork_radio%1").arg(radio))->isChecked(), true);
+        QCOMPARE(field(second, QStringLiteral("lightingNetworkDefaultGateway_lineEdit"))->text(), QStringLiteral("10.9.8.7"));
+        field(second, QStringLiteral("smtpPort_lineEdit"))->setText(QStringLiteral("587"));
+        QVERIFY(pressOk(second).shown == false);
+        SiteConfiguration saved = stored;
+        QVERIFY(second.saveSiteConfiguration(saved));
+        QCOMPARE(saved.SMTPPort, QStringLiteral("587"));
+        QCOMPARE(saved.LightingNetworkGateway, QStringLiteral("10.9.8.7"));
+        QCOMPARE(saved.LightingNetworkIP, stored.LightingNetworkIP);
     }
 
     // Choosing a preset fills and locks its fields; Custom unlocks them and keeps their values.

@@ -26,6 +26,8 @@ namespace {
 const QString geometryKey = QStringLiteral("addGatewaysGeometry");
 constexpr int networkLetters = 8;
 constexpr int networkNumbers = 16;
+// What the name validator lets a user type.
+constexpr int typedNameLength = 32;
 
 QString serialText(quint32 serialNumber)
 {
@@ -60,6 +62,9 @@ AddGatewaysDialog::AddGatewaysDialog(TSModel *model, bool editing, CrosshairSour
     ui->name_lineEdit->setValidator(nameValidator());
     connect(ui->sn_lineEdit, &QLineEdit::textEdited, this, &AddGatewaysDialog::validateAllFields);
     connect(ui->name_lineEdit, &QLineEdit::textEdited, this, &AddGatewaysDialog::validateAllFields);
+    // A long stored name widens the field's limit only for as long as it is left untouched.
+    connect(ui->name_lineEdit, &QLineEdit::textEdited, this,
+            [this] { ui->name_lineEdit->setMaxLength(typedNameLength); });
     connect(ui->group_comboBox, &QComboBox::currentIndexChanged, this,
             &AddGatewaysDialog::validateAllFields);
     connect(ui->frequency_comboBox, &QComboBox::currentIndexChanged, this,
@@ -117,7 +122,11 @@ void AddGatewaysDialog::start()
 {
     ui->name_lineEdit->setFocus();
     if (m_editing && m_editedGateway) {
-        ui->name_lineEdit->setText(m_editedGateway->name());
+        // The map reader and the import keep names of any length: a longer one is shown whole
+        // and kept unless the user edits it; the limit is for what the user types.
+        const QString name = m_editedGateway->name();
+        ui->name_lineEdit->setMaxLength(qMax(typedNameLength, int(name.size())));
+        ui->name_lineEdit->setText(name);
         ui->sn_lineEdit->setText(serialText(m_editedGateway->m_serialNumber));
         ui->description_plainTextEdit->setPlainText(m_editedGateway->m_description);
         setNetworkCombo(m_editedGateway->network());
@@ -244,7 +253,9 @@ void AddGatewaysDialog::finish()
 
     if (m_editing) {
         if (m_editedGateway) {
-            m_editedGateway->setName(name);
+            // Untouched, the field holds the stored name as it is, blanks at its ends included.
+            if (ui->name_lineEdit->text() != m_editedGateway->name())
+                m_editedGateway->setName(name);
             // Through the document, which finds the gateway by its new number at once.
             m_model->setGatewaySerialNumber(m_editedGateway, serialNumber);
             // The stored spelling of an unchanged network stays as the map file had it.

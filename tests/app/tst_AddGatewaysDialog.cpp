@@ -293,6 +293,41 @@ private Q_SLOTS:
             QCOMPARE(document()->getGatewayBySN(0x1A2B3C4D), nullptr);
     }
 
+    // A stored name longer than a user may type (the map reader and the import keep any
+    // length) is shown whole and kept through an edit of another field; what the user types
+    // into the name field is held to 32 characters.
+    void longStoredName_data()
+    {
+        QTest::addColumn<QString>("typed"); // typed over the whole name; empty: name untouched
+        QTest::addColumn<QString>("stored");
+        const QString longName = QStringLiteral("Gateway in the north-east plant room bay 7");
+        QTest::newRow("description edited only") << QString() << longName;
+        const QString typed = QStringLiteral("Gateway-in-the-north-east-plant-room-7");
+        QTest::newRow("name retyped") << typed << typed.left(32);
+    }
+    void longStoredName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString longName = QStringLiteral("Gateway in the north-east plant room bay 7");
+        QCOMPARE(longName.size(), 42);
+        Gateway *gateway = document()->getGatewayBySN(0x1A2B3C4D);
+        gateway->setName(longName);
+        QVERIFY(window().withEditGateway(0x1A2B3C4D, [&](QDialog *dialog) {
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), longName);
+            if (!typed.isEmpty()) {
+                field(dialog, "name_lineEdit")->selectAll();
+                QTest::keyClicks(field(dialog, "name_lineEdit"), typed);
+            }
+            child<QPlainTextEdit>(dialog, "description_plainTextEdit")->setPlainText(QStringLiteral("south"));
+            press(dialog, "add_pushButton");
+            QVERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(gateway->name(), stored);
+        QCOMPARE(gateway->m_description, QStringLiteral("south"));
+    }
+
     // A new serial number takes the gateway's nodes with it: the node table and the autosave
     // show them with it. Other nodes keep theirs, nodes without a gateway stay without.
     void newSerialCarriesTheNodes()

@@ -1,6 +1,8 @@
 #include "GroupDialog.h"
 #include "ui_GroupDialog.h"
 
+#include "LabelColor.h"
+
 #include "model/Group.h"
 #include "model/GroupTree.h"
 #include "model/LogRecord.h"
@@ -93,6 +95,7 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
     } else {
         ui->name_lineEdit->setText(m_groups.first()->name());
     }
+    connect(ui->name_lineEdit, &QLineEdit::textEdited, ui->status_label, &QLabel::clear);
 }
 
 GroupDialog::~GroupDialog()
@@ -154,6 +157,14 @@ void GroupDialog::on_buttonBox_accepted()
 
     bool nameChanged = false;
     Group *group = m_groups.first();
+    // Create Group makes the group without a name; two left so would make the saved map
+    // unreadable, since its reader refuses a repeated group name.
+    if (m_newGroup && name.trimmed().isEmpty()) {
+        ui->status_label->setText(tr("Please enter a name for the group"));
+        setLabelColor(ui->status_label, Qt::red);
+        ui->name_lineEdit->setFocus();
+        return;
+    }
     if (m_groups.size() == 1 && !name.isEmpty() && name != group->name()) {
         // Ignoring case, as the map reader does: it refuses the second of two such groups.
         if (m_model->isNameInUse(name, group, 0, 0, groupNames)) {

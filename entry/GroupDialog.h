@@ -17,6 +17,9 @@ class GroupDialog;
 // back, and OK checks that a new name is unique. Escape and the window's close button cancel
 // as Cancel does.
 //
+// A group just made by Create Group must get a name: OK with an empty or blank one is refused
+// in the dialog. Renaming an existing group to nothing leaves its name as it was.
+//
 // The root group is never moved: when it is among the edited groups, wherever it stands, the
 // dialog only renames.
 class GroupDialog : public QDialog

@@ -325,6 +325,57 @@ private Q_SLOTS:
         QCOMPARE(created->parentId(), quint16(2));
         QVERIFY(window().window->isWindowModified());
     }
+
+    // Create Group: OK with no name is refused in the dialog, which stays open for the name;
+    // Cancel then deletes the new group. Two nameless groups would make the saved map
+    // unreadable.
+    void createModeNeedsAName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ending"); // "name" types a name and presses OK, "cancel"
+        QTest::newRow("empty, then named") << "" << "name";
+        QTest::newRow("blanks, then named") << "   " << "name";
+        QTest::newRow("only commas, then named") << ",," << "name";
+        QTest::newRow("empty, then cancelled") << "" << "cancel";
+    }
+    void createModeNeedsAName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, ending);
+        const qsizetype before = document()->groups().size();
+        QVERIFY(window().withCreateGroup([&](QDialog *dialog) {
+            QLineEdit *name = field(dialog, "name_lineEdit");
+            QLabel *status = child<QLabel>(dialog, "status_label");
+            QCOMPARE(status->text(), QString());
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            QTest::keyClicks(name, typed);
+            pressOk(dialog);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(status->text(), QStringLiteral("Please enter a name for the group"));
+            QCOMPARE(textColor(status), Qt::red);
+            QCOMPARE(document()->groups().size(), before + 1);
+            if (ending == QLatin1String("cancel")) {
+                pressCancel(dialog);
+                return;
+            }
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Bay West"));
+            QCOMPARE(status->text(), QString());
+            pressOk(dialog);
+            QVERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(window().waitForAnswers());
+        if (ending == QLatin1String("cancel")) {
+            QCOMPARE(document()->groups().size(), before);
+            QVERIFY(!window().window->isWindowModified());
+            return;
+        }
+        QCOMPARE(document()->groups().size(), before + 1);
+        const Group *created = document()->getGroupByName(QStringLiteral("Bay West"));
+        QVERIFY(created);
+        QCOMPARE(created->id(), quint16(5));
+    }
 };
 
 VARNEXZ_TEST_MAIN(TestGroupDialog)

@@ -1,4 +1,5 @@
 #include "ProgramDriver.h"
+#include "DialogSteps.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -285,6 +286,8 @@ bool ProgramDriver::playScript(QWidget *modal)
 
 void ProgramDriver::runScriptAction(QWidget *dialog, const QString &action)
 {
+    if (DialogSteps::run(dialog, action, [this](const QString &line) { report(line); }))
+        return;
     const QString verb = action.section(QLatin1Char(' '), 0, 0);
     const QString target = action.section(QLatin1Char(' '), 1, 1);
     const QString text = action.section(QLatin1Char(' '), 2);

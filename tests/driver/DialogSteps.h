@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Script actions for dialogs beyond typing, choosing and clicking by object name:
+//   press <button text>          clicks the dialog's button with that text (mnemonics ignored),
+//                                for the buttons of a button box, which have no object name
+//   read <widget object name>    reports "read <dialog> <widget> | <text>" for a label or a
+//                                line edit, as the read rule does
+class DialogSteps
+{
+public:
+    // True when the action is one of these (it has then run); the report takes the lines.
+    static bool run(QWidget *dialog, const QString &action,
+                    const std::function<void(const QString &)> &report);
+
+    DialogSteps() = delete;
+};

@@ -6,6 +6,7 @@
 #include "CrosshairSource.h"
 #include "LabelColor.h"
 
+#include "canvas/ComboBoxWheelFilter.h"
 #include "model/DeviceTypeCatalogue.h"
 #include "model/Gateway.h"
 #include "model/Group.h"
@@ -65,6 +66,7 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
     , m_crosshair(crosshair)
 {
     ui->setupUi(this);
+    ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->deviceAttributes_label->clear();
 

@@ -6,6 +6,7 @@
 #include "CrosshairSource.h"
 #include "LabelColor.h"
 
+#include "canvas/ComboBoxWheelFilter.h"
 #include "model/Gateway.h"
 #include "model/InstallCode.h"
 #include "model/LogRecord.h"
@@ -44,6 +45,7 @@ AddGatewaysDialog::AddGatewaysDialog(TSModel *model, bool editing, CrosshairSour
     , m_editing(editing)
 {
     ui->setupUi(this);
+    ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     if (m_editing) {
         setWindowTitle(tr("Edit Gateway"));

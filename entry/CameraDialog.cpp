@@ -4,6 +4,7 @@
 #include "BarcodeDecoder.h"
 #include "CameraPermission.h"
 
+#include "canvas/ComboBoxWheelFilter.h"
 #include "model/InstallCode.h"
 #include "model/LogRecord.h"
 
@@ -34,6 +35,7 @@ CameraDialog::CameraDialog(QWidget *parent)
     , ui(new Ui::CameraDialog)
 {
     ui->setupUi(this);
+    ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     init();
     restoreGeometry(QSettings().value(geometryKey).toByteArray());

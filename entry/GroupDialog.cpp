@@ -3,6 +3,7 @@
 
 #include "LabelColor.h"
 
+#include "canvas/ComboBoxWheelFilter.h"
 #include "model/Group.h"
 #include "model/GroupTree.h"
 #include "model/LogRecord.h"
@@ -25,6 +26,7 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
     , m_newGroup(newGroup)
 {
     ui->setupUi(this);
+    ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     if (m_newGroup)

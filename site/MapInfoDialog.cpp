@@ -1,6 +1,7 @@
 #include "MapInfoDialog.h"
 #include "ui_MapInfoDialog.h"
 
+#include "canvas/ComboBoxWheelFilter.h"
 #include "model/UserNumberFormat.h"
 
 #include <QGridLayout>
@@ -34,6 +35,7 @@ MapInfoDialog::MapInfoDialog(QWidget *parent)
     , ui(new Ui::MapInfoDialog)
 {
     ui->setupUi(this);
+    ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 

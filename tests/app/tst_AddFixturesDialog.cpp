@@ -10,6 +10,7 @@
 #include "entry/CheckableComboBox.h"
 #include "model/InstallCode.h"
 #include "model/MapItemFixture.h"
+#include "support/MouseWheel.h"
 #include "support/TestMain.h"
 
 #include <QMessageBox>
@@ -732,6 +733,35 @@ private Q_SLOTS:
         }));
         QVERIFY(window().waitForAnswers());
         QCOMPARE(document()->getPMUByEUID(euid.toULongLong(nullptr, 16))->m_deviceAttributes, stored);
+    }
+
+    // The wheel over a closed combo box the user has not picked changes nothing: the
+    // attribute box toggles no attribute, the other boxes keep their entries.
+    void wheelOverClosedBoxes()
+    {
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            chooseType(dialog, switchTag);
+            attributeBox(dialog)->uncheckAll();
+            field(dialog, "euid_lineEdit")->setFocus();
+            for (const char *name : {"deviceAttributes_comboBox", "deviceType_comboBox",
+                                     "gateway_comboBox", "group_comboBox"}) {
+                QComboBox *box = combo(dialog, name);
+                QStringList texts;
+                for (int i = 0; i < box->count(); ++i)
+                    texts << box->itemText(i);
+                const int index = box->currentIndex();
+                MouseWheel::turn(box, -1);
+                QStringList after;
+                for (int i = 0; i < box->count(); ++i)
+                    after << box->itemText(i);
+                QCOMPARE(after, texts);
+                QCOMPARE(box->currentIndex(), index);
+                QVERIFY2(!box->hasFocus(), name);
+            }
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QString());
+            QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), QString());
+        }));
+        QVERIFY(window().waitForAnswers());
     }
 
     // A scanned label fills EUID and code and picks the type from the product code; the same

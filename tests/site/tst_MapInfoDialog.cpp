@@ -8,6 +8,7 @@
 #include "model/SiteConfiguration.h"
 #include "model/WorldScale.h"
 #include "support/LocaleChild.h"
+#include "support/MouseWheel.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -21,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QtTest>
 
@@ -554,6 +557,37 @@ private Q_SLOTS:
         QCOMPARE(saved.YPPM, 2.5);
         QCOMPARE(saved.XOff, 12.5);
         QCOMPARE(saved.YOff, -3.25);
+    }
+
+    // Scrolling the form with the wheel over a combo box the user did not pick scrolls on and
+    // changes no value; once the box has the focus the wheel turns it.
+    void wheelOverComboBoxes()
+    {
+        MapInfoDialog dialog;
+        dialog.loadSiteConfiguration(validRecord());
+        dialog.loadWorldScale(validScale());
+        dialog.resize(637, 300);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QScrollBar *bar = field<QScrollArea>(dialog, QStringLiteral("scrollArea"))->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        field(dialog, QStringLiteral("facilityName_lineEdit"))->setFocus();
+        for (const char *name : {"timeZone_comboBox", "firstDay_comboBox"}) {
+            auto *box = field<QComboBox>(dialog, QLatin1String(name));
+            const int index = box->currentIndex();
+            bar->setValue(0);
+            MouseWheel::turn(box, -1);
+            QCOMPARE(box->currentIndex(), index);
+            QVERIFY2(bar->value() > 0, name);
+        }
+        SiteConfiguration saved = validRecord();
+        QVERIFY(!dialog.saveSiteConfiguration(saved));
+
+        auto *timeZone = field<QComboBox>(dialog, QStringLiteral("timeZone_comboBox"));
+        timeZone->setFocus();
+        const int index = timeZone->currentIndex();
+        MouseWheel::turn(timeZone, -1);
+        QCOMPARE(timeZone->currentIndex(), index + 1);
     }
 
     // ---- Console mode

@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,7 +18,7 @@ bool write(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-enum Change { Untouched, SameBytesLater, OtherBytesSameSize, Longer, Removed };
+enum Change { Untouched, SameBytesLater, OtherBytesSameSize, Longer, Removed, Folder };
 } // namespace
 
 class TestMapFileIdentity : public QObject
@@ -36,6 +37,7 @@ private Q_SLOTS:
         QTest::newRow("longer") << int(Longer) << true;
         // Nothing on the disk can be lost by writing the map.
         QTest::newRow("removed") << int(Removed) << false;
+        QTest::newRow("a folder in its place") << int(Folder) << false;
     }
 
     void whatCountsAsAChange()
@@ -71,13 +73,19 @@ private Q_SLOTS:
         case Removed:
             QVERIFY(QFile::remove(path));
             break;
+        case Folder:
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+            break;
         default:
             break;
         }
         QCOMPARE(identity.changedSince(path), changed);
         // Once noted again, the file is the one known.
-        identity.remember(path);
-        QVERIFY(!identity.changedSince(path));
+        if (change != Folder) {
+            identity.remember(path);
+            QVERIFY(!identity.changedSince(path));
+        }
     }
 
     // Only the file noted is compared: another path, a forgotten file or one that could not be

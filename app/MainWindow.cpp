@@ -807,6 +807,7 @@ bool MainWindow::loadMap(const QString &path, bool merge)
 
     if (!merge) {
         setMapTitle(path);
+        m_mapFileIdentity.remember(path);
         if (!path.isEmpty())
             addToRecentMaps(path);
         // At once, not only when the window closes: after a crash the next start reopens this
@@ -927,6 +928,7 @@ void MainWindow::resetWindow()
 {
     rememberViewport();
     setMapTitle(QString());
+    m_mapFileIdentity.forget();
     setAccessingModel(true);
     m_document->purge();
     setAccessingModel(false);
@@ -1040,6 +1042,9 @@ bool MainWindow::on_actionSaveAs_triggered()
 
 bool MainWindow::saveMap(const QString &path)
 {
+    // Save As asks nothing: the user chose that file to be replaced.
+    if (!m_mapFileIdentity.mayReplace(path, this))
+        return false;
     return writeMap(path) != TSModel::SaveCannotOpen;
 }
 
@@ -1056,6 +1061,8 @@ int MainWindow::writeMap(const QString &path)
     QApplication::restoreOverrideCursor();
 
     addToRecentMaps(path);
+    if (status != TSModel::SaveCannotOpen)
+        m_mapFileIdentity.remember(path);
     if (status == TSModel::SaveCannotOpen) {
         QMessageBox box(QMessageBox::Warning, tr("Application"), tr("Cannot write file %1").arg(path),
                         QMessageBox::Ok, this);

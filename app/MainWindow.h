@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutoUpdater.h"
+#include "MapFileIdentity.h"
 #include "MapViewports.h"
 
 #include "model/TSModel.h"
@@ -414,6 +415,9 @@ private:
     QMenu *m_crosshairMenu = nullptr;
 
     QString m_mapPath;
+    // What the map file was when last read or saved here: Save asks before replacing another
+    // program's change.
+    MapFileIdentity m_mapFileIdentity;
     QString m_currentDir;
     QString m_importDir;
     QString m_imageDir;

@@ -1,6 +1,7 @@
 #include "MapGraphicsScene.h"
 
 #include "DeleteItemCommand.h"
+#include "ImageDecodingLimit.h"
 #include "MoveItemCommand.h"
 #include "SetToolCommand.h"
 #include "SetZValueCommand.h"
@@ -1270,11 +1271,20 @@ quint32 MapGraphicsScene::getBackgroundImageId() const
 
 bool MapGraphicsScene::loadBackgroundImageFile(const QString &path, QString *reason)
 {
+    ImageDecodingLimit::raise();
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
-        if (reason)
-            *reason = tr("The file could not be read as an image (%1).").arg(reader.errorString());
+        if (reason) {
+            // Qt names a refused size only on the console; its error text says no more than
+            // that the data could not be read. A fresh reader asks the header alone.
+            QImageReader header(path);
+            *reason = ImageDecodingLimit::tooLargeReason(header);
+            if (reason->isEmpty()) {
+                *reason =
+                    tr("The file could not be read as an image (%1).").arg(reader.errorString());
+            }
+        }
         return false;
     }
     if (!m_model) {
@@ -1331,6 +1341,7 @@ void MapGraphicsScene::slotBackgroundImageLoaded(MapBackgroundImage *image)
         LOG(1) << "Bug: Unknown mimeType for background image";
         return;
     }
+    ImageDecodingLimit::raise();
     const QImage decoded = QImage::fromData(QByteArray::fromBase64(data), format);
     if (decoded.isNull()) {
         LOG(1) << "Bug: Failed to convert QByteArray to QImage";

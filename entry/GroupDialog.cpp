@@ -13,11 +13,6 @@
 #include <QSet>
 #include <QStandardItemModel>
 
-namespace {
-// The kind of names TSModel::isNameInUse looks through for groups.
-constexpr int groupNames = 2;
-} // namespace
-
 GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::GroupDialog)
@@ -169,7 +164,7 @@ void GroupDialog::on_buttonBox_accepted()
     }
     if (m_groups.size() == 1 && !name.isEmpty() && name != group->name()) {
         // Ignoring case, as the map reader does: it refuses the second of two such groups.
-        if (m_model->isNameInUse(name, group, 0, 0, groupNames)) {
+        if (m_model->isNameInUse(name, group, 0, 0, GroupNames)) {
             QMessageBox box(QMessageBox::Warning, tr("Duplicate Name"),
                             tr("A group with this name already exists. Group names must be unique (in VarnexZ)."),
                             QMessageBox::Ok, this);

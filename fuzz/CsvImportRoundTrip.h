@@ -342,7 +342,7 @@ private:
                 return QStringLiteral("gateway without a network");
             if (document.getGatewayByNetwork(gateway->network(), gateway) != nullptr)
                 return QStringLiteral("network %1 held twice").arg(gateway->network());
-            if (document.isNameInUse(gateway->name(), const_cast<Gateway *>(gateway), 0, 0, 1))
+            if (document.isNameInUse(gateway->name(), const_cast<Gateway *>(gateway), 0, 0, GatewayNames))
                 return QStringLiteral("gateway name %1 twice").arg(gateway->name());
         }
         return QString();

@@ -389,7 +389,7 @@ bool CsvImporter::importOneGateway(const QStringList &fields, QString *reason)
     }
     // Gateway names are unique within a map; the map reader would rename a repeated one anyway.
     QString name = row.name;
-    if (!m_document->disambiguateName(name, gateway, 1))
+    if (!m_document->disambiguateName(name, gateway, GatewayNames))
         name = row.name;
     gateway->setName(name);
     gateway->setNetwork(row.network);

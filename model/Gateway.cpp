@@ -95,7 +95,7 @@ TSModel::TSOpenStatus Gateway::fromDomElementWorker(TSModel *document, int, bool
 
     // Gateways of one map carry distinct names; a file (or a merge) may repeat one.
     QString name = takeAttribute(QStringLiteral("name"));
-    if (document && !document->disambiguateName(name, this, 1)) {
+    if (document && !document->disambiguateName(name, this, GatewayNames)) {
         LOG(100) << "Failed to disambiguateName" << name;
         return TSModel::OpenItemsSkipped;
     }

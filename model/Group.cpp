@@ -82,7 +82,7 @@ TSModel::TSOpenStatus Group::fromDomElementWorker(TSModel *document, int, bool)
     // carry its name already. Were the root let in under the name of another group, the map
     // would hold the name twice and lose one of the two groups the next time it is read.
     KSItem *replaced = m_id == 0 ? document->getGroupByID(0) : nullptr;
-    if (document->isNameInUse(m_name, replaced ? replaced : this, 0, 0, 2)) {
+    if (document->isNameInUse(m_name, replaced ? replaced : this, 0, 0, GroupNames)) {
         LOG(100) << "Duplicate group names are not allowed" << m_name;
         return TSModel::OpenErrors;
     }

@@ -35,8 +35,8 @@ QVariant MapItemPoint::itemChange(GraphicsItemChange change, const QVariant &val
 {
     // Every move passes here, whoever makes it (a drag, an alignment, a move command, its undo
     // or redo), so this is the one place that tells of it.
-    if (change == ItemPositionHasChanged && m_path)
-        Q_EMIT m_path->signalPathPointMoved(this);
+    if (change == ItemPositionHasChanged && m_document)
+        Q_EMIT m_document->signalPathPointMoved(this);
     return MapItem::itemChange(change, value);
 }
 

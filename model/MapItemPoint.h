@@ -25,8 +25,8 @@ public:
     void setIndex(quint32 index);
 
     // The document whose path holds the point; set when the point joins the path.
-    TSModel *path() const { return m_path; }
-    void setPath(TSModel *document) { m_path = document; }
+    TSModel *document() const { return m_document; }
+    void setDocument(TSModel *document) { m_document = document; }
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
@@ -34,5 +34,5 @@ protected:
 private:
     QFont m_font;
     quint32 m_index = 0;
-    TSModel *m_path = nullptr;
+    TSModel *m_document = nullptr;
 };

@@ -45,8 +45,6 @@
 namespace {
 quint32 itemIdCounter = 1;
 
-enum NameKind { NodeNames = 0, GatewayNames = 1, GroupNames = 2 };
-
 const QString rootGroupName = QStringLiteral("Root Group");
 const QString rootTag = QStringLiteral("OBOB");
 const QString pmuTag = QStringLiteral("PMU");
@@ -378,7 +376,7 @@ struct TSModel::ReadingNames
     QHash<QString, Items> gateways;
     QHash<QString, Items> groups;
 
-    QHash<QString, Items> *of(int kind)
+    QHash<QString, Items> *of(NameKind kind)
     {
         return kind == GatewayNames ? &gateways : kind == GroupNames ? &groups : nullptr;
     }
@@ -951,7 +949,7 @@ void TSModel::MapReader::handOver()
     for (MapItemPoint *point : points) {
         d->m_pathPoints.append(point);
         point->setIndex(quint32(d->m_pathPoints.size()));
-        point->setPath(d);
+        point->setDocument(d);
         Q_EMIT d->signalPathPointAdded(point);
     }
 
@@ -1430,18 +1428,18 @@ int TSModel::getDescendantGroupIDs(quint16 id, QList<quint16> &ids) const
 
 // ---- Names
 
-bool TSModel::readsNamesFromIndex(int kind) const
+bool TSModel::readsNamesFromIndex(NameKind kind) const
 {
     return m_staging && (kind == GatewayNames || kind == GroupNames);
 }
 
-void TSModel::indexNameWhileReading(int kind, KSItem *item, const QString &name)
+void TSModel::indexNameWhileReading(NameKind kind, KSItem *item, const QString &name)
 {
     if (readsNamesFromIndex(kind))
         (*m_staging->names.of(kind))[foldedName(name)].append(item);
 }
 
-void TSModel::forgetNameWhileReading(int kind, KSItem *item, const QString &name)
+void TSModel::forgetNameWhileReading(NameKind kind, KSItem *item, const QString &name)
 {
     if (!readsNamesFromIndex(kind))
         return;
@@ -1461,7 +1459,7 @@ QString TSModel::nameKey(const QString &name)
 }
 
 bool TSModel::isNameInUse(const QString &name, KSItem *excludedItem, quint64 excludedEUID,
-                          quint32 excludedSerialNumber, int kind) const
+                          quint32 excludedSerialNumber, NameKind kind) const
 {
     const auto sameName = [&name](const QString &other) {
         return other.compare(name, Qt::CaseInsensitive) == 0;
@@ -1516,7 +1514,7 @@ bool TSModel::isNameInUse(const QString &name, KSItem *excludedItem, quint64 exc
     }
 }
 
-bool TSModel::disambiguateName(QString &name, KSItem *excludedItem, int kind) const
+bool TSModel::disambiguateName(QString &name, KSItem *excludedItem, NameKind kind) const
 {
     const auto inUse = [&](const QString &candidate) {
         return isNameInUse(candidate, excludedItem, 0, 0, kind);
@@ -1670,7 +1668,7 @@ bool TSModel::appendPathPoint(MapItemPoint *point)
         return false;
     m_pathPoints.append(point);
     point->setIndex(quint32(m_pathPoints.size()));
-    point->setPath(this);
+    point->setDocument(this);
     return true;
 }
 
@@ -2097,7 +2095,9 @@ TSModel::TSSaveStatus TSModel::writeMap(QXmlStreamWriter &xml, int version)
         write(item, item->tag());
 
     if (m_backgroundImages.isEmpty()) {
-        MapBackgroundImage placeholder(nextItemId());
+        if (m_placeholderImageId == 0)
+            m_placeholderImageId = nextItemId();
+        MapBackgroundImage placeholder(m_placeholderImageId);
         extent.growRightAndDown(24);
         placeholder.setMapBounds(extent.rectangle());
         write(&placeholder, backgroundImageTag);

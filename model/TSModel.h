@@ -3,6 +3,7 @@
 #include "CreatorInfo.h"
 #include "KeyIndex.h"
 #include "MapEditor.h"
+#include "NameKind.h"
 #include "SiteConfiguration.h"
 #include "WorldScale.h"
 
@@ -170,18 +171,18 @@ public:
 
     // ---- Names
 
-    // Whether an item of the kind (0 nodes, 1 gateways, 2 groups) carries the name, ignoring case.
+    // Whether an item of the kind carries the name, ignoring case.
     // The excluded item is passed over, and so is any node with a non-zero excluded EUID or any
     // gateway with a non-zero excluded serial number. Any other kind gives false.
     bool isNameInUse(const QString &name, KSItem *excludedItem, quint64 excludedEUID,
-                     quint32 excludedSerialNumber, int kind) const;
+                     quint32 excludedSerialNumber, NameKind kind) const;
     // The name as isNameInUse compares it: two names are the same name exactly when their folded
     // forms are equal. For hashing names where many are looked up.
     static QString nameKey(const QString &name);
     // Makes the name unique among the items of the kind: a name in use gets " #2", or the number
     // after its final "#" counts up, until it is free. False, with the name unchanged, when that
     // number would pass the int range.
-    bool disambiguateName(QString &name, KSItem *excludedItem, int kind) const;
+    bool disambiguateName(QString &name, KSItem *excludedItem, NameKind kind) const;
     // Counts the name's last run of digits (decimal, at most 19) or letters (base 26, at most
     // 13) up by one: 'Row 9' gives 'Row 10', 'Lamp Az' gives 'Lamp Ba', 'zz' gives 'aa'. False,
     // unchanged, for a name with neither, or a counter of nineteen nines or thirteen z's.
@@ -346,9 +347,9 @@ private:
     void rebuildPMUIndex() const;
     void rebuildGatewayIndex() const;
 
-    bool readsNamesFromIndex(int kind) const;
-    void indexNameWhileReading(int kind, KSItem *item, const QString &name);
-    void forgetNameWhileReading(int kind, KSItem *item, const QString &name);
+    bool readsNamesFromIndex(NameKind kind) const;
+    void indexNameWhileReading(NameKind kind, KSItem *item, const QString &name);
+    void forgetNameWhileReading(NameKind kind, KSItem *item, const QString &name);
 
     // The look-up of getPMUByEUID in the map itself, also while a map file is read.
     PMU *findPMUByEUID(quint64 euid) const;
@@ -367,6 +368,10 @@ private:
     WorldScale m_worldScale;
     QRectF m_bounds;
     int m_fileVersion = 0;
+    // The id the placeholder background image of a map without one is written with; taken at
+    // the first save and kept, so that saving an unchanged map again writes the same file.
+    // 0 until then.
+    quint32 m_placeholderImageId = 0;
 
     // Owned, in insertion order.
     QList<Gateway *> m_gateways;

@@ -442,7 +442,7 @@ QString CompareMapDialog::freeNodeName(const QString &name)
 QString CompareMapDialog::freeGatewayName(const QString &name, Gateway *gateway)
 {
     QString free = name;
-    if (!m_openDocument->disambiguateName(free, gateway, 1))
+    if (!m_openDocument->disambiguateName(free, gateway, GatewayNames))
         return QString();
     return free;
 }
@@ -565,7 +565,7 @@ bool CompareMapDialog::vxCreateGroup(const QString &key)
     }
     const QString name = source->name();
     // Group names are unique regardless of letter case.
-    if (m_openDocument->isNameInUse(name, nullptr, 0, 0, 2)) {
+    if (m_openDocument->isNameInUse(name, nullptr, 0, 0, GroupNames)) {
         QString existing = name;
         for (const Group *group : m_openDocument->groups()) {
             if (group->name().compare(name, Qt::CaseInsensitive) == 0) {

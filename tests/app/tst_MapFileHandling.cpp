@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
@@ -574,6 +575,125 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll() != before);
         QCOMPARE(m_window->mapPath(), existing);
+    }
+
+    // ---- Another program's save
+
+    // Two windows on one map: the other saved its change after this one opened the map. Save
+    // (and the save question's Save) asks before putting this map over it; the autosave of this
+    // map's own change asks nothing.
+    void saveAfterAnotherProgramSaved_data()
+    {
+        QTest::addColumn<bool>("fromSaveQuestion");
+        QTest::addColumn<int>("button");
+        QTest::newRow("save, cancel") << false << int(QDialogButtonBox::Cancel);
+        QTest::newRow("save, replace") << false << int(QDialogButtonBox::Save);
+        QTest::newRow("save question, cancel") << true << int(QDialogButtonBox::Cancel);
+        QTest::newRow("save question, replace") << true << int(QDialogButtonBox::Save);
+    }
+
+    void saveAfterAnotherProgramSaved()
+    {
+        QFETCH(bool, fromSaveQuestion);
+        QFETCH(int, button);
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        const QString autoSave = MainWindow::autoSaveFileName(site);
+        QVERIFY(QFile::remove(site));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("one-gateway.mapz")), site));
+        const QByteArray otherSave = fileBytes(site);
+        ModalAnswerer answerer;
+        editMap();
+        QVERIFY(answerer.seen().isEmpty());
+        QVERIFY(QFileInfo::exists(autoSave));
+        const QByteArray autoSaved = fileBytes(autoSave);
+
+        bool cancelIsDefault = false;
+        QStringList buttons;
+        if (fromSaveQuestion)
+            answerer.answer(QDialogButtonBox::Save);
+        answerer.answerWith([&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            QVERIFY(box);
+            cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
+            for (QAbstractButton *each : box->buttons())
+                buttons << QString(each->text()).remove(QLatin1Char('&'));
+            box->button(QMessageBox::StandardButton(button))->click();
+        });
+        const bool saved = fromSaveQuestion ? m_window->maybeSave(false, false, false)
+                                            : m_window->on_actionSave_triggered();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        const ModalAnswerer::Seen question = answerer.seen().constLast();
+        QCOMPARE(question.title, QStringLiteral("Save"));
+        QCOMPARE(question.text, QStringLiteral("The map file has been changed by another program "
+                                               "since it was opened.\nDo you want to replace it "
+                                               "with this map?"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
+        QVERIFY(cancelIsDefault);
+
+        if (button == QDialogButtonBox::Cancel) {
+            QVERIFY(!saved);
+            QCOMPARE(fileBytes(site), otherSave);
+            QVERIFY(m_window->isWindowModified());
+            QCOMPARE(fileBytes(autoSave), autoSaved);
+        } else {
+            QVERIFY(saved);
+            QVERIFY(fileBytes(site).contains("<PMU "));
+            QVERIFY(fileBytes(site) != otherSave);
+            QVERIFY(!m_window->isWindowModified());
+            QVERIFY(!QFileInfo::exists(autoSave));
+        }
+    }
+
+    // The map's own saves, opening and saving again, and a file only touched since (same
+    // bytes) ask nothing.
+    void ownSavesAskNothing()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        ModalAnswerer answerer;
+        editMap();
+        QVERIFY(m_window->on_actionSave_triggered());
+        editMap();
+        QVERIFY(m_window->on_actionSave_triggered());
+        {
+            QFile file(site);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                     QFileDevice::FileModificationTime));
+        }
+        editMap();
+        QVERIFY(m_window->on_actionSave_triggered());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(answerer.seen().isEmpty());
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // Save As to another name asks nothing and leaves the changed file alone; the new file is
+    // then the map's own.
+    void saveAsElsewhereAsksNothing()
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        QVERIFY(QFile::remove(site));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("one-gateway.mapz")), site));
+        const QByteArray otherSave = fileBytes(site);
+        editMap();
+        const QString copy = m_dir->filePath(QStringLiteral("copy.mapz"));
+        ModalAnswerer answerer;
+        answerer.answerWith(chooseFile(copy));
+        QVERIFY(m_window->on_actionSaveAs_triggered());
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(titles(answerer).size(), 1); // the file dialog only
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(fileBytes(site), otherSave);
+        QCOMPARE(m_window->mapPath(), copy);
+        editMap();
+        QVERIFY(m_window->on_actionSave_triggered());
+        QCOMPARE(titles(answerer).size(), 1);
+        QVERIFY(answerer.unexpected().isEmpty());
     }
 
     // ---- The save question

@@ -6,8 +6,11 @@
 #include "support/TestMain.h"
 
 #include <QBuffer>
-#include <QGraphicsLineItem>
+#include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
+#include <QGraphicsLineItem>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QSignalSpy>
@@ -32,6 +35,40 @@ QByteArray encodedImage(const QSize &size, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG file whose header claims the size, with 8 bits a colour and alpha, and that holds no
+// pixels: a reader learns the size from it and decides on it before it decodes any.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray typeAndData = QByteArray(type) + data;
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(data.size());
+        out.writeRawData(typeAndData.constData(), int(typeAndData.size()));
+        out << crc32(typeAndData);
+        return bytes;
+    };
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    // The reader takes the header as read once it meets the pixel data; this is an empty
+    // compressed stream, far too short for the size.
+    const QByteArray pixels("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels)
+           + chunk("IEND", {});
 }
 
 } // namespace
@@ -282,6 +319,65 @@ private Q_SLOTS:
         for (QGraphicsItem *each : all)
             pictures += each->type() == QGraphicsPixmapItem::Type;
         QCOMPARE(pictures, 1);
+    }
+
+    // A scanned floor plan needs more memory than Qt decodes by default (128 MB of pixels): a
+    // plan of 6000 × 4000 pixels with 16 bits a colour takes 192 MB. It loads from its file and
+    // from a map file that holds it.
+    void bigFloorPlanLoads_data()
+    {
+        QTest::addColumn<bool>("fromMapFile");
+        QTest::newRow("from its file") << false;
+        QTest::newRow("from a map file") << true;
+    }
+
+    void bigFloorPlanLoads()
+    {
+        QFETCH(bool, fromMapFile);
+        const QString path = m_files.filePath(QStringLiteral("scanned-plan.png"));
+        if (!QFileInfo::exists(path)) {
+            QImage plan(6000, 4000, QImage::Format_RGBX64);
+            plan.fill(QColor(200, 180, 160));
+            QVERIFY(plan.save(path, "PNG"));
+        }
+        QCOMPARE(QImageReader(path).imageFormat(), QImage::Format_RGBX64);
+        // Qt's own limit, as a program starts with it.
+        QImageReader::setAllocationLimit(128);
+
+        if (fromMapFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            std::unique_ptr<MapBackgroundImage> image(record("image/png", file.readAll()));
+            h.scene->slotBackgroundImageLoaded(image.get());
+        } else {
+            QString reason;
+            QVERIFY2(h.scene->loadBackgroundImageFile(path, &reason), qPrintable(reason));
+        }
+        QVERIFY(h.scene->getBackgroundItem());
+        QCOMPARE(h.scene->getBackgroundItem()->pixmap().size(), QSize(6000, 4000));
+        h.scene->slotBackgroundImageCleared();
+    }
+
+    // A picture that would need more memory than even a floor plan may take is refused, and the
+    // reason names its size; the background stays as it was.
+    void tooLargeFloorPlanNamed()
+    {
+        const QString previous = writeImage(QStringLiteral("previous.png"), QSize(300, 200), "PNG");
+        QVERIFY(h.scene->loadBackgroundImageFile(previous));
+        const QString path = m_files.filePath(QStringLiteral("huge-plan.png"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // 1.2 GB once read, with four bytes a pixel.
+            file.write(pngHeaderOnly(20000, 15000));
+        }
+        QCOMPARE(QImageReader(path).size(), QSize(20000, 15000));
+
+        QString reason;
+        QVERIFY(!h.scene->loadBackgroundImageFile(path, &reason));
+        QVERIFY2(reason.contains(QStringLiteral("too large: 20000 × 15000 pixels")),
+                 qPrintable(reason));
+        QCOMPARE(h.scene->getBackgroundItem()->pixmap().size(), QSize(300, 200));
     }
 
     // A background record from a map file is shown when its data is a PNG or JPEG image.

@@ -207,7 +207,7 @@ private Q_SLOTS:
         for (const QString &used : inUse)
             addGateway(used);
         QString candidate = name;
-        QCOMPARE(TSModel::instance()->disambiguateName(candidate, nullptr, 1), result);
+        QCOMPARE(TSModel::instance()->disambiguateName(candidate, nullptr, GatewayNames), result);
         QCOMPARE(candidate, expected);
     }
 
@@ -222,21 +222,21 @@ private Q_SLOTS:
         QVERIFY(document->createGroup(5, QStringLiteral("East Wing")));
         Group *group = document->getGroupByID(5);
 
-        QVERIFY(document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, 1));
-        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0x10, 1));
-        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, 0));
-        QVERIFY(document->isNameInUse(QStringLiteral("LAMP"), nullptr, 0, 0, 0));
-        QVERIFY(!document->isNameInUse(QStringLiteral("LAMP"), node, 0, 0, 0));
-        QVERIFY(!document->isNameInUse(QStringLiteral("LAMP"), nullptr, 0x20, 0, 0));
-        QVERIFY(document->isNameInUse(QStringLiteral("east wing"), nullptr, 0, 0, 2));
-        QVERIFY(!document->isNameInUse(QStringLiteral("east wing"), group, 0, 0, 2));
-        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, 3));
+        QVERIFY(document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, GatewayNames));
+        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0x10, GatewayNames));
+        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, NodeNames));
+        QVERIFY(document->isNameInUse(QStringLiteral("LAMP"), nullptr, 0, 0, NodeNames));
+        QVERIFY(!document->isNameInUse(QStringLiteral("LAMP"), node, 0, 0, NodeNames));
+        QVERIFY(!document->isNameInUse(QStringLiteral("LAMP"), nullptr, 0x20, 0, NodeNames));
+        QVERIFY(document->isNameInUse(QStringLiteral("east wing"), nullptr, 0, 0, GroupNames));
+        QVERIFY(!document->isNameInUse(QStringLiteral("east wing"), group, 0, 0, GroupNames));
+        QVERIFY(!document->isNameInUse(QStringLiteral("hall"), nullptr, 0, 0, NameKind(3)));
 
         // A node or gateway is not excluded by a key of 0.
         auto *unkeyed = new PMU;
         unkeyed->m_name = QStringLiteral("Zero");
         QVERIFY(document->addPMU(unkeyed));
-        QVERIFY(document->isNameInUse(QStringLiteral("zero"), nullptr, 0, 0, 0));
+        QVERIFY(document->isNameInUse(QStringLiteral("zero"), nullptr, 0, 0, NodeNames));
     }
 
     void lookUpsGiveTheFirstMatch()

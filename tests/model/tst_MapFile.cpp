@@ -285,14 +285,7 @@ private Q_SLOTS:
     void openReadsAsTheParsedDocumentDoes()
     {
         QFETCH(QString, file);
-        // The placeholder image of a map without one takes a new id at every writing.
-        const auto written = [] {
-            QDomElement root = DomCompare::parse(mapText());
-            for (QDomElement image = root.firstChildElement(QStringLiteral("MapBackgroundImage"));
-                 !image.isNull(); image = image.nextSiblingElement(QStringLiteral("MapBackgroundImage")))
-                image.removeAttribute(QStringLiteral("id"));
-            return root;
-        };
+        const auto written = [] { return DomCompare::parse(mapText()); };
 
         QDomDocument parsed;
         const bool isXml = parsed.setContent(readText(fixture(file)));
@@ -709,6 +702,39 @@ private Q_SLOTS:
         QCOMPARE(document()->save(again), TSModel::SaveSuccess);
         QCOMPARE(document()->open(again, false), TSModel::OpenUnknownContent);
         QCOMPARE(withoutTimestamp(mapText().toUtf8()), saved.at(0));
+    }
+
+    // Saving a map that did not change writes the same file again, the time stamp aside, also
+    // when the map has no image and the file holds a placeholder for it.
+    void unchangedMapSavedTwiceSameBytes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("clearImages");
+        QTest::newRow("new map") << QString() << false;
+        QTest::newRow("read without an image") << QStringLiteral("three-halls.mapz") << false;
+        QTest::newRow("images cleared") << QStringLiteral("background-images.mapz") << true;
+    }
+
+    void unchangedMapSavedTwiceSameBytes()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, clearImages);
+        if (!file.isEmpty())
+            QVERIFY(document()->open(fixture(file), false) != TSModel::OpenCannotRead);
+        if (clearImages)
+            QVERIFY(document()->clearBackgroundImages());
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("map.mapz"));
+
+        QCOMPARE(document()->save(path), TSModel::SaveSuccess);
+        const QByteArray first = withoutTimestamp(readText(path).toUtf8());
+        QCOMPARE(document()->save(path), TSModel::SaveSuccess);
+        const QByteArray second = withoutTimestamp(readText(path).toUtf8());
+        QVERIFY(first.contains("<MapBackgroundImage"));
+        QCOMPARE(second, first);
+        // Any further writing, as an autosave between the two, gives the same text.
+        QCOMPARE(withoutTimestamp(mapText().toUtf8()), first);
     }
 
     // Attributes come in the order the file format lists them, then those kept from the file in

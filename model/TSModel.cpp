@@ -879,9 +879,17 @@ void TSModel::MapReader::handOver()
     m_staging = nullptr;
     TSModel *d = m_document;
 
+    // A merge lets the map's floor plan go only for a picture of the file's own. A file without
+    // one still holds the placeholder every map file has; taking that would throw away the
+    // picture, its scale and its opacity for nothing, so it gives way to the map's images.
+    const bool bringsPicture =
+        std::any_of(staging->images.cbegin(), staging->images.cend(),
+                    [](const MapBackgroundImage *image) { return image->hasImageData(); });
+    const bool keepsDocumentImages =
+        m_merge && (!staging->hidesDocumentImages || !bringsPicture);
     if (!m_merge)
         d->clearMap();
-    else if (staging->hidesDocumentImages)
+    else if (!keepsDocumentImages)
         d->clearBackgroundImages();
 
     d->m_fileVersion = m_version;
@@ -964,7 +972,12 @@ void TSModel::MapReader::handOver()
     const QList<UnknownItem *> unknownItems = std::exchange(staging->unknownItems, {});
     d->m_unknownItems.append(unknownItems);
 
-    const QList<MapBackgroundImage *> images = std::exchange(staging->images, {});
+    // A merge that keeps the map's floor plan leaves the file's placeholders to the staging,
+    // which deletes them: the map goes on with its one image, not a picture and a placeholder.
+    const bool dropsPlaceholders = m_merge && staging->hidesDocumentImages && !bringsPicture
+                                   && !d->m_backgroundImages.isEmpty();
+    const QList<MapBackgroundImage *> images =
+        dropsPlaceholders ? QList<MapBackgroundImage *>() : std::exchange(staging->images, {});
     for (MapBackgroundImage *image : images) {
         d->m_backgroundImages.append(image);
         d->m_backgroundImageIndex.append(image->id(), image);

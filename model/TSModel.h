@@ -265,7 +265,8 @@ public:
     // status tells what went wrong; a file that cannot be read (1) or is not a map file (2)
     // leaves the open map as it was, and so does a merge of a future version (3). Once the file
     // could be read, the root group exists whatever the status. With replaceBackground a merge
-    // lets go of the open map's background images, but only once the file is accepted.
+    // lets go of the open map's background images, but only once the file is accepted and only
+    // for a picture the file brings; a file without one leaves the map's floor plan as it was.
     TSOpenStatus open(const QString &path, bool merge, bool replaceBackground = false);
     TSOpenStatus parseMapDocument(const QDomDocument &document, bool merge,
                                   bool replaceBackground = false);

@@ -7,6 +7,7 @@
 #include "canvas/MoveItemCommand.h"
 #include "model/Gateway.h"
 #include "model/Group.h"
+#include "model/MapBackgroundImage.h"
 #include "model/MapItemCrosshair.h"
 #include "model/PMU.h"
 #include "support/ModalAnswerer.h"
@@ -797,13 +798,30 @@ private Q_SLOTS:
         QVERIFY(scene()->getBackgroundItem());
     }
 
-    // An accepted merge lets the floor plan and the undo history go, and writes the autosave.
-    void acceptedMergeReplacesFloorPlanAndHistory()
+    // An accepted merge lets the undo history go and writes the autosave. The floor plan goes
+    // only for a picture the other map brings; a map without one (with the placeholder a saved
+    // map holds, or with no image element at all) leaves the picture, its scale and opacity and
+    // the four commands that work on it as they were.
+    void acceptedMergeAndTheFloorPlan_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("picture"); // the floor plan's name after the merge
+        QTest::addColumn<QString>("scale");   // as the autosave holds it
+        QTest::newRow("placeholder only") << "gateway-without-picture.mapz" << "floor plan" << "3";
+        QTest::newRow("no image element") << "one-gateway.mapz" << "floor plan" << "3";
+        QTest::newRow("a picture of its own") << "gateway-with-picture.mapz" << "annex" << "2";
+    }
+    void acceptedMergeAndTheFloorPlan()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, picture);
+        QFETCH(QString, scale);
         const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
-        const QString other = copyIn(fixture(QStringLiteral("one-gateway.mapz")), QStringLiteral("other.mapz"));
+        const QString other = copyIn(fixture(file), QStringLiteral("other.mapz"));
         openNamed(site);
         QVERIFY(scene()->getBackgroundItem());
+        document()->setBackgroundScale(3.0);
+        document()->setBackgroundOpacity(0.25);
         MapItem *marker = document()->pmus().first()->marker();
         m_window->findChild<QUndoStack *>()->push(
             new MoveItemCommand(marker, marker->pos() + QPointF(16, 16), marker->pos()));
@@ -813,10 +831,23 @@ private Q_SLOTS:
         answerer.answerWith(chooseFile(other));
         m_window->on_actionMerge_triggered();
         QVERIFY(answerer.waitUntilAnswered());
-        QVERIFY(!scene()->getBackgroundItem());
         QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 0);
-        QVERIFY(fileBytes(MainWindow::autoSaveFileName(site)).contains("<Gateway "));
         QVERIFY(m_window->isWindowModified());
+        QCOMPARE(document()->gateways().size(), siteGateways + 1);
+
+        QVERIFY(scene()->getBackgroundItem());
+        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
+        const MapBackgroundImage *image = document()->backgroundImages().first();
+        QCOMPARE(image->name(), picture);
+        QVERIFY(image->hasImageData());
+        QCOMPARE(image->scale(), scale.toDouble());
+        for (const char *name : {"actionSetBackgroundScale", "actionSetBackgroundTransparency",
+                                 "actionClearBackgroundImage", "actionExportBackgroundImage"})
+            QVERIFY2(action(m_window.get(), QLatin1String(name))->isEnabled(), name);
+        const QByteArray autoSave = fileBytes(MainWindow::autoSaveFileName(site));
+        QVERIFY(autoSave.contains("<Gateway sn=\"0000BEEF\""));
+        QVERIFY(autoSave.contains(QByteArray("name=\"") + picture.toUtf8() + "\""));
+        QVERIFY(autoSave.contains(QByteArray("scale=\"") + scale.toUtf8() + "\""));
     }
 
     // Each finished step of the undo stack (a drag, an alignment, its undo and its redo) writes

@@ -463,25 +463,57 @@ private Q_SLOTS:
         QCOMPARE(document()->fileVersion(), 14);
     }
 
-    // An accepted merge told to replace the floor plan lets the open map's images go before the
-    // other map's arrive; without that, both are kept.
-    void acceptedMergeReplacesTheBackground()
+    // An accepted merge told to replace the floor plan lets the open map's images go for a
+    // picture the other file brings. A file without one (only the placeholder every saved map
+    // holds) leaves the open map's picture with the scale and opacity the user gave it. Not
+    // told to replace, a merge keeps both.
+    void acceptedMergeAndTheBackground_data()
     {
-        QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
-        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
-        // The open map's image is scaled by 2, the other file's is not.
-        QCOMPARE(document()->backgroundImages().first()->scale(), 2.0);
-        QSignalSpy cleared(document(), &TSModel::signalBackgroundImageCleared);
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("cleared");
+        QTest::addColumn<QStringList>("images"); // name, scale, opacity, whether it has data
         // The file holds one good image ("plan") and two that are refused.
-        QCOMPARE(document()->open(fixture("background-images.mapz"), true, true),
-                 TSModel::OpenErrors);
-        QCOMPARE(cleared.size(), 1);
-        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
-        QCOMPARE(document()->backgroundImages().first()->scale(), 1.0);
+        QTest::newRow("a picture of its own replaces the floor plan")
+            << "background-images.mapz" << true << int(TSModel::OpenErrors) << 1
+            << QStringList({"plan 1 1 data"});
+        QTest::newRow("without a picture the floor plan stays")
+            << "merge-without-picture.mapz" << true << int(TSModel::OpenSuccess) << 0
+            << QStringList({"plan 3 0.25 data"});
+        QTest::newRow("not replacing, both are kept")
+            << "background-images.mapz" << false << int(TSModel::OpenErrors) << 0
+            << QStringList({"plan 3 0.25 data", "plan 1 1 data"});
+    }
+    void acceptedMergeAndTheBackground()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, replace);
+        QFETCH(int, status);
+        QFETCH(int, cleared);
+        QFETCH(QStringList, images);
 
         QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
-        QCOMPARE(document()->open(fixture("background-images.mapz"), true), TSModel::OpenErrors);
-        QCOMPARE(document()->backgroundImages().size(), qsizetype(2));
+        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
+        // As the user set them; the file read has scale 2 and opacity 0.5.
+        document()->setBackgroundScale(3.0);
+        document()->setBackgroundOpacity(0.25);
+        QSignalSpy clearedSpy(document(), &TSModel::signalBackgroundImageCleared);
+
+        QCOMPARE(int(document()->open(fixture(file), true, replace)), status);
+        QCOMPARE(int(clearedSpy.size()), cleared);
+        QStringList found;
+        for (const MapBackgroundImage *image : document()->backgroundImages()) {
+            found.append(QStringLiteral("%1 %2 %3 %4")
+                             .arg(image->name())
+                             .arg(image->scale())
+                             .arg(image->opacity())
+                             .arg(image->hasImageData() ? "data" : "none"));
+        }
+        QCOMPARE(found, images);
+        // What the next save writes: the floor plan with its settings, and no second image.
+        const QString text = mapText();
+        QCOMPARE(int(text.count(QStringLiteral("<MapBackgroundImage "))), int(images.size()));
     }
 
     void gatewayNamesMadeUnique()

@@ -518,7 +518,8 @@ private:
     // False when a value is not a number, which ends the reading.
     bool readPath(QStringView points);
 
-    void noteFailure(TSOpenStatus status);
+    // leftOutOfKind: the count of the reader's one cause of leaving an item out.
+    void noteFailure(TSOpenStatus status, qsizetype *leftOutOfKind = nullptr);
 
     TSModel *m_document;
     LeftOut m_leftOut;
@@ -530,6 +531,8 @@ private:
     bool m_unknown = false;
     bool m_stopped = false;
     bool m_handedOver = false;
+    // Outside a merge: the file gave a root group already.
+    bool m_rootRead = false;
     SharedValues m_sharedValues;
     // The nodes read take their markers from it.
     FixtureMarkerStock m_markerStock;
@@ -580,13 +583,15 @@ TSModel::MapReader::~MapReader()
         m_document->m_staging.reset();
 }
 
-void TSModel::MapReader::noteFailure(TSOpenStatus status)
+void TSModel::MapReader::noteFailure(TSOpenStatus status, qsizetype *leftOutOfKind)
 {
     if (status == OpenErrors) {
         m_error = true;
     } else if (status == OpenItemsSkipped) {
         m_skipped = true;
-        ++m_leftOut.items;
+        // Each reader leaves an item out for one cause only; the user is told it by name.
+        if (leftOutOfKind)
+            ++*leftOutOfKind;
     }
 }
 
@@ -676,7 +681,7 @@ void TSModel::MapReader::readPMU(QList<KSItem::Attribute> attributes, QString te
     if (status != OpenSuccess) {
         LOG(100) << "Skipping pmu";
         delete node;
-        noteFailure(status);
+        noteFailure(status, &m_leftOut.repeatedEuids);
         return;
     }
     LOG(900) << "Adding PMU: " << node->m_name;
@@ -692,7 +697,7 @@ void TSModel::MapReader::readGateway(QList<KSItem::Attribute> attributes, QStrin
     if (status != OpenSuccess) {
         LOG(100) << "Skipping gateway";
         delete gateway;
-        noteFailure(status);
+        noteFailure(status, &m_leftOut.gatewayNames);
         return;
     }
     LOG(300) << "Adding Gateway" << hexText(gateway->m_serialNumber, 8);
@@ -725,7 +730,7 @@ void TSModel::MapReader::readBackgroundImage(QList<KSItem::Attribute> attributes
     if (status != OpenSuccess) {
         LOG(100) << "Skipping MapBackgroundImage";
         delete image;
-        noteFailure(status);
+        noteFailure(status, &m_leftOut.repeatedImageIds);
         return;
     }
     LOG(300) << QStringLiteral("Adding MapBackgroundImage %1").arg(image->id());
@@ -749,6 +754,20 @@ void TSModel::MapReader::readGroup(QList<KSItem::Attribute> attributes, QString 
         m_skipped = true;
         ++m_leftOut.repeatedGroupIds;
         return;
+    }
+    if (status == OpenGroupExists && !m_merge && group->id() == 0) {
+        // The file's first root group takes the place of the one a reading starts with; a later
+        // one would throw that away, its name with it, and could name a parent of its own: a
+        // loop at the top of the tree once the map is saved.
+        if (m_rootRead) {
+            LOG(100) << "Root group already read, skipping group" << group->name()
+                     << hexText(group->parentId(), 4);
+            delete group;
+            m_skipped = true;
+            ++m_leftOut.repeatedRootGroups;
+            return;
+        }
+        m_rootRead = true;
     }
     Group *replaced = nullptr;
     if (status == OpenGroupExists) {

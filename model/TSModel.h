@@ -278,11 +278,16 @@ public:
     // naming it to the user: a map saved after it no longer holds these.
     struct LeftOut
     {
-        // Items refused by their reader: a repeated EUID or image id, a gateway name that could
-        // not be made unique.
-        qsizetype items = 0;
+        // Nodes with a (non-zero) EUID of a node before them.
+        qsizetype repeatedEuids = 0;
+        // Gateways whose name could not be made unique.
+        qsizetype gatewayNames = 0;
+        // Background images with the id of an image before them.
+        qsizetype repeatedImageIds = 0;
         // Outside a merge, groups with the id of a group read before them from the same file.
         qsizetype repeatedGroupIds = 0;
+        // Outside a merge, root groups (id 0) after the first of the same file.
+        qsizetype repeatedRootGroups = 0;
         // The path held more than maxPathPoints points; those beyond were left out.
         bool pathCut = false;
     };

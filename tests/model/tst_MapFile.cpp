@@ -220,6 +220,8 @@ private Q_SLOTS:
             << "groups-replaced.mapz" << false << 5 << Counts{0, 0, 3, 0, 0, 0, 0};
         QTest::newRow("repeated group id left out")
             << "repeated-group-id.mapz" << false << 5 << Counts{1, 0, 3, 0, 0, 0, 0};
+        QTest::newRow("second root group left out")
+            << "two-root-groups.mapz" << false << 5 << Counts{1, 0, 2, 0, 0, 0, 0};
         QTest::newRow("group errors") << "group-errors.mapz" << false << 4 << Counts{0, 0, 3, 0, 0, 0, 0};
         QTest::newRow("path value not a number ends reading, even in a future version")
             << "path-bad-value.mapz" << false << 4 << Counts{0, 0, 1, 0, 0, 1, 0};
@@ -578,12 +580,39 @@ private Q_SLOTS:
             names.append(QStringLiteral("%1:%2<%3").arg(group->id()).arg(group->name()).arg(group->parentId()));
         QCOMPARE(names, groups);
         QCOMPARE(document()->leftOutByLastRead().repeatedGroupIds, qsizetype(leftOut));
-        QCOMPARE(document()->leftOutByLastRead().items, qsizetype(0));
+        QCOMPARE(document()->leftOutByLastRead().repeatedEuids, qsizetype(0));
+        QCOMPARE(document()->leftOutByLastRead().repeatedRootGroups, qsizetype(0));
         QCOMPARE(document()->groupContainerModel()->rowCount(), int(groups.size()));
         if (!nodeGroup.isEmpty()) {
             QCOMPARE(document()->pmus().size(), qsizetype(1));
             QCOMPARE(document()->getGroupByID(document()->pmus().first()->m_groupId)->name(), nodeGroup);
         }
+    }
+
+    // Only the file's first root group takes the place of the one a reading starts with; a later
+    // one is left out and counted, so neither its name nor its parent reaches the map. Saved, the
+    // root is still its own parent and no loop runs through another group.
+    void secondRootGroupInAFileLeftOut()
+    {
+        const auto groupNames = [] {
+            QStringList names;
+            for (const Group *group : document()->groups())
+                names.append(QStringLiteral("%1:%2<%3").arg(group->id()).arg(group->name()).arg(group->parentId()));
+            return names;
+        };
+        const QStringList expected({"0:Root Group<0", "1:Hall<0"});
+        QCOMPARE(document()->open(fixture("two-root-groups.mapz"), false), TSModel::OpenItemsSkipped);
+        QCOMPARE(groupNames(), expected);
+        QCOMPARE(document()->leftOutByLastRead().repeatedRootGroups, qsizetype(1));
+        QCOMPARE(document()->leftOutByLastRead().repeatedGroupIds, qsizetype(0));
+        QCOMPARE(document()->groupContainerModel()->rowCount(), 2);
+        QCOMPARE(document()->getGroupByID(document()->pmus().first()->m_groupId)->name(),
+                 QStringLiteral("Hall"));
+
+        const QString text = mapText();
+        QVERIFY(!text.contains(QStringLiteral("Second Root")));
+        QCOMPARE(document()->parseMapText(text.toUtf8(), false), TSModel::OpenSuccess);
+        QCOMPARE(groupNames(), expected);
     }
 
     void pathPointsUpToABadValue()

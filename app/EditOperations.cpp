@@ -11,6 +11,7 @@
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
 #include "model/LogRecord.h"
+#include "model/MapConstants.h"
 #include "model/MapItem.h"
 #include "model/MapItemCrosshair.h"
 #include "model/MapItemFixture.h"
@@ -33,9 +34,9 @@
 namespace {
 constexpr qreal gatherStep = 32.0;
 constexpr qreal centerZoom = 3.0;
-// The longest node name the map reader keeps whole, in UTF-16 units as it counts them; it cuts
-// longer ones. Any other name, blanks and letters beyond ASCII included, it keeps as written.
-constexpr qsizetype longestName = 32;
+// The longest node name the map reader keeps whole; it cuts longer ones. Any other name, blanks
+// and letters beyond ASCII included, it keeps as written.
+constexpr qsizetype longestName = MapConstants::maximumNameLength;
 } // namespace
 
 EditOperations::EditOperations(MainWindow *window, MapGraphicsScene *scene, TSModel *document,

@@ -6,11 +6,39 @@ QString LeftOutItemsMessage::text(const TSModel::LeftOut &leftOut, const QString
                                   bool merge)
 {
     QStringList lines;
-    // Outside a merge also the line for a reading that counted nothing, which only a reader's
-    // own refusal can cause: the box must still say something.
-    if (!merge && (leftOut.items > 0 || (leftOut.repeatedGroupIds == 0 && !leftOut.pathCut))) {
-        lines << tr("Some items in \"%1\" repeated another item's EUID or serial number and were "
-                    "left out.").arg(file);
+    // In a merge the open map's nodes win over the file's of the same EUID, as they always do.
+    if (!merge && leftOut.repeatedEuids == 1) {
+        lines << tr("A node in \"%1\" repeated the EUID of a node before it and was left out.")
+                     .arg(file);
+    } else if (!merge && leftOut.repeatedEuids > 1) {
+        lines << tr("%1 nodes in \"%2\" repeated the EUID of a node before them and were left "
+                    "out.")
+                     .arg(QString::number(leftOut.repeatedEuids), file);
+    }
+    if (leftOut.gatewayNames == 1) {
+        lines << tr("A gateway in \"%1\" was left out: no unique name could be made from its "
+                    "name.")
+                     .arg(file);
+    } else if (leftOut.gatewayNames > 1) {
+        lines << tr("%1 gateways in \"%2\" were left out: no unique names could be made from "
+                    "their names.")
+                     .arg(QString::number(leftOut.gatewayNames), file);
+    }
+    if (leftOut.repeatedImageIds == 1) {
+        lines << tr("A background image in \"%1\" repeated the id of an image before it and "
+                    "was left out.")
+                     .arg(file);
+    } else if (leftOut.repeatedImageIds > 1) {
+        lines << tr("%1 background images in \"%2\" repeated the id of an image before them "
+                    "and were left out.")
+                     .arg(QString::number(leftOut.repeatedImageIds), file);
+    }
+    if (leftOut.repeatedRootGroups == 1) {
+        lines << tr("A second root group in \"%1\" was left out; the first one was kept.")
+                     .arg(file);
+    } else if (leftOut.repeatedRootGroups > 1) {
+        lines << tr("%1 more root groups in \"%2\" were left out; the first one was kept.")
+                     .arg(QString::number(leftOut.repeatedRootGroups), file);
     }
     if (leftOut.repeatedGroupIds == 1) {
         lines << tr("A group in \"%1\" repeated the id of a group before it and was left out; "
@@ -24,5 +52,9 @@ QString LeftOutItemsMessage::text(const TSModel::LeftOut &leftOut, const QString
         lines << tr("The path in \"%1\" has more than %2 points; the points after the first %2 "
                     "were left out.").arg(file, QString::number(TSModel::maxPathPoints));
     }
+    // Status 5 with nothing counted comes only from an item reader's own refusal; outside a
+    // merge the box must still say something.
+    if (lines.isEmpty() && !merge)
+        lines << tr("Some items in \"%1\" were left out.").arg(file);
     return lines.join(QLatin1Char('\n'));
 }

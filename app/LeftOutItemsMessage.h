@@ -12,8 +12,9 @@ class LeftOutItemsMessage
     Q_DECLARE_TR_FUNCTIONS(LeftOutItemsMessage)
 
 public:
-    // Empty when there is nothing to tell. A merge takes the open map's items over the file's
-    // repeated ones, as it always does, without a word; a path cut short is told there too.
+    // Empty when there is nothing to tell. Each kind of item left out gets a line of its own,
+    // with how many. A merge takes the open map's nodes over the file's of the same EUID, as it
+    // always does, without a word; every other kind is told there too.
     static QString text(const TSModel::LeftOut &leftOut, const QString &file, bool merge);
 
     LeftOutItemsMessage() = delete;

@@ -711,8 +711,9 @@ bool MainWindow::loadMap(const QString &path, bool merge)
             action->setEnabled(false);
         m_undoStack->clear();
     }
-    // A merge lets the open map's floor plan go only once the other file is accepted: a refused
-    // merge must leave the map, its floor plan, its undo history and its autosave file alone.
+    // A merge lets the open map's floor plan go only once the other file is accepted, and only
+    // for a picture of that file's own: a refused merge must leave the map, its floor plan, its
+    // undo history and its autosave file alone, and a map without a picture takes nothing away.
     TSModel::TSOpenStatus status = readMapFile(loadFile, merge);
 
     // An autosave file that cannot be read must not keep the user from the map itself, nor be

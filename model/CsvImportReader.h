@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstallCode.h"
+#include "MapConstants.h"
 
 #include <QList>
 #include <QString>
@@ -34,7 +35,7 @@ public:
     static constexpr double coordinateLimitY = 100.0 * sceneHeight;
 
     // A name is cut to this many characters.
-    static constexpr qsizetype maximumNameLength = 32;
+    static constexpr qsizetype maximumNameLength = MapConstants::maximumNameLength;
 
     // One line of the file: its text without the line end, the number of the file's line it
     // starts on, counted from 1 (a quoted line break makes one line span two), and what it is.

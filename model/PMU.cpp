@@ -3,6 +3,7 @@
 #include "FixtureMarkerStock.h"
 #include "InstallCode.h"
 #include "LogRecord.h"
+#include "MapConstants.h"
 #include "MapItemFixture.h"
 #include "NumberText.h"
 #include "XmlElementSink.h"
@@ -11,8 +12,6 @@
 #include <cmath>
 
 namespace {
-constexpr qsizetype maximumNameLength = 32;
-
 // A coordinate from a file. Qt reads "nan" and "inf" as numbers; a position that is no finite
 // number counts as not a number and leaves the coordinate at 0.
 double coordinateFromText(const QString &text)
@@ -120,12 +119,7 @@ TSModel::TSOpenStatus PMU::fromDomElementWorker(TSModel *document, int, bool)
         return TSModel::OpenItemsSkipped;
     }
 
-    m_name = takeAttribute(QStringLiteral("name"));
-    if (m_name.size() > maximumNameLength) {
-        // Never keep half of a character that needs two UTF-16 units.
-        const bool splitsPair = m_name.at(maximumNameLength - 1).isHighSurrogate();
-        m_name.truncate(splitsPair ? maximumNameLength - 1 : maximumNameLength);
-    }
+    m_name = MapConstants::cutName(takeAttribute(QStringLiteral("name")));
     m_deviceType = takeAttribute(QStringLiteral("device_type"));
     m_deviceAttributes = takeAttribute(QStringLiteral("device_attributes"));
 

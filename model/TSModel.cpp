@@ -516,7 +516,8 @@ private:
     // False when a value is not a number, which ends the reading.
     bool readPath(QStringView points);
 
-    void noteFailure(TSOpenStatus status);
+    // leftOutOfKind: the count of the reader's one cause of leaving an item out.
+    void noteFailure(TSOpenStatus status, qsizetype *leftOutOfKind = nullptr);
 
     TSModel *m_document;
     LeftOut m_leftOut;
@@ -528,6 +529,8 @@ private:
     bool m_unknown = false;
     bool m_stopped = false;
     bool m_handedOver = false;
+    // Outside a merge: the file gave a root group already.
+    bool m_rootRead = false;
     SharedValues m_sharedValues;
     // The nodes read take their markers from it.
     FixtureMarkerStock m_markerStock;
@@ -578,13 +581,15 @@ TSModel::MapReader::~MapReader()
         m_document->m_staging.reset();
 }
 
-void TSModel::MapReader::noteFailure(TSOpenStatus status)
+void TSModel::MapReader::noteFailure(TSOpenStatus status, qsizetype *leftOutOfKind)
 {
     if (status == OpenErrors) {
         m_error = true;
     } else if (status == OpenItemsSkipped) {
         m_skipped = true;
-        ++m_leftOut.items;
+        // Each reader leaves an item out for one cause only; the user is told it by name.
+        if (leftOutOfKind)
+            ++*leftOutOfKind;
     }
 }
 
@@ -674,7 +679,7 @@ void TSModel::MapReader::readPMU(QList<KSItem::Attribute> attributes, QString te
     if (status != OpenSuccess) {
         LOG(100) << "Skipping pmu";
         delete node;
-        noteFailure(status);
+        noteFailure(status, &m_leftOut.repeatedEuids);
         return;
     }
     LOG(900) << "Adding PMU: " << node->m_name;
@@ -690,7 +695,7 @@ void TSModel::MapReader::readGateway(QList<KSItem::Attribute> attributes, QStrin
     if (status != OpenSuccess) {
         LOG(100) << "Skipping gateway";
         delete gateway;
-        noteFailure(status);
+        noteFailure(status, &m_leftOut.gatewayNames);
         return;
     }
     LOG(300) << "Adding Gateway" << hexText(gateway->m_serialNumber, 8);
@@ -723,7 +728,7 @@ void TSModel::MapReader::readBackgroundImage(QList<KSItem::Attribute> attributes
     if (status != OpenSuccess) {
         LOG(100) << "Skipping MapBackgroundImage";
         delete image;
-        noteFailure(status);
+        noteFailure(status, &m_leftOut.repeatedImageIds);
         return;
     }
     LOG(300) << QStringLiteral("Adding MapBackgroundImage %1").arg(image->id());
@@ -747,6 +752,20 @@ void TSModel::MapReader::readGroup(QList<KSItem::Attribute> attributes, QString 
         m_skipped = true;
         ++m_leftOut.repeatedGroupIds;
         return;
+    }
+    if (status == OpenGroupExists && !m_merge && group->id() == 0) {
+        // The file's first root group takes the place of the one a reading starts with; a later
+        // one would throw that away, its name with it, and could name a parent of its own: a
+        // loop at the top of the tree once the map is saved.
+        if (m_rootRead) {
+            LOG(100) << "Root group already read, skipping group" << group->name()
+                     << hexText(group->parentId(), 4);
+            delete group;
+            m_skipped = true;
+            ++m_leftOut.repeatedRootGroups;
+            return;
+        }
+        m_rootRead = true;
     }
     Group *replaced = nullptr;
     if (status == OpenGroupExists) {
@@ -877,9 +896,17 @@ void TSModel::MapReader::handOver()
     m_staging = nullptr;
     TSModel *d = m_document;
 
+    // A merge lets the map's floor plan go only for a picture of the file's own. A file without
+    // one still holds the placeholder every map file has; taking that would throw away the
+    // picture, its scale and its opacity for nothing, so it gives way to the map's images.
+    const bool bringsPicture =
+        std::any_of(staging->images.cbegin(), staging->images.cend(),
+                    [](const MapBackgroundImage *image) { return image->hasImageData(); });
+    const bool keepsDocumentImages =
+        m_merge && (!staging->hidesDocumentImages || !bringsPicture);
     if (!m_merge)
         d->clearMap();
-    else if (staging->hidesDocumentImages)
+    else if (!keepsDocumentImages)
         d->clearBackgroundImages();
 
     d->m_fileVersion = m_version;
@@ -962,7 +989,12 @@ void TSModel::MapReader::handOver()
     const QList<UnknownItem *> unknownItems = std::exchange(staging->unknownItems, {});
     d->m_unknownItems.append(unknownItems);
 
-    const QList<MapBackgroundImage *> images = std::exchange(staging->images, {});
+    // A merge that keeps the map's floor plan leaves the file's placeholders to the staging,
+    // which deletes them: the map goes on with its one image, not a picture and a placeholder.
+    const bool dropsPlaceholders = m_merge && staging->hidesDocumentImages && !bringsPicture
+                                   && !d->m_backgroundImages.isEmpty();
+    const QList<MapBackgroundImage *> images =
+        dropsPlaceholders ? QList<MapBackgroundImage *>() : std::exchange(staging->images, {});
     for (MapBackgroundImage *image : images) {
         d->m_backgroundImages.append(image);
         d->m_backgroundImageIndex.append(image->id(), image);

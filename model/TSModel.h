@@ -266,7 +266,8 @@ public:
     // status tells what went wrong; a file that cannot be read (1) or is not a map file (2)
     // leaves the open map as it was, and so does a merge of a future version (3). Once the file
     // could be read, the root group exists whatever the status. With replaceBackground a merge
-    // lets go of the open map's background images, but only once the file is accepted.
+    // lets go of the open map's background images, but only once the file is accepted and only
+    // for a picture the file brings; a file without one leaves the map's floor plan as it was.
     TSOpenStatus open(const QString &path, bool merge, bool replaceBackground = false);
     TSOpenStatus parseMapDocument(const QDomDocument &document, bool merge,
                                   bool replaceBackground = false);
@@ -278,11 +279,16 @@ public:
     // naming it to the user: a map saved after it no longer holds these.
     struct LeftOut
     {
-        // Items refused by their reader: a repeated EUID or image id, a gateway name that could
-        // not be made unique.
-        qsizetype items = 0;
+        // Nodes with a (non-zero) EUID of a node before them.
+        qsizetype repeatedEuids = 0;
+        // Gateways whose name could not be made unique.
+        qsizetype gatewayNames = 0;
+        // Background images with the id of an image before them.
+        qsizetype repeatedImageIds = 0;
         // Outside a merge, groups with the id of a group read before them from the same file.
         qsizetype repeatedGroupIds = 0;
+        // Outside a merge, root groups (id 0) after the first of the same file.
+        qsizetype repeatedRootGroups = 0;
         // The path held more than maxPathPoints points; those beyond were left out.
         bool pathCut = false;
     };

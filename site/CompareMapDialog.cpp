@@ -11,6 +11,7 @@
 #include "model/GroupTree.h"
 #include "model/LogRecord.h"
 #include "model/MapBackgroundImage.h"
+#include "model/MapConstants.h"
 #include "model/MapItemFixture.h"
 #include "model/MapItemGateway.h"
 #include "model/PMU.h"
@@ -432,7 +433,11 @@ QString CompareMapDialog::freeNodeName(const QString &name)
     if (!m_nodeNameCounts.contains(TSModel::nameKey(name)))
         return name;
     for (int number = 1; number <= 999; ++number) {
-        const QString candidate = QStringLiteral("%1 %2").arg(name).arg(number);
+        // The map file keeps only so many characters of a name: the number must fit within
+        // them, or the reader would cut it off and two nodes would share a name again.
+        const QString suffix = QStringLiteral(" %1").arg(number);
+        const QString candidate =
+            MapConstants::cutName(name, MapConstants::maximumNameLength - suffix.size()) + suffix;
         if (!m_nodeNameCounts.contains(TSModel::nameKey(candidate)))
             return candidate;
     }

@@ -98,7 +98,8 @@ private:
     void forgetNodeName(const QString &name);
     void noteNodeName(const QString &name);
     // A name no other node of the open map carries: the name itself, or else the name followed
-    // by the first number from 1 to 999 that makes it free. Empty when all are taken.
+    // by the first number from 1 to 999 that makes it free, the name shortened before the
+    // number as far as the map file needs to keep it whole. Empty when all are taken.
     QString freeNodeName(const QString &name);
     // The same for gateways, numbered as the map reader makes repeated gateway names unique;
     // empty when no number is left. The gateway itself does not count.

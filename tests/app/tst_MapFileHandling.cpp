@@ -7,6 +7,7 @@
 #include "canvas/MoveItemCommand.h"
 #include "model/Gateway.h"
 #include "model/Group.h"
+#include "model/MapBackgroundImage.h"
 #include "model/MapItemCrosshair.h"
 #include "model/PMU.h"
 #include "support/ModalAnswerer.h"
@@ -285,7 +286,7 @@ private Q_SLOTS:
         // before a save makes that for good.
         QTest::newRow("items skipped") << mapFileFixture(QStringLiteral("duplicate-euid.mapz"))
                                        << QStringLiteral("Items Left Out")
-                                       << QStringLiteral("Some items in \"%1\" repeated another item's EUID or serial number and were left out.")
+                                       << QStringLiteral("A node in \"%1\" repeated the EUID of a node before it and was left out.")
                                        << false;
         // A group repeats the id of one before it: the map opens with the first.
         QTest::newRow("group id repeated") << mapFileFixture(QStringLiteral("repeated-group-id.mapz"))
@@ -352,7 +353,7 @@ private Q_SLOTS:
         QCOMPARE(titles(answerer), QStringList{QStringLiteral("Items Left Out")});
         QCOMPARE(answerer.seen().value(0).text.split(QLatin1Char('\n')),
                  QStringList({
-                     QStringLiteral("Some items in \"%1\" repeated another item's EUID or serial number and were left out.").arg(path),
+                     QStringLiteral("A node in \"%1\" repeated the EUID of a node before it and was left out.").arg(path),
                      QStringLiteral("2 groups in \"%1\" repeated the id of a group before them and were left out; the nodes with those ids stay in the first group of each id.").arg(path),
                      QStringLiteral("The path in \"%1\" has more than 10000 points; the points after the first 10000 were left out.").arg(path),
                  }));
@@ -382,6 +383,70 @@ private Q_SLOTS:
                  QStringLiteral("The path in \"%1\" has more than 10000 points; the points after the first 10000 were left out.").arg(other));
         QCOMPARE(document()->pmus().size(), qsizetype(1));
         QCOMPARE(document()->pathPoints().size(), TSModel::maxPathPoints);
+    }
+
+    // The box names each kind of item a reading left out, and how many of that kind; in a merge
+    // only the nodes whose EUID the open map holds go without a word.
+    void leftOutBoxNamesEachKind_data()
+    {
+        QTest::addColumn<QByteArray>("items"); // the file's elements besides the root group
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QStringList>("lines");
+        const QByteArray node = " <PMU euid=\"1\" install_code=\"0\" gateway=\"0\" name=\"Lamp\"/>\n";
+        const QByteArray gateway = " <Gateway sn=\"0000BEEF\" name=\"Hall #2147483647\" network=\"ZB03\"/>\n";
+        const QByteArray image = " <MapBackgroundImage id=\"7\" name=\"\" mapbounds=\"0,0,24,24\"/>\n";
+        const QByteArray secondRoot = " <Group id=\"0001\" parent_id=\"0000\" name=\"Hall\"/>\n"
+                                      " <Group id=\"0000\" parent_id=\"0001\" name=\"Second Root\"/>\n";
+        QTest::newRow("repeated EUID") << node + node << false
+            << QStringList{"A node in \"%1\" repeated the EUID of a node before it and was left out."};
+        QTest::newRow("repeated EUIDs") << node + node + node << false
+            << QStringList{"2 nodes in \"%1\" repeated the EUID of a node before them and were left out."};
+        // Numbering cannot go beyond the largest number: no name is left for the second gateway.
+        QTest::newRow("gateway name") << gateway + gateway << false
+            << QStringList{"A gateway in \"%1\" was left out: no unique name could be made from its name."};
+        QTest::newRow("gateway names") << gateway + gateway + gateway << false
+            << QStringList{"2 gateways in \"%1\" were left out: no unique names could be made from their names."};
+        QTest::newRow("repeated image id") << image + image << false
+            << QStringList{"A background image in \"%1\" repeated the id of an image before it and was left out."};
+        QTest::newRow("repeated root group") << secondRoot << false
+            << QStringList{"A second root group in \"%1\" was left out; the first one was kept."};
+        QTest::newRow("repeated root groups") << secondRoot + secondRoot.mid(secondRoot.indexOf("\n") + 1) << false
+            << QStringList{"2 more root groups in \"%1\" were left out; the first one was kept."};
+        QTest::newRow("every kind, each once") << node + node + gateway + gateway + image + image + secondRoot << false
+            << QStringList{"A node in \"%1\" repeated the EUID of a node before it and was left out.",
+                           "A gateway in \"%1\" was left out: no unique name could be made from its name.",
+                           "A background image in \"%1\" repeated the id of an image before it and was left out.",
+                           "A second root group in \"%1\" was left out; the first one was kept."};
+        // Merged, a gateway that cannot be named still goes missing and is told.
+        QTest::newRow("merged, gateway name") << gateway + gateway << true
+            << QStringList{"A gateway in \"%1\" was left out: no unique name could be made from its name."};
+    }
+    void leftOutBoxNamesEachKind()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(bool, merge);
+        QFETCH(QStringList, lines);
+        const QString path = m_dir->filePath(QStringLiteral("left-out.mapz"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE OBOB>\n<OBOB version=\"14\">\n"
+                   " <Group id=\"0000\" parent_id=\"0000\" name=\"Root Group\"/>\n"
+                   + items + "</OBOB>\n");
+        file.close();
+
+        if (merge)
+            openNamed(copyIn(siteMap(), QStringLiteral("site.mapz")));
+        else
+            m_window->resetWindow();
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Ok);
+        QVERIFY(m_window->loadMap(path, merge));
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Items Left Out")});
+        QStringList expected;
+        for (const QString &line : std::as_const(lines))
+            expected << line.arg(path);
+        QCOMPARE(answerer.seen().value(0).text.split(QLatin1Char('\n')), expected);
     }
 
     // Merged, a file with repeated keys is taken silently: the open map's items win, as they
@@ -917,13 +982,30 @@ private Q_SLOTS:
         QVERIFY(scene()->getBackgroundItem());
     }
 
-    // An accepted merge lets the floor plan and the undo history go, and writes the autosave.
-    void acceptedMergeReplacesFloorPlanAndHistory()
+    // An accepted merge lets the undo history go and writes the autosave. The floor plan goes
+    // only for a picture the other map brings; a map without one (with the placeholder a saved
+    // map holds, or with no image element at all) leaves the picture, its scale and opacity and
+    // the four commands that work on it as they were.
+    void acceptedMergeAndTheFloorPlan_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("picture"); // the floor plan's name after the merge
+        QTest::addColumn<QString>("scale");   // as the autosave holds it
+        QTest::newRow("placeholder only") << "gateway-without-picture.mapz" << "floor plan" << "3";
+        QTest::newRow("no image element") << "one-gateway.mapz" << "floor plan" << "3";
+        QTest::newRow("a picture of its own") << "gateway-with-picture.mapz" << "annex" << "2";
+    }
+    void acceptedMergeAndTheFloorPlan()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, picture);
+        QFETCH(QString, scale);
         const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
-        const QString other = copyIn(fixture(QStringLiteral("one-gateway.mapz")), QStringLiteral("other.mapz"));
+        const QString other = copyIn(fixture(file), QStringLiteral("other.mapz"));
         openNamed(site);
         QVERIFY(scene()->getBackgroundItem());
+        document()->setBackgroundScale(3.0);
+        document()->setBackgroundOpacity(0.25);
         MapItem *marker = document()->pmus().first()->marker();
         m_window->findChild<QUndoStack *>()->push(
             new MoveItemCommand(marker, marker->pos() + QPointF(16, 16), marker->pos()));
@@ -933,10 +1015,23 @@ private Q_SLOTS:
         answerer.answerWith(chooseFile(other));
         m_window->on_actionMerge_triggered();
         QVERIFY(answerer.waitUntilAnswered());
-        QVERIFY(!scene()->getBackgroundItem());
         QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 0);
-        QVERIFY(fileBytes(MainWindow::autoSaveFileName(site)).contains("<Gateway "));
         QVERIFY(m_window->isWindowModified());
+        QCOMPARE(document()->gateways().size(), siteGateways + 1);
+
+        QVERIFY(scene()->getBackgroundItem());
+        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
+        const MapBackgroundImage *image = document()->backgroundImages().first();
+        QCOMPARE(image->name(), picture);
+        QVERIFY(image->hasImageData());
+        QCOMPARE(image->scale(), scale.toDouble());
+        for (const char *name : {"actionSetBackgroundScale", "actionSetBackgroundTransparency",
+                                 "actionClearBackgroundImage", "actionExportBackgroundImage"})
+            QVERIFY2(action(m_window.get(), QLatin1String(name))->isEnabled(), name);
+        const QByteArray autoSave = fileBytes(MainWindow::autoSaveFileName(site));
+        QVERIFY(autoSave.contains("<Gateway sn=\"0000BEEF\""));
+        QVERIFY(autoSave.contains(QByteArray("name=\"") + picture.toUtf8() + "\""));
+        QVERIFY(autoSave.contains(QByteArray("scale=\"") + scale.toUtf8() + "\""));
     }
 
     // Each finished step of the undo stack (a drag, an alignment, its undo and its redo) writes

@@ -220,6 +220,8 @@ private Q_SLOTS:
             << "groups-replaced.mapz" << false << 5 << Counts{0, 0, 3, 0, 0, 0, 0};
         QTest::newRow("repeated group id left out")
             << "repeated-group-id.mapz" << false << 5 << Counts{1, 0, 3, 0, 0, 0, 0};
+        QTest::newRow("second root group left out")
+            << "two-root-groups.mapz" << false << 5 << Counts{1, 0, 2, 0, 0, 0, 0};
         QTest::newRow("group errors") << "group-errors.mapz" << false << 4 << Counts{0, 0, 3, 0, 0, 0, 0};
         QTest::newRow("path value not a number ends reading, even in a future version")
             << "path-bad-value.mapz" << false << 4 << Counts{0, 0, 1, 0, 0, 1, 0};
@@ -456,25 +458,57 @@ private Q_SLOTS:
         QCOMPARE(document()->fileVersion(), 14);
     }
 
-    // An accepted merge told to replace the floor plan lets the open map's images go before the
-    // other map's arrive; without that, both are kept.
-    void acceptedMergeReplacesTheBackground()
+    // An accepted merge told to replace the floor plan lets the open map's images go for a
+    // picture the other file brings. A file without one (only the placeholder every saved map
+    // holds) leaves the open map's picture with the scale and opacity the user gave it. Not
+    // told to replace, a merge keeps both.
+    void acceptedMergeAndTheBackground_data()
     {
-        QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
-        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
-        // The open map's image is scaled by 2, the other file's is not.
-        QCOMPARE(document()->backgroundImages().first()->scale(), 2.0);
-        QSignalSpy cleared(document(), &TSModel::signalBackgroundImageCleared);
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("cleared");
+        QTest::addColumn<QStringList>("images"); // name, scale, opacity, whether it has data
         // The file holds one good image ("plan") and two that are refused.
-        QCOMPARE(document()->open(fixture("background-images.mapz"), true, true),
-                 TSModel::OpenErrors);
-        QCOMPARE(cleared.size(), 1);
-        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
-        QCOMPARE(document()->backgroundImages().first()->scale(), 1.0);
+        QTest::newRow("a picture of its own replaces the floor plan")
+            << "background-images.mapz" << true << int(TSModel::OpenErrors) << 1
+            << QStringList({"plan 1 1 data"});
+        QTest::newRow("without a picture the floor plan stays")
+            << "merge-without-picture.mapz" << true << int(TSModel::OpenSuccess) << 0
+            << QStringList({"plan 3 0.25 data"});
+        QTest::newRow("not replacing, both are kept")
+            << "background-images.mapz" << false << int(TSModel::OpenErrors) << 0
+            << QStringList({"plan 3 0.25 data", "plan 1 1 data"});
+    }
+    void acceptedMergeAndTheBackground()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, replace);
+        QFETCH(int, status);
+        QFETCH(int, cleared);
+        QFETCH(QStringList, images);
 
         QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
-        QCOMPARE(document()->open(fixture("background-images.mapz"), true), TSModel::OpenErrors);
-        QCOMPARE(document()->backgroundImages().size(), qsizetype(2));
+        QCOMPARE(document()->backgroundImages().size(), qsizetype(1));
+        // As the user set them; the file read has scale 2 and opacity 0.5.
+        document()->setBackgroundScale(3.0);
+        document()->setBackgroundOpacity(0.25);
+        QSignalSpy clearedSpy(document(), &TSModel::signalBackgroundImageCleared);
+
+        QCOMPARE(int(document()->open(fixture(file), true, replace)), status);
+        QCOMPARE(int(clearedSpy.size()), cleared);
+        QStringList found;
+        for (const MapBackgroundImage *image : document()->backgroundImages()) {
+            found.append(QStringLiteral("%1 %2 %3 %4")
+                             .arg(image->name())
+                             .arg(image->scale())
+                             .arg(image->opacity())
+                             .arg(image->hasImageData() ? "data" : "none"));
+        }
+        QCOMPARE(found, images);
+        // What the next save writes: the floor plan with its settings, and no second image.
+        const QString text = mapText();
+        QCOMPARE(int(text.count(QStringLiteral("<MapBackgroundImage "))), int(images.size()));
     }
 
     void gatewayNamesMadeUnique()
@@ -539,12 +573,39 @@ private Q_SLOTS:
             names.append(QStringLiteral("%1:%2<%3").arg(group->id()).arg(group->name()).arg(group->parentId()));
         QCOMPARE(names, groups);
         QCOMPARE(document()->leftOutByLastRead().repeatedGroupIds, qsizetype(leftOut));
-        QCOMPARE(document()->leftOutByLastRead().items, qsizetype(0));
+        QCOMPARE(document()->leftOutByLastRead().repeatedEuids, qsizetype(0));
+        QCOMPARE(document()->leftOutByLastRead().repeatedRootGroups, qsizetype(0));
         QCOMPARE(document()->groupContainerModel()->rowCount(), int(groups.size()));
         if (!nodeGroup.isEmpty()) {
             QCOMPARE(document()->pmus().size(), qsizetype(1));
             QCOMPARE(document()->getGroupByID(document()->pmus().first()->m_groupId)->name(), nodeGroup);
         }
+    }
+
+    // Only the file's first root group takes the place of the one a reading starts with; a later
+    // one is left out and counted, so neither its name nor its parent reaches the map. Saved, the
+    // root is still its own parent and no loop runs through another group.
+    void secondRootGroupInAFileLeftOut()
+    {
+        const auto groupNames = [] {
+            QStringList names;
+            for (const Group *group : document()->groups())
+                names.append(QStringLiteral("%1:%2<%3").arg(group->id()).arg(group->name()).arg(group->parentId()));
+            return names;
+        };
+        const QStringList expected({"0:Root Group<0", "1:Hall<0"});
+        QCOMPARE(document()->open(fixture("two-root-groups.mapz"), false), TSModel::OpenItemsSkipped);
+        QCOMPARE(groupNames(), expected);
+        QCOMPARE(document()->leftOutByLastRead().repeatedRootGroups, qsizetype(1));
+        QCOMPARE(document()->leftOutByLastRead().repeatedGroupIds, qsizetype(0));
+        QCOMPARE(document()->groupContainerModel()->rowCount(), 2);
+        QCOMPARE(document()->getGroupByID(document()->pmus().first()->m_groupId)->name(),
+                 QStringLiteral("Hall"));
+
+        const QString text = mapText();
+        QVERIFY(!text.contains(QStringLiteral("Second Root")));
+        QCOMPARE(document()->parseMapText(text.toUtf8(), false), TSModel::OpenSuccess);
+        QCOMPARE(groupNames(), expected);
     }
 
     void pathPointsUpToABadValue()

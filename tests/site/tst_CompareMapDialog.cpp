@@ -235,6 +235,8 @@ private Q_SLOTS:
     void apply_data();
     void apply();
     void appliedItemsAreCopies();
+    void renamesFitTheNameLength_data();
+    void renamesFitTheNameLength();
     void patchedImageIsAnnounced();
     void newNodeWithoutItsGroupGoesToTheRoot();
     void sharedKeysAreNeverApplied();
@@ -659,6 +661,91 @@ void TestCompareMapDialog::apply()
              qPrintable(difference));
     QCOMPARE(answerer.seen().size(), boxes.size());
     QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// A taken name gets " N" as it is applied; the map file keeps only 32 characters of a name, so
+// a long name is shortened before the number, never within a character, and the result stays
+// whole and unique when the map is saved and read again. A name with room for the number keeps
+// every character.
+void TestCompareMapDialog::renamesFitTheNameLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("created"); // the new node's name
+    QTest::addColumn<QString>("patched"); // the patched node's name
+
+    const QString a30(30, QLatin1Char('A'));
+    QTest::newRow("30 characters, room for the number") << a30 << a30 + " 1" << a30 + " 2";
+    QTest::newRow("31 characters") << a30 + "B" << a30 + " 1" << a30 + " 2";
+    QTest::newRow("32 characters") << a30 + "BC" << a30 + " 1" << a30 + " 2";
+    // The cut would fall between the two halves of the emoji: the whole emoji goes.
+    const QString b29(29, QLatin1Char('B'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("a pair at the cut") << b29 + emoji + "C" << b29 + " 1" << b29 + " 2";
+    QTest::newRow("short") << "Lamp" << "Lamp 1" << "Lamp 2";
+}
+
+void TestCompareMapDialog::renamesFitTheNameLength()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, created);
+    QFETCH(QString, patched);
+    QVERIFY(name.size() <= 32);
+
+    // The open map has a node of the name and another node; the other map holds the first with
+    // the same name, a new node of the name, and the second node renamed to it.
+    const auto node = [](const char *euid, const QString &nodeName, int x) {
+        QString escaped = nodeName.toHtmlEscaped();
+        return QStringLiteral(" <PMU euid=\"%1\" install_code=\"0\" name=\"%2\" description=\"\" "
+                              "gateway=\"0000ABCD\" group_id=\"0000\" x=\"%3\" y=\"32\"/>\n")
+            .arg(QLatin1String(euid), escaped, QString::number(x));
+    };
+    const auto mapText = [](const QString &nodes) {
+        return QStringLiteral("<!DOCTYPE OBOB>\n<OBOB version=\"14\">\n"
+                              " <Group id=\"0000\" parent_id=\"0000\" name=\"Root Group\"/>\n")
+            + nodes + QStringLiteral("</OBOB>\n");
+    };
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto write = [&folder](const QString &fileName, const QString &text) {
+        QFile file(folder.filePath(fileName));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    const QString openPath = write(QStringLiteral("open.mapz"),
+                                   mapText(node("A1", name, 16) + node("A3", "Other", 48)));
+    const QString otherPath = write(QStringLiteral("other.mapz"),
+                                    mapText(node("A1", name, 16) + node("A2", name, 32)
+                                            + node("A3", name, 48)));
+    QVERIFY(!openPath.isEmpty() && !otherPath.isEmpty());
+
+    const auto open = openMap(openPath);
+    QCOMPARE(open->getPMUByEUID(0xA1)->m_name, name);
+    CompareMapDialog dialog(open.get(), otherPath);
+    dialog.slot_compareToVarnex();
+    dialog.on_check_toolButton_pressed();
+    ModalAnswerer answerer;
+    answerer.answer(QDialogButtonBox::Ok);
+    dialog.on_applyVx_pushButton_pressed();
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen().value(0).text,
+             QStringLiteral("VarnexZ was forced to rename 2 fixture(s) because duplicate fixture "
+                            "names are not allowed."));
+
+    QCOMPARE(open->getPMUByEUID(0xA1)->m_name, name);
+    QCOMPARE(open->getPMUByEUID(0xA2)->m_name, created);
+    QCOMPARE(open->getPMUByEUID(0xA3)->m_name, patched);
+
+    // Saved and read again, every name is as it was applied.
+    const QString saved = folder.filePath(QStringLiteral("saved.mapz"));
+    QCOMPARE(open->save(saved), TSModel::SaveSuccess);
+    TSModel reread;
+    QCOMPARE(reread.open(saved, false), TSModel::OpenSuccess);
+    QStringList names;
+    for (const PMU *pmu : reread.pmus())
+        names << pmu->m_name;
+    QCOMPARE(names, QStringList({name, patched, created}));
 }
 
 void TestCompareMapDialog::appliedItemsAreCopies()

@@ -106,7 +106,7 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
 
     if (!m_selection.isEmpty())
         showEditedValues();
-    m_attributesSeen = ui->deviceAttributes_comboBox->checkedItemsText();
+    m_attributesShown = ui->deviceAttributes_comboBox->checkedItemsText();
     connect(ui->gateway_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGatewayChosen);
     connect(ui->group_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGroupChosen);
     connect(ui->deviceType_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteTypeChosen);
@@ -302,17 +302,41 @@ void AddFixturesDialog::noteTypeChosen()
 {
     m_typeEdited = true;
     // A type of the catalogue has just checked its default attributes: the user's change too
-    // when they differ from the checks shown before.
+    // when they differ from the checks shown.
     noteAttributesChosen();
 }
 
 void AddFixturesDialog::noteAttributesChosen()
 {
+    m_attributesTouched = true;
+}
+
+bool AddFixturesDialog::attributesEdited() const
+{
     // Choosing the summary line, or an entry twice, leaves the attributes as they were.
-    const QString checked = ui->deviceAttributes_comboBox->checkedItemsText();
-    if (checked != m_attributesSeen)
-        m_attributesEdited = true;
-    m_attributesSeen = checked;
+    return m_attributesTouched
+           && ui->deviceAttributes_comboBox->checkedItemsText() != m_attributesShown;
+}
+
+QString AddFixturesDialog::attributesToStore(const PMU *node, const QString &checked,
+                                             const QString &deviceType) const
+{
+    // A node of another type takes the checks alone: what the catalogue lacks belonged to the
+    // old type.
+    const bool typeStays = !m_typeEdited || deviceType.isEmpty() || deviceType == node->m_deviceType;
+    if (!typeStays)
+        return checked;
+    // Attributes from a newer catalogue or another tool have no entry in the box: the user can
+    // neither see nor uncheck them, so they stay.
+    QStringList attributes;
+    if (!checked.isEmpty())
+        attributes.append(checked);
+    for (const QString &part : node->m_deviceAttributes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString attribute = part.trimmed();
+        if (!attribute.isEmpty() && !deviceAttributes.contains(attribute))
+            attributes.append(attribute);
+    }
+    return attributes.join(QStringLiteral(", "));
 }
 
 bool AddFixturesDialog::checkFields()
@@ -365,7 +389,15 @@ bool AddFixturesDialog::checkFields()
         ui->status_label->setText(tr("Please enter a name for the node"));
         return false;
     }
-    if (attributes.isEmpty() && ui->deviceType_comboBox->currentText() != typeWithoutAttributes) {
+    // Only a node that OK leaves without attributes is asked about: an edit that keeps the
+    // node's own attributes, whatever the box shows for them, asks nothing.
+    const bool leftWithout = m_editingOne
+                                 ? attributesEdited()
+                                       && attributesToStore(m_editedNode, attributes,
+                                                            ui->deviceType_comboBox->currentText())
+                                              .isEmpty()
+                                 : attributes.isEmpty();
+    if (leftWithout && ui->deviceType_comboBox->currentText() != typeWithoutAttributes) {
         QMessageBox box(QMessageBox::Warning, tr("No Attributes"),
                         tr("This node has NO attributes. Are you sure you want to leave it that way?"),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -438,10 +470,11 @@ void AddFixturesDialog::finish()
         m_model->setPMUEUID(node, euid);
         node->m_installCode = installCode;
         node->m_description = description;
+        // Before the type is set: the node's own type decides what of its attributes stays.
+        if (attributesEdited())
+            node->m_deviceAttributes = attributesToStore(node, attributes, deviceType);
         if (m_typeEdited && typeChosen)
             node->m_deviceType = deviceType;
-        if (m_attributesEdited)
-            node->m_deviceAttributes = attributes;
         if (m_gatewayEdited && gatewaySN != 0)
             node->m_gatewaySN = gatewaySN;
         if (m_groupEdited && groupChosen)
@@ -451,15 +484,17 @@ void AddFixturesDialog::finish()
         return;
     }
 
+    const bool attributesChanged = attributesEdited();
     for (PMU *node : std::as_const(m_selection)) {
         if (m_gatewayEdited && gatewaySN != 0)
             node->m_gatewaySN = gatewaySN;
         if (m_groupEdited && groupChosen)
             node->m_groupId = groupId;
+        // Before the type is set: the node's own type decides what of its attributes stays.
+        if (attributesChanged && !attributes.isEmpty())
+            node->m_deviceAttributes = attributesToStore(node, attributes, deviceType);
         if (m_typeEdited && typeChosen)
             node->m_deviceType = deviceType;
-        if (m_attributesEdited && !attributes.isEmpty())
-            node->m_deviceAttributes = attributes;
     }
     accept();
     setStatus(QString());

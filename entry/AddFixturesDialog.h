@@ -72,6 +72,10 @@ private:
     void noteGroupChosen();
     void noteTypeChosen();
     void noteAttributesChosen();
+    bool attributesEdited() const;
+    // What an edit stores as the node's attributes: the checks, followed by the node's own
+    // attributes that the box cannot show, as long as the node keeps its type.
+    QString attributesToStore(const PMU *node, const QString &checked, const QString &deviceType) const;
     void fillAttributeCombo();
     void fillGroupCombo();
     void fillGatewayCombo();
@@ -88,13 +92,15 @@ private:
     QPointF m_insertionPoint;
     QString m_lastName;
     bool m_changed = false;
-    // What the user changed in this run (edit modes write only these), and the attributes
-    // checked when the user last acted on the type or attribute box, or when the form was filled.
+    // What the user changed in this run (edit modes write only these). The attributes count as
+    // changed only when the user acted on the type or attribute box and the checks at OK differ
+    // from those the form showed once it was filled: checking a box and unchecking it again
+    // changes nothing.
     bool m_gatewayEdited = false;
     bool m_groupEdited = false;
     bool m_typeEdited = false;
-    bool m_attributesEdited = false;
-    QString m_attributesSeen;
+    bool m_attributesTouched = false;
+    QString m_attributesShown;
     CameraDialog *m_cameraDialog = nullptr;
     CaptureSound *m_captureSound = nullptr;
 };

@@ -60,6 +60,16 @@ CheckableComboBox *attributeBox(const QWidget *dialog)
 {
     return child<CheckableComboBox>(dialog, "deviceAttributes_comboBox");
 }
+
+// Checks or unchecks the attribute as a user does, from the box's opened list.
+void pickAttribute(const QWidget *dialog, const QString &attribute)
+{
+    CheckableComboBox *box = attributeBox(dialog);
+    int index = box->findText(attribute);
+    if (index < 0)
+        index = box->findText(CheckableComboBox::checkMark() + attribute);
+    pick(box, index);
+}
 } // namespace
 
 class TestAddFixturesDialog : public QObject
@@ -577,7 +587,7 @@ private Q_SLOTS:
                               << QStringList{"0", "1A2B3C4D", "Keypad TWB-HKP-LM", "PushButtons"};
         QTest::newRow("attribute") << "deviceAttributes_comboBox" << "ContactInput"
                                    << QStringList{"5", "0", ledPanel, "ContactInput"}
-                                   << QStringList{"0", "1A2B3C4D", "Future Dimmer (FD-9)", "ContactInput"};
+                                   << QStringList{"0", "1A2B3C4D", "Future Dimmer (FD-9)", "ContactInput, Sparkle"};
         QTest::newRow("the attributes' summary") << "deviceAttributes_comboBox" << "<0 attributes selected>"
                                                  << first << second;
     }
@@ -623,7 +633,7 @@ private Q_SLOTS:
                                                         << future << "Dimmable, Sparkle";
         QTest::newRow("another type") << "deviceType_comboBox" << ledPanel << ledPanel << "Dimmable, MainsPowered";
         QTest::newRow("an attribute checked") << "deviceAttributes_comboBox" << "PushButtons"
-                                              << future << "Dimmable, PushButtons";
+                                              << future << "Dimmable, PushButtons, Sparkle";
     }
     void editOneKeepsWhatTheCatalogueLacks()
     {
@@ -647,6 +657,104 @@ private Q_SLOTS:
         QCOMPARE(node->m_deviceAttributes, attributes);
         QCOMPARE(node->m_groupId, quint16(5));
         QCOMPARE(node->m_installCode, otherCode);
+    }
+
+    // One node: the attributes change only when the checks at OK differ from those shown, and
+    // then the node's attributes that the box cannot show stay beside the checks. The question
+    // comes only when OK would leave the node without attributes.
+    void editOneAttributeChecks_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<QString>("stored");
+        const int ok = QDialogButtonBox::Ok;
+        const int cancel = QDialogButtonBox::Cancel;
+        const QString bareRelay = QStringLiteral("Bare Relay (BR-1)");
+        QTest::newRow("checked and unchecked beside an unknown one")
+            << ledPanel << "Dimmable, Sparkle" << QStringList{"PushButtons", "PushButtons"} << 0 << "Dimmable, Sparkle";
+        QTest::newRow("checked and unchecked, only an unknown one")
+            << ledPanel << "Sparkle" << QStringList{"PushButtons", "PushButtons"} << 0 << "Sparkle";
+        QTest::newRow("unchecked and checked again")
+            << ledPanel << "Dimmable, MainsPowered, LegacyFlag" << QStringList{"Dimmable", "Dimmable"} << 0
+            << "Dimmable, MainsPowered, LegacyFlag";
+        QTest::newRow("untouched, only an unknown one") << ledPanel << "Sparkle" << QStringList{} << 0 << "Sparkle";
+        QTest::newRow("untouched, none") << bareRelay << "" << QStringList{} << 0 << "";
+        QTest::newRow("checked beside an unknown one")
+            << ledPanel << "Dimmable, MainsPowered, LegacyFlag" << QStringList{"OccupancySensor"} << 0
+            << "Dimmable, OccupancySensor, MainsPowered, LegacyFlag";
+        QTest::newRow("the last known one unchecked beside an unknown one")
+            << ledPanel << "Dimmable, Sparkle" << QStringList{"Dimmable"} << 0 << "Sparkle";
+        QTest::newRow("the last one unchecked, Ok") << ledPanel << "Dimmable" << QStringList{"Dimmable"} << ok << "";
+        QTest::newRow("the last one unchecked, Cancel")
+            << ledPanel << "Dimmable" << QStringList{"Dimmable"} << cancel << "Dimmable";
+    }
+    void editOneAttributeChecks()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, attributes);
+        QFETCH(QStringList, picked);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        node->m_deviceType = type;
+        node->m_deviceAttributes = attributes;
+        bool closed = false;
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
+            for (const QString &attribute : picked)
+                pickAttribute(dialog, attribute);
+            press(dialog, "add_pushButton");
+            closed = !dialog->isVisible();
+        }, [&] {
+            if (answer)
+                window().answerer->answer(QDialogButtonBox::StandardButton(answer));
+        }));
+        QVERIFY(window().waitForAnswers());
+        const QList<ModalAnswerer::Seen> &seen = window().answerer->seen();
+        QCOMPARE(seen.size(), answer ? 2 : 1);
+        if (answer)
+            QCOMPARE(seen.at(1).title, QStringLiteral("No Attributes"));
+        QCOMPARE(closed, answer != QDialogButtonBox::Cancel);
+        QCOMPARE(node->m_deviceAttributes, stored);
+        QCOMPARE(node->m_deviceType, type);
+    }
+
+    // Several nodes: checks that end as shown change nothing; a real change is written to every
+    // node, each keeping the attributes that the box cannot show.
+    void editSeveralAttributeChecks_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("checked and unchecked") << QStringList{"PushButtons", "PushButtons"}
+                                               << "Dimmable" << "MainsPowered, Sparkle";
+        QTest::newRow("one checked") << QStringList{"PushButtons"} << "OccupancySensor, PushButtons"
+                                     << "OccupancySensor, PushButtons, Sparkle";
+    }
+    void editSeveralAttributeChecks()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        // One type: the box shows its defaults for attributes that differ.
+        const QString motionSensor = QStringLiteral("Motion Sensor (qmr-44)");
+        const QList<PMU *> nodes{document()->getPMUByEUID(existingEuid), document()->getPMUByEUID(genericEuid)};
+        nodes[0]->m_deviceType = motionSensor;
+        nodes[0]->m_deviceAttributes = QStringLiteral("Dimmable");
+        nodes[1]->m_deviceType = motionSensor;
+        nodes[1]->m_deviceAttributes = QStringLiteral("MainsPowered, Sparkle");
+        QVERIFY(window().withEditNodes({existingEuid, genericEuid}, [&](QDialog *dialog) {
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("OccupancySensor"));
+            for (const QString &attribute : picked)
+                pickAttribute(dialog, attribute);
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(nodes[0]->m_deviceAttributes, first);
+        QCOMPARE(nodes[1]->m_deviceAttributes, second);
+        QCOMPARE(nodes[1]->m_deviceType, motionSensor);
     }
 
     // The group box lists the root first and the others by name; every gateway is offered;

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QSettings>
+#include <QTimer>
 
 #include <memory>
 
@@ -31,6 +32,8 @@ const QString typeWithoutAttributes = QStringLiteral("SwitchTag C IO 230V (SWT-I
 constexpr qsizetype installCodeDigits = 32;
 constexpr qsizetype fullInstallCodeDigits = 36;
 constexpr int attributesLabelWidth = 500;
+// Scanners type a character every few milliseconds; a person pauses longer between keys.
+constexpr int labelKeysPauseMs = 150;
 
 // The 4 check digits of a full install code are not kept.
 QString withoutCheckDigits(QString code)
@@ -127,6 +130,11 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
     ui->installCode_lineEdit->installEventFilter(this);
     ui->description_plainTextEdit->installEventFilter(this);
     m_captureSound = new CaptureSound(this);
+    m_labelTimer = new QTimer(this);
+    m_labelTimer->setObjectName(QStringLiteral("labelTimer"));
+    m_labelTimer->setSingleShot(true);
+    m_labelTimer->setInterval(labelKeysPauseMs);
+    connect(m_labelTimer, &QTimer::timeout, this, &AddFixturesDialog::takeTypedLabelApart);
 }
 
 AddFixturesDialog::~AddFixturesDialog()
@@ -524,24 +532,36 @@ void AddFixturesDialog::codeScanned(const QString &euidStr, const QString &insta
     ui->name_lineEdit->setFocus();
 }
 
-void AddFixturesDialog::applyLabelText(const QString &text)
+bool AddFixturesDialog::applyLabelText(const QString &text)
 {
     const QString label = text.trimmed();
     if (!labelTaggedProductRegex.match(label).hasMatch())
-        return;
+        return false;
     QString euid;
     QString installCode;
     QString product;
     QString extra;
     if (!InstallCode::parseScannedLabel(label, euid, installCode, product, extra))
-        return;
+        return false;
     ui->euid_lineEdit->setText(euid);
     ui->installCode_lineEdit->setText(installCode);
     ui->name_lineEdit->setFocus();
+    return true;
+}
+
+void AddFixturesDialog::takeTypedLabelApart()
+{
+    m_labelTimer->stop();
+    if (m_typedField)
+        applyLabelText(m_typedField->text());
 }
 
 void AddFixturesDialog::on_euid_lineEdit_textChanged(const QString &text)
 {
+    // The pattern matches a label's beginning: taken apart while keys still arrive, the rest
+    // of the label would land in the field that has the focus next.
+    if (m_labelTimer && m_labelTimer->isActive())
+        return;
     applyLabelText(text);
 }
 
@@ -551,6 +571,8 @@ void AddFixturesDialog::on_installCode_lineEdit_textChanged(const QString &text)
         setLabelColor(ui->status_label, Qt::blue);
         ui->status_label->setText(tr("Note: Using default generic Install Code"));
     }
+    if (m_labelTimer && m_labelTimer->isActive())
+        return;
     applyLabelText(text);
 }
 
@@ -593,9 +615,21 @@ bool AddFixturesDialog::eventFilter(QObject *watched, QEvent *event)
         const bool watchedField = watched == ui->name_lineEdit || watched == ui->euid_lineEdit
                                   || watched == ui->installCode_lineEdit
                                   || watched == ui->description_plainTextEdit;
-        if (watchedField && CameraDialog::isCameraShortcut(static_cast<QKeyEvent *>(event))) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watchedField && CameraDialog::isCameraShortcut(key)) {
             on_cam_pushButton_pressed();
             return true;
+        }
+        const bool codeField = watched == ui->euid_lineEdit || watched == ui->installCode_lineEdit;
+        if (codeField && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // The Enter a scanner sends after a label ends the label, not the dialog.
+            m_labelTimer->stop();
+            if (applyLabelText(static_cast<QLineEdit *>(watched)->text()))
+                return true;
+        } else if (codeField && !key->text().isEmpty()
+                   && !key->modifiers().testFlag(Qt::ControlModifier)) {
+            m_typedField = static_cast<QLineEdit *>(watched);
+            m_labelTimer->start();
         }
     }
     return QDialog::eventFilter(watched, event);

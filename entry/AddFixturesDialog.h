@@ -10,7 +10,9 @@ class CaptureSound;
 class CrosshairSource;
 class PMU;
 class QCloseEvent;
+class QLineEdit;
 class QShowEvent;
+class QTimer;
 class TSModel;
 
 namespace Ui {
@@ -22,6 +24,9 @@ class AddFixturesDialog;
 // that node; several get a common gateway, group, device type and attributes. It changes the
 // document directly; the caller reads hasChanged() afterwards. EUIDs and install codes can be
 // typed, pasted as a whole label text or scanned with the camera dialog it keeps beside itself.
+// A label that a keyboard scanner types key by key into the EUID or install-code field is taken
+// apart once it has arrived: on Enter, or once no key came for a moment (the timer named
+// "labelTimer", restarted by every key).
 //
 // Editing, OK writes the gateway, group, device type and attributes only when the user changed
 // them in this run: what the form shows may stand for nodes that differ, or for a type or
@@ -65,7 +70,9 @@ protected:
 
 private:
     bool checkFields();
-    void applyLabelText(const QString &text);
+    // True when the text held a label, now taken apart into the EUID and install-code fields.
+    bool applyLabelText(const QString &text);
+    void takeTypedLabelApart();
     // Unique ignoring letter case: the map file writes every code in upper case.
     bool isInstallCodeUnique(QString code) const;
     void noteGatewayChosen();
@@ -101,6 +108,9 @@ private:
     bool m_typeEdited = false;
     bool m_attributesTouched = false;
     QString m_attributesShown;
+    // Runs while the keys of a typed label are still arriving, in the field they arrive in.
+    QTimer *m_labelTimer = nullptr;
+    QLineEdit *m_typedField = nullptr;
     CameraDialog *m_cameraDialog = nullptr;
     CaptureSound *m_captureSound = nullptr;
 };

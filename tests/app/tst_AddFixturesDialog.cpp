@@ -12,6 +12,7 @@
 #include "model/MapItemFixture.h"
 #include "support/TestMain.h"
 
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -59,6 +60,13 @@ void chooseType(const QWidget *dialog, const QString &type)
 CheckableComboBox *attributeBox(const QWidget *dialog)
 {
     return child<CheckableComboBox>(dialog, "deviceAttributes_comboBox");
+}
+
+// As a keyboard scanner types: key by key, each into the field that has the focus by then.
+void typeIntoTheFocus(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
 }
 
 // Checks or unchecks the attribute as a user does, from the box's opened list.
@@ -917,6 +925,65 @@ private Q_SLOTS:
                 QCOMPARE(target->text(), label);
                 QCOMPARE(field(dialog, "installCode_lineEdit")->text(), QString());
             }
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // A label typed key by key by a scanner is taken apart only once it has arrived: on the
+    // Enter the scanner sends, or once no key came for a moment. Until then it stays in the
+    // field it is typed into, and none of it reaches another field.
+    void scannerTypedLabels_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<bool>("enter"); // false: the pause after the last key
+        QTest::newRow("EUID, Enter") << "euid_lineEdit" << true;
+        QTest::newRow("EUID, pause") << "euid_lineEdit" << false;
+        QTest::newRow("install code, Enter") << "installCode_lineEdit" << true;
+        QTest::newRow("install code, pause") << "installCode_lineEdit" << false;
+    }
+    void scannerTypedLabels()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(bool, enter);
+        const QString label = QStringLiteral("$A:%1$I:%2%M:7e3d$C:QMR-100$R:01$S:42").arg(euid, fullCode());
+        window().window->show();
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QLineEdit *target = field(dialog, qPrintable(fieldName));
+            target->setFocus();
+            typeIntoTheFocus(label);
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 0008"));
+            QCOMPARE(target->text(), label);
+            auto *timer = dialog->findChild<QTimer *>(QStringLiteral("labelTimer"));
+            QVERIFY(timer);
+            QVERIFY(timer->isActive());
+            if (enter)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), euid);
+            QCOMPARE(field(dialog, "installCode_lineEdit")->text(), fullCode());
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 0008"));
+            QVERIFY(field(dialog, "name_lineEdit")->hasFocus());
+            // The scanner's Enter ended the label, not the dialog: nothing was added.
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(document()->pmus().size(), 2);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // A label pasted with the keyboard has arrived whole: it is taken apart at once.
+    void labelPastedWithTheKeyboard()
+    {
+        window().window->show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("$A:%1$I:%2%M:7e3d$C:QMR-100$R:01").arg(euid, fullCode()));
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            field(dialog, "euid_lineEdit")->setFocus();
+            QTest::keyClick(field(dialog, "euid_lineEdit"), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), euid);
+            QCOMPARE(field(dialog, "installCode_lineEdit")->text(), fullCode());
+            QVERIFY(field(dialog, "name_lineEdit")->hasFocus());
         }));
         QVERIFY(window().waitForAnswers());
     }

@@ -1,5 +1,7 @@
 #include "ProgramDriver.h"
 
+#include "FieldScriptActions.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -285,6 +287,12 @@ bool ProgramDriver::playScript(QWidget *modal)
 
 void ProgramDriver::runScriptAction(QWidget *dialog, const QString &action)
 {
+    QStringList fieldReports;
+    if (FieldScriptActions::run(dialog, action, fieldReports)) {
+        for (const QString &line : std::as_const(fieldReports))
+            report(line);
+        return;
+    }
     const QString verb = action.section(QLatin1Char(' '), 0, 0);
     const QString target = action.section(QLatin1Char(' '), 1, 1);
     const QString text = action.section(QLatin1Char(' '), 2);

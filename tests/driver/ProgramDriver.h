@@ -32,6 +32,7 @@ class QWidget;
 //       clear <line edit object name>
 //       choose <combo box object name> <entry text>   from the opened list, as a user picks
 //       click <push button object name>
+//       scan, key and read: see FieldScriptActions
 //     Each script serves one showing of such a dialog, in the order the rules stand; the last
 //     action should close it.
 // Steps, played in order:

@@ -278,7 +278,7 @@ void AddFixturesDialog::validateAllFields()
 
 bool AddFixturesDialog::isGenericInstallCode(const QString &text)
 {
-    const QString code = text.trimmed();
+    const QString code = InstallCode::withoutBlanks(text);
     if (code.isEmpty())
         return false;
     for (const QChar c : code) {
@@ -352,8 +352,9 @@ bool AddFixturesDialog::checkFields()
     if (m_selection.size() > 1)
         return true;
 
-    const QString euidText = ui->euid_lineEdit->text().trimmed();
-    const QString codeText = ui->installCode_lineEdit->text().trimmed();
+    // Codes typed or pasted as labels print them, in groups, count without the blanks.
+    const QString euidText = InstallCode::withoutBlanks(ui->euid_lineEdit->text());
+    const QString codeText = InstallCode::withoutBlanks(ui->installCode_lineEdit->text());
     const QString installCode = withoutCheckDigits(codeText);
     const QString name = ui->name_lineEdit->text().trimmed();
     const QString attributes = ui->deviceAttributes_comboBox->checkedItemsText();
@@ -422,8 +423,9 @@ void AddFixturesDialog::finish()
         return;
 
     const QString name = ui->name_lineEdit->text().trimmed();
-    const quint64 euid = ui->euid_lineEdit->text().trimmed().toULongLong(nullptr, 16);
-    const QString installCode = withoutCheckDigits(ui->installCode_lineEdit->text().trimmed());
+    const quint64 euid = InstallCode::withoutBlanks(ui->euid_lineEdit->text()).toULongLong(nullptr, 16);
+    const QString installCode =
+        withoutCheckDigits(InstallCode::withoutBlanks(ui->installCode_lineEdit->text()));
     const QString description = ui->description_plainTextEdit->toPlainText().trimmed();
     const bool typeChosen = ui->deviceType_comboBox->currentIndex() >= 0;
     const QString deviceType = typeChosen ? ui->deviceType_comboBox->currentText() : QString();

@@ -47,8 +47,8 @@ public:
     // Set as soon as a store passed the field check, in every mode.
     bool hasChanged() const { return m_changed; }
 
-    // Whether the text, trimmed, is only zeros: the generic install code, which any number of
-    // nodes may share.
+    // Whether the text, blanks aside, is only zeros: the generic install code, which any number
+    // of nodes may share.
     static bool isGenericInstallCode(const QString &text);
 
 public Q_SLOTS:

@@ -41,6 +41,15 @@ QString mistypedFullCode(const QString &digits = code)
     return full;
 }
 
+// As labels print codes: groups of four digits between blanks.
+QString grouped(const QString &digits)
+{
+    QStringList groups;
+    for (qsizetype i = 0; i < digits.size(); i += 4)
+        groups << digits.mid(i, 4);
+    return groups.join(QLatin1Char(' '));
+}
+
 void fill(const QWidget *dialog, const QString &name, const QString &euidText, const QString &codeText)
 {
     field(dialog, "name_lineEdit")->setText(name);
@@ -134,6 +143,13 @@ private Q_SLOTS:
         QTest::newRow("generic 0") << euid << "0" << "Lamp" << "" << black << "0";
         QTest::newRow("generic zeros, shared") << euid << "0000" << "Lamp" << "" << black << "0000";
         QTest::newRow("generic, 36 zeros") << euid << QString(36, QLatin1Char('0')) << "Lamp" << "" << black << QString(32, QLatin1Char('0'));
+        QTest::newRow("code in groups") << euid << grouped(code) << "Lamp" << "" << black << code;
+        QTest::newRow("full code in groups") << euid << grouped(fullCode()) << "Lamp" << "" << black << code;
+        QTest::newRow("full code, tab and blanks") << euid << QString(code + "\t" + InstallCode::checkValue(code) + " ") << "Lamp" << "" << black << code;
+        QTest::newRow("EUID in groups") << grouped(euid) << code << "Lamp" << "" << black << code;
+        QTest::newRow("generic in groups") << euid << "0000 0000" << "Lamp" << "" << black << "00000000";
+        QTest::newRow("mistyped check digit in groups") << euid << grouped(mistypedFullCode()) << "Lamp" << "Checksum Invalid" << red << "";
+        QTest::newRow("stored code in groups") << euid << grouped(otherCode) << "Lamp" << "A node with this Install Code exists" << red << "";
         QTest::newRow("mistyped check digit") << euid << mistypedFullCode() << "Lamp" << "Checksum Invalid" << red << "";
         QTest::newRow("check digits not hexadecimal") << euid << code + "ZZZZ" << "Lamp" << "Invalid Content" << red << "";
         QTest::newRow("stored code in other case") << euid << otherCode.toLower() << "Lamp" << "A node with this Install Code exists" << red << "";
@@ -186,7 +202,7 @@ private Q_SLOTS:
         }
         QCOMPARE(document()->pmus().size(), before + 1);
         const PMU *added = document()->pmus().constLast();
-        QCOMPARE(added->m_euid, euidText.toULongLong(nullptr, 16));
+        QCOMPARE(added->m_euid, QString(euidText).remove(QLatin1Char(' ')).toULongLong(nullptr, 16));
         QCOMPARE(document()->getPMUByEUID(added->m_euid), added);
         QCOMPARE(added->m_installCode, storedCode);
         QCOMPARE(added->m_name, name);

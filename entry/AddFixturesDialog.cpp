@@ -352,7 +352,7 @@ bool AddFixturesDialog::checkFields()
     if (m_selection.size() > 1)
         return true;
 
-    // Codes typed or pasted as labels print them, in groups, count without the blanks.
+    // Codes typed or pasted in groups, as labels print them, count without the blanks.
     const QString euidText = InstallCode::withoutBlanks(ui->euid_lineEdit->text());
     const QString codeText = InstallCode::withoutBlanks(ui->installCode_lineEdit->text());
     const QString installCode = withoutCheckDigits(codeText);

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QSettings>
+#include <QTimer>
 
 #include <memory>
 
@@ -32,6 +33,8 @@ const QString typeWithoutAttributes = QStringLiteral("SwitchTag C IO 230V (SWT-I
 constexpr qsizetype installCodeDigits = 32;
 constexpr qsizetype fullInstallCodeDigits = 36;
 constexpr int attributesLabelWidth = 500;
+// Scanners type a character every few milliseconds; a person pauses longer between keys.
+constexpr int labelKeysPauseMs = 150;
 
 // The 4 check digits of a full install code are not kept.
 QString withoutCheckDigits(QString code)
@@ -108,7 +111,7 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
 
     if (!m_selection.isEmpty())
         showEditedValues();
-    m_attributesSeen = ui->deviceAttributes_comboBox->checkedItemsText();
+    m_attributesShown = ui->deviceAttributes_comboBox->checkedItemsText();
     connect(ui->gateway_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGatewayChosen);
     connect(ui->group_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGroupChosen);
     connect(ui->deviceType_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteTypeChosen);
@@ -129,6 +132,11 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
     ui->installCode_lineEdit->installEventFilter(this);
     ui->description_plainTextEdit->installEventFilter(this);
     m_captureSound = new CaptureSound(this);
+    m_labelTimer = new QTimer(this);
+    m_labelTimer->setObjectName(QStringLiteral("labelTimer"));
+    m_labelTimer->setSingleShot(true);
+    m_labelTimer->setInterval(labelKeysPauseMs);
+    connect(m_labelTimer, &QTimer::timeout, this, &AddFixturesDialog::takeTypedLabelApart);
 }
 
 AddFixturesDialog::~AddFixturesDialog()
@@ -272,7 +280,7 @@ void AddFixturesDialog::validateAllFields()
 
 bool AddFixturesDialog::isGenericInstallCode(const QString &text)
 {
-    const QString code = text.trimmed();
+    const QString code = InstallCode::withoutBlanks(text);
     if (code.isEmpty())
         return false;
     for (const QChar c : code) {
@@ -304,17 +312,41 @@ void AddFixturesDialog::noteTypeChosen()
 {
     m_typeEdited = true;
     // A type of the catalogue has just checked its default attributes: the user's change too
-    // when they differ from the checks shown before.
+    // when they differ from the checks shown.
     noteAttributesChosen();
 }
 
 void AddFixturesDialog::noteAttributesChosen()
 {
+    m_attributesTouched = true;
+}
+
+bool AddFixturesDialog::attributesEdited() const
+{
     // Choosing the summary line, or an entry twice, leaves the attributes as they were.
-    const QString checked = ui->deviceAttributes_comboBox->checkedItemsText();
-    if (checked != m_attributesSeen)
-        m_attributesEdited = true;
-    m_attributesSeen = checked;
+    return m_attributesTouched
+           && ui->deviceAttributes_comboBox->checkedItemsText() != m_attributesShown;
+}
+
+QString AddFixturesDialog::attributesToStore(const PMU *node, const QString &checked,
+                                             const QString &deviceType) const
+{
+    // A node of another type takes the checks alone: what the catalogue lacks belonged to the
+    // old type.
+    const bool typeStays = !m_typeEdited || deviceType.isEmpty() || deviceType == node->m_deviceType;
+    if (!typeStays)
+        return checked;
+    // Attributes from a newer catalogue or another tool have no entry in the box: the user can
+    // neither see nor uncheck them, so they stay.
+    QStringList attributes;
+    if (!checked.isEmpty())
+        attributes.append(checked);
+    for (const QString &part : node->m_deviceAttributes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString attribute = part.trimmed();
+        if (!attribute.isEmpty() && !deviceAttributes.contains(attribute))
+            attributes.append(attribute);
+    }
+    return attributes.join(QStringLiteral(", "));
 }
 
 bool AddFixturesDialog::checkFields()
@@ -322,8 +354,9 @@ bool AddFixturesDialog::checkFields()
     if (m_selection.size() > 1)
         return true;
 
-    const QString euidText = ui->euid_lineEdit->text().trimmed();
-    const QString codeText = ui->installCode_lineEdit->text().trimmed();
+    // Codes typed or pasted in groups, as labels print them, count without the blanks.
+    const QString euidText = InstallCode::withoutBlanks(ui->euid_lineEdit->text());
+    const QString codeText = InstallCode::withoutBlanks(ui->installCode_lineEdit->text());
     const QString installCode = withoutCheckDigits(codeText);
     const QString name = ui->name_lineEdit->text().trimmed();
     const QString attributes = ui->deviceAttributes_comboBox->checkedItemsText();
@@ -367,7 +400,15 @@ bool AddFixturesDialog::checkFields()
         ui->status_label->setText(tr("Please enter a name for the node"));
         return false;
     }
-    if (attributes.isEmpty() && ui->deviceType_comboBox->currentText() != typeWithoutAttributes) {
+    // Only a node that OK leaves without attributes is asked about: an edit that keeps the
+    // node's own attributes, whatever the box shows for them, asks nothing.
+    const bool leftWithout = m_editingOne
+                                 ? attributesEdited()
+                                       && attributesToStore(m_editedNode, attributes,
+                                                            ui->deviceType_comboBox->currentText())
+                                              .isEmpty()
+                                 : attributes.isEmpty();
+    if (leftWithout && ui->deviceType_comboBox->currentText() != typeWithoutAttributes) {
         QMessageBox box(QMessageBox::Warning, tr("No Attributes"),
                         tr("This node has NO attributes. Are you sure you want to leave it that way?"),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -384,8 +425,9 @@ void AddFixturesDialog::finish()
         return;
 
     const QString name = ui->name_lineEdit->text().trimmed();
-    const quint64 euid = ui->euid_lineEdit->text().trimmed().toULongLong(nullptr, 16);
-    const QString installCode = withoutCheckDigits(ui->installCode_lineEdit->text().trimmed());
+    const quint64 euid = InstallCode::withoutBlanks(ui->euid_lineEdit->text()).toULongLong(nullptr, 16);
+    const QString installCode =
+        withoutCheckDigits(InstallCode::withoutBlanks(ui->installCode_lineEdit->text()));
     const QString description = ui->description_plainTextEdit->toPlainText().trimmed();
     const bool typeChosen = ui->deviceType_comboBox->currentIndex() >= 0;
     const QString deviceType = typeChosen ? ui->deviceType_comboBox->currentText() : QString();
@@ -440,10 +482,11 @@ void AddFixturesDialog::finish()
         m_model->setPMUEUID(node, euid);
         node->m_installCode = installCode;
         node->m_description = description;
+        // Before the type is set: the node's own type decides what of its attributes stays.
+        if (attributesEdited())
+            node->m_deviceAttributes = attributesToStore(node, attributes, deviceType);
         if (m_typeEdited && typeChosen)
             node->m_deviceType = deviceType;
-        if (m_attributesEdited)
-            node->m_deviceAttributes = attributes;
         if (m_gatewayEdited && gatewaySN != 0)
             node->m_gatewaySN = gatewaySN;
         if (m_groupEdited && groupChosen)
@@ -453,15 +496,17 @@ void AddFixturesDialog::finish()
         return;
     }
 
+    const bool attributesChanged = attributesEdited();
     for (PMU *node : std::as_const(m_selection)) {
         if (m_gatewayEdited && gatewaySN != 0)
             node->m_gatewaySN = gatewaySN;
         if (m_groupEdited && groupChosen)
             node->m_groupId = groupId;
+        // Before the type is set: the node's own type decides what of its attributes stays.
+        if (attributesChanged && !attributes.isEmpty())
+            node->m_deviceAttributes = attributesToStore(node, attributes, deviceType);
         if (m_typeEdited && typeChosen)
             node->m_deviceType = deviceType;
-        if (m_attributesEdited && !attributes.isEmpty())
-            node->m_deviceAttributes = attributes;
     }
     accept();
     setStatus(QString());
@@ -491,24 +536,36 @@ void AddFixturesDialog::codeScanned(const QString &euidStr, const QString &insta
     ui->name_lineEdit->setFocus();
 }
 
-void AddFixturesDialog::applyLabelText(const QString &text)
+bool AddFixturesDialog::applyLabelText(const QString &text)
 {
     const QString label = text.trimmed();
     if (!labelTaggedProductRegex.match(label).hasMatch())
-        return;
+        return false;
     QString euid;
     QString installCode;
     QString product;
     QString extra;
     if (!InstallCode::parseScannedLabel(label, euid, installCode, product, extra))
-        return;
+        return false;
     ui->euid_lineEdit->setText(euid);
     ui->installCode_lineEdit->setText(installCode);
     ui->name_lineEdit->setFocus();
+    return true;
+}
+
+void AddFixturesDialog::takeTypedLabelApart()
+{
+    m_labelTimer->stop();
+    if (m_typedField)
+        applyLabelText(m_typedField->text());
 }
 
 void AddFixturesDialog::on_euid_lineEdit_textChanged(const QString &text)
 {
+    // The pattern matches a label's beginning: taken apart while keys still arrive, the rest
+    // of the label would land in the field that has the focus next.
+    if (m_labelTimer && m_labelTimer->isActive())
+        return;
     applyLabelText(text);
 }
 
@@ -518,6 +575,8 @@ void AddFixturesDialog::on_installCode_lineEdit_textChanged(const QString &text)
         setLabelColor(ui->status_label, Qt::blue);
         ui->status_label->setText(tr("Note: Using default generic Install Code"));
     }
+    if (m_labelTimer && m_labelTimer->isActive())
+        return;
     applyLabelText(text);
 }
 
@@ -560,9 +619,21 @@ bool AddFixturesDialog::eventFilter(QObject *watched, QEvent *event)
         const bool watchedField = watched == ui->name_lineEdit || watched == ui->euid_lineEdit
                                   || watched == ui->installCode_lineEdit
                                   || watched == ui->description_plainTextEdit;
-        if (watchedField && CameraDialog::isCameraShortcut(static_cast<QKeyEvent *>(event))) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watchedField && CameraDialog::isCameraShortcut(key)) {
             on_cam_pushButton_pressed();
             return true;
+        }
+        const bool codeField = watched == ui->euid_lineEdit || watched == ui->installCode_lineEdit;
+        if (codeField && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // The Enter a scanner sends after a label ends the label, not the dialog.
+            m_labelTimer->stop();
+            if (applyLabelText(static_cast<QLineEdit *>(watched)->text()))
+                return true;
+        } else if (codeField && !key->text().isEmpty()
+                   && !key->modifiers().testFlag(Qt::ControlModifier)) {
+            m_typedField = static_cast<QLineEdit *>(watched);
+            m_labelTimer->start();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -10,7 +10,9 @@ class CaptureSound;
 class CrosshairSource;
 class PMU;
 class QCloseEvent;
+class QLineEdit;
 class QShowEvent;
+class QTimer;
 class TSModel;
 
 namespace Ui {
@@ -22,6 +24,9 @@ class AddFixturesDialog;
 // that node; several get a common gateway, group, device type and attributes. It changes the
 // document directly; the caller reads hasChanged() afterwards. EUIDs and install codes can be
 // typed, pasted as a whole label text or scanned with the camera dialog it keeps beside itself.
+// A label that a keyboard scanner types key by key into the EUID or install-code field is taken
+// apart once it has arrived: on Enter, or once no key came for a moment (the timer named
+// "labelTimer", restarted by every key).
 //
 // Editing, OK writes the gateway, group, device type and attributes only when the user changed
 // them in this run: what the form shows may stand for nodes that differ, or for a type or
@@ -42,8 +47,8 @@ public:
     // Set as soon as a store passed the field check, in every mode.
     bool hasChanged() const { return m_changed; }
 
-    // Whether the text, trimmed, is only zeros: the generic install code, which any number of
-    // nodes may share.
+    // Whether the text, blanks aside, is only zeros: the generic install code, which any number
+    // of nodes may share.
     static bool isGenericInstallCode(const QString &text);
 
 public Q_SLOTS:
@@ -65,13 +70,19 @@ protected:
 
 private:
     bool checkFields();
-    void applyLabelText(const QString &text);
+    // True when the text held a label, now taken apart into the EUID and install-code fields.
+    bool applyLabelText(const QString &text);
+    void takeTypedLabelApart();
     // Unique ignoring letter case: the map file writes every code in upper case.
     bool isInstallCodeUnique(QString code) const;
     void noteGatewayChosen();
     void noteGroupChosen();
     void noteTypeChosen();
     void noteAttributesChosen();
+    bool attributesEdited() const;
+    // What an edit stores as the node's attributes: the checks, followed by the node's own
+    // attributes that the box cannot show, as long as the node keeps its type.
+    QString attributesToStore(const PMU *node, const QString &checked, const QString &deviceType) const;
     void fillAttributeCombo();
     void fillGroupCombo();
     void fillGatewayCombo();
@@ -88,13 +99,18 @@ private:
     QPointF m_insertionPoint;
     QString m_lastName;
     bool m_changed = false;
-    // What the user changed in this run (edit modes write only these), and the attributes
-    // checked when the user last acted on the type or attribute box, or when the form was filled.
+    // What the user changed in this run (edit modes write only these). The attributes count as
+    // changed only when the user acted on the type or attribute box and the checks at OK differ
+    // from those the form showed once it was filled: checking a box and unchecking it again
+    // changes nothing.
     bool m_gatewayEdited = false;
     bool m_groupEdited = false;
     bool m_typeEdited = false;
-    bool m_attributesEdited = false;
-    QString m_attributesSeen;
+    bool m_attributesTouched = false;
+    QString m_attributesShown;
+    // Runs while the keys of a typed label are still arriving, in the field they arrive in.
+    QTimer *m_labelTimer = nullptr;
+    QLineEdit *m_typedField = nullptr;
     CameraDialog *m_cameraDialog = nullptr;
     CaptureSound *m_captureSound = nullptr;
 };

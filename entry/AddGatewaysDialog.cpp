@@ -185,7 +185,8 @@ void AddGatewaysDialog::findNextFreeNetwork(int &letter, int &number) const
 
 bool AddGatewaysDialog::checkFields()
 {
-    const QString serial = ui->sn_lineEdit->text().trimmed();
+    // Labels print the serial number in groups; typed that way, the blanks do not count.
+    const QString serial = InstallCode::withoutBlanks(ui->sn_lineEdit->text());
     const QString name = ui->name_lineEdit->text().trimmed();
     bool converts = false;
     const quint32 serialNumber = serial.toUInt(&converts, 16);
@@ -231,7 +232,7 @@ bool AddGatewaysDialog::checkFields()
 
 bool AddGatewaysDialog::storeNewGateway(Gateway *gateway)
 {
-    const QString serial = ui->sn_lineEdit->text().trimmed();
+    const QString serial = InstallCode::withoutBlanks(ui->sn_lineEdit->text());
     gateway->setName(ui->name_lineEdit->text().trimmed());
     bool converts = false;
     const quint32 serialNumber = serial.toUInt(&converts, 16);
@@ -248,7 +249,7 @@ void AddGatewaysDialog::finish()
         return;
 
     const QString name = ui->name_lineEdit->text().trimmed();
-    const QString serial = ui->sn_lineEdit->text().trimmed();
+    const QString serial = InstallCode::withoutBlanks(ui->sn_lineEdit->text());
     const quint32 serialNumber = serial.toUInt(nullptr, 16);
     const QString description = ui->description_plainTextEdit->toPlainText().trimmed();
     const QString network = networkText();

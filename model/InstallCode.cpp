@@ -105,6 +105,12 @@ bool InstallCode::isGeneric(const QString &code)
     return true;
 }
 
+QString InstallCode::withoutBlanks(QString text)
+{
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
 quint16 InstallCode::checksum(const QString &code)
 {
     if (code.size() == codeDigits && NumberText::isHexDigits(code))

@@ -45,6 +45,10 @@ public:
     // True when the code consists only of zeros and white space (at least one character).
     static bool isGeneric(const QString &code);
 
+    // The text without any white space. Labels print install codes, EUIDs and serial numbers in
+    // groups of digits ("0123 4567 89AB ..."), and people type and paste them that way.
+    static QString withoutBlanks(QString text);
+
     // Splits a scanned or pasted label text into its fields. The text is trimmed first, then the
     // label forms are tried in a fixed order; the first that matches fills all four outputs (empty
     // where the form has no such field) and the function returns true. Captures keep their letter

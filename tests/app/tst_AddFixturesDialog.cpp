@@ -13,6 +13,7 @@
 #include "support/MouseWheel.h"
 #include "support/TestMain.h"
 
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -41,6 +42,15 @@ QString mistypedFullCode(const QString &digits = code)
     return full;
 }
 
+// As labels print codes: groups of four digits between blanks.
+QString grouped(const QString &digits)
+{
+    QStringList groups;
+    for (qsizetype i = 0; i < digits.size(); i += 4)
+        groups << digits.mid(i, 4);
+    return groups.join(QLatin1Char(' '));
+}
+
 void fill(const QWidget *dialog, const QString &name, const QString &euidText, const QString &codeText)
 {
     field(dialog, "name_lineEdit")->setText(name);
@@ -60,6 +70,23 @@ void chooseType(const QWidget *dialog, const QString &type)
 CheckableComboBox *attributeBox(const QWidget *dialog)
 {
     return child<CheckableComboBox>(dialog, "deviceAttributes_comboBox");
+}
+
+// As a keyboard scanner types: key by key, each into the field that has the focus by then.
+void typeIntoTheFocus(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// Checks or unchecks the attribute as a user does, from the box's opened list.
+void pickAttribute(const QWidget *dialog, const QString &attribute)
+{
+    CheckableComboBox *box = attributeBox(dialog);
+    int index = box->findText(attribute);
+    if (index < 0)
+        index = box->findText(CheckableComboBox::checkMark() + attribute);
+    pick(box, index);
 }
 } // namespace
 
@@ -117,6 +144,13 @@ private Q_SLOTS:
         QTest::newRow("generic 0") << euid << "0" << "Lamp" << "" << black << "0";
         QTest::newRow("generic zeros, shared") << euid << "0000" << "Lamp" << "" << black << "0000";
         QTest::newRow("generic, 36 zeros") << euid << QString(36, QLatin1Char('0')) << "Lamp" << "" << black << QString(32, QLatin1Char('0'));
+        QTest::newRow("code in groups") << euid << grouped(code) << "Lamp" << "" << black << code;
+        QTest::newRow("full code in groups") << euid << grouped(fullCode()) << "Lamp" << "" << black << code;
+        QTest::newRow("full code, tab and blanks") << euid << QString(code + "\t" + InstallCode::checkValue(code) + " ") << "Lamp" << "" << black << code;
+        QTest::newRow("EUID in groups") << grouped(euid) << code << "Lamp" << "" << black << code;
+        QTest::newRow("generic in groups") << euid << "0000 0000" << "Lamp" << "" << black << "00000000";
+        QTest::newRow("mistyped check digit in groups") << euid << grouped(mistypedFullCode()) << "Lamp" << "Checksum Invalid" << red << "";
+        QTest::newRow("stored code in groups") << euid << grouped(otherCode) << "Lamp" << "A node with this Install Code exists" << red << "";
         QTest::newRow("mistyped check digit") << euid << mistypedFullCode() << "Lamp" << "Checksum Invalid" << red << "";
         QTest::newRow("check digits not hexadecimal") << euid << code + "ZZZZ" << "Lamp" << "Invalid Content" << red << "";
         QTest::newRow("stored code in other case") << euid << otherCode.toLower() << "Lamp" << "A node with this Install Code exists" << red << "";
@@ -169,7 +203,7 @@ private Q_SLOTS:
         }
         QCOMPARE(document()->pmus().size(), before + 1);
         const PMU *added = document()->pmus().constLast();
-        QCOMPARE(added->m_euid, euidText.toULongLong(nullptr, 16));
+        QCOMPARE(added->m_euid, QString(euidText).remove(QLatin1Char(' ')).toULongLong(nullptr, 16));
         QCOMPARE(document()->getPMUByEUID(added->m_euid), added);
         QCOMPARE(added->m_installCode, storedCode);
         QCOMPARE(added->m_name, name);
@@ -578,7 +612,7 @@ private Q_SLOTS:
                               << QStringList{"0", "1A2B3C4D", "Keypad TWB-HKP-LM", "PushButtons"};
         QTest::newRow("attribute") << "deviceAttributes_comboBox" << "ContactInput"
                                    << QStringList{"5", "0", ledPanel, "ContactInput"}
-                                   << QStringList{"0", "1A2B3C4D", "Future Dimmer (FD-9)", "ContactInput"};
+                                   << QStringList{"0", "1A2B3C4D", "Future Dimmer (FD-9)", "ContactInput, Sparkle"};
         QTest::newRow("the attributes' summary") << "deviceAttributes_comboBox" << "<0 attributes selected>"
                                                  << first << second;
     }
@@ -624,7 +658,7 @@ private Q_SLOTS:
                                                         << future << "Dimmable, Sparkle";
         QTest::newRow("another type") << "deviceType_comboBox" << ledPanel << ledPanel << "Dimmable, MainsPowered";
         QTest::newRow("an attribute checked") << "deviceAttributes_comboBox" << "PushButtons"
-                                              << future << "Dimmable, PushButtons";
+                                              << future << "Dimmable, PushButtons, Sparkle";
     }
     void editOneKeepsWhatTheCatalogueLacks()
     {
@@ -648,6 +682,104 @@ private Q_SLOTS:
         QCOMPARE(node->m_deviceAttributes, attributes);
         QCOMPARE(node->m_groupId, quint16(5));
         QCOMPARE(node->m_installCode, otherCode);
+    }
+
+    // One node: the attributes change only when the checks at OK differ from those shown, and
+    // then the node's attributes that the box cannot show stay beside the checks. The question
+    // comes only when OK would leave the node without attributes.
+    void editOneAttributeChecks_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<QString>("stored");
+        const int ok = QDialogButtonBox::Ok;
+        const int cancel = QDialogButtonBox::Cancel;
+        const QString bareRelay = QStringLiteral("Bare Relay (BR-1)");
+        QTest::newRow("checked and unchecked beside an unknown one")
+            << ledPanel << "Dimmable, Sparkle" << QStringList{"PushButtons", "PushButtons"} << 0 << "Dimmable, Sparkle";
+        QTest::newRow("checked and unchecked, only an unknown one")
+            << ledPanel << "Sparkle" << QStringList{"PushButtons", "PushButtons"} << 0 << "Sparkle";
+        QTest::newRow("unchecked and checked again")
+            << ledPanel << "Dimmable, MainsPowered, LegacyFlag" << QStringList{"Dimmable", "Dimmable"} << 0
+            << "Dimmable, MainsPowered, LegacyFlag";
+        QTest::newRow("untouched, only an unknown one") << ledPanel << "Sparkle" << QStringList{} << 0 << "Sparkle";
+        QTest::newRow("untouched, none") << bareRelay << "" << QStringList{} << 0 << "";
+        QTest::newRow("checked beside an unknown one")
+            << ledPanel << "Dimmable, MainsPowered, LegacyFlag" << QStringList{"OccupancySensor"} << 0
+            << "Dimmable, OccupancySensor, MainsPowered, LegacyFlag";
+        QTest::newRow("the last known one unchecked beside an unknown one")
+            << ledPanel << "Dimmable, Sparkle" << QStringList{"Dimmable"} << 0 << "Sparkle";
+        QTest::newRow("the last one unchecked, Ok") << ledPanel << "Dimmable" << QStringList{"Dimmable"} << ok << "";
+        QTest::newRow("the last one unchecked, Cancel")
+            << ledPanel << "Dimmable" << QStringList{"Dimmable"} << cancel << "Dimmable";
+    }
+    void editOneAttributeChecks()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, attributes);
+        QFETCH(QStringList, picked);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        node->m_deviceType = type;
+        node->m_deviceAttributes = attributes;
+        bool closed = false;
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
+            for (const QString &attribute : picked)
+                pickAttribute(dialog, attribute);
+            press(dialog, "add_pushButton");
+            closed = !dialog->isVisible();
+        }, [&] {
+            if (answer)
+                window().answerer->answer(QDialogButtonBox::StandardButton(answer));
+        }));
+        QVERIFY(window().waitForAnswers());
+        const QList<ModalAnswerer::Seen> &seen = window().answerer->seen();
+        QCOMPARE(seen.size(), answer ? 2 : 1);
+        if (answer)
+            QCOMPARE(seen.at(1).title, QStringLiteral("No Attributes"));
+        QCOMPARE(closed, answer != QDialogButtonBox::Cancel);
+        QCOMPARE(node->m_deviceAttributes, stored);
+        QCOMPARE(node->m_deviceType, type);
+    }
+
+    // Several nodes: checks that end as shown change nothing; a real change is written to every
+    // node, each keeping the attributes that the box cannot show.
+    void editSeveralAttributeChecks_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("checked and unchecked") << QStringList{"PushButtons", "PushButtons"}
+                                               << "Dimmable" << "MainsPowered, Sparkle";
+        QTest::newRow("one checked") << QStringList{"PushButtons"} << "OccupancySensor, PushButtons"
+                                     << "OccupancySensor, PushButtons, Sparkle";
+    }
+    void editSeveralAttributeChecks()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        // One type: the box shows its defaults for attributes that differ.
+        const QString motionSensor = QStringLiteral("Motion Sensor (qmr-44)");
+        const QList<PMU *> nodes{document()->getPMUByEUID(existingEuid), document()->getPMUByEUID(genericEuid)};
+        nodes[0]->m_deviceType = motionSensor;
+        nodes[0]->m_deviceAttributes = QStringLiteral("Dimmable");
+        nodes[1]->m_deviceType = motionSensor;
+        nodes[1]->m_deviceAttributes = QStringLiteral("MainsPowered, Sparkle");
+        QVERIFY(window().withEditNodes({existingEuid, genericEuid}, [&](QDialog *dialog) {
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("OccupancySensor"));
+            for (const QString &attribute : picked)
+                pickAttribute(dialog, attribute);
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(nodes[0]->m_deviceAttributes, first);
+        QCOMPARE(nodes[1]->m_deviceAttributes, second);
+        QCOMPARE(nodes[1]->m_deviceType, motionSensor);
     }
 
     // The group box lists the root first and the others by name; every gateway is offered;
@@ -839,6 +971,65 @@ private Q_SLOTS:
                 QCOMPARE(target->text(), label);
                 QCOMPARE(field(dialog, "installCode_lineEdit")->text(), QString());
             }
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // A label typed key by key by a scanner is taken apart only once it has arrived: on the
+    // Enter the scanner sends, or once no key came for a moment. Until then it stays in the
+    // field it is typed into, and none of it reaches another field.
+    void scannerTypedLabels_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<bool>("enter"); // false: the pause after the last key
+        QTest::newRow("EUID, Enter") << "euid_lineEdit" << true;
+        QTest::newRow("EUID, pause") << "euid_lineEdit" << false;
+        QTest::newRow("install code, Enter") << "installCode_lineEdit" << true;
+        QTest::newRow("install code, pause") << "installCode_lineEdit" << false;
+    }
+    void scannerTypedLabels()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(bool, enter);
+        const QString label = QStringLiteral("$A:%1$I:%2%M:7e3d$C:QMR-100$R:01$S:42").arg(euid, fullCode());
+        window().window->show();
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QLineEdit *target = field(dialog, qPrintable(fieldName));
+            target->setFocus();
+            typeIntoTheFocus(label);
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 0008"));
+            QCOMPARE(target->text(), label);
+            auto *timer = dialog->findChild<QTimer *>(QStringLiteral("labelTimer"));
+            QVERIFY(timer);
+            QVERIFY(timer->isActive());
+            if (enter)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), euid);
+            QCOMPARE(field(dialog, "installCode_lineEdit")->text(), fullCode());
+            QCOMPARE(field(dialog, "name_lineEdit")->text(), QStringLiteral("SS 0008"));
+            QVERIFY(field(dialog, "name_lineEdit")->hasFocus());
+            // The scanner's Enter ended the label, not the dialog: nothing was added.
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(document()->pmus().size(), 2);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    // A label pasted with the keyboard has arrived whole: it is taken apart at once.
+    void labelPastedWithTheKeyboard()
+    {
+        window().window->show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("$A:%1$I:%2%M:7e3d$C:QMR-100$R:01").arg(euid, fullCode()));
+        QVERIFY(window().withAddNodes([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            field(dialog, "euid_lineEdit")->setFocus();
+            QTest::keyClick(field(dialog, "euid_lineEdit"), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field(dialog, "euid_lineEdit")->text(), euid);
+            QCOMPARE(field(dialog, "installCode_lineEdit")->text(), fullCode());
+            QVERIFY(field(dialog, "name_lineEdit")->hasFocus());
         }));
         QVERIFY(window().waitForAnswers());
     }

@@ -101,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("valid") << "00ABCDEF" << "GW 3" << "" << "" << black << 0xABCDEFu;
         QTest::newRow("lower case") << "00abcdef" << "GW 3" << "" << "" << black << 0xABCDEFu;
         QTest::newRow("blanks around") << " 00ABCDEF " << "GW 3" << "" << "" << black << 0xABCDEFu;
+        QTest::newRow("in groups") << "00AB CDEF" << "GW 3" << "" << "" << black << 0xABCDEFu;
+        QTest::newRow("in groups, 9 digits") << "000A BCDEF" << "GW 3" << "" << notValid << black << 0u;
         QTest::newRow("the name of another gateway") << "00ABCDEF" << "GW 1" << "" << "" << black << 0xABCDEFu;
         QTest::newRow("00000000") << "00000000" << "GW 3" << "" << zeroRefused << black << 0u;
         QTest::newRow("7 digits") << "0ABCDEF" << "GW 3" << "" << notValid << black << 0u;
@@ -250,6 +252,7 @@ private Q_SLOTS:
         QTest::newRow("another gateway's serial") << "0000BEEF" << "" << notUnique << "ZA1";
         QTest::newRow("changed to 00000000") << "00000000" << "" << zeroRefused << "ZA1";
         QTest::newRow("changed serial") << "CAFE0001" << "" << "" << "ZA1";
+        QTest::newRow("changed serial in groups") << "CAFE 0001" << "" << "" << "ZA1";
     }
     void editFieldCheck()
     {
@@ -285,7 +288,7 @@ private Q_SLOTS:
             QCOMPARE(gateway->name(), QStringLiteral("GW 1"));
             return;
         }
-        const quint32 value = serial.toUInt(nullptr, 16);
+        const quint32 value = QString(serial).remove(QLatin1Char(' ')).toUInt(nullptr, 16);
         QCOMPARE(gateway->name(), QStringLiteral("Renamed"));
         // Found under its new serial number at once, and only there.
         QCOMPARE(document()->getGatewayBySN(value), gateway);

@@ -111,6 +111,45 @@ private Q_SLOTS:
                  qPrintable(codes.first()));
     }
 
+    // A node label typed key by key by a keyboard scanner into the EUID field, ended with the
+    // scanner's Enter: the EUID and the install code are filled, the proposed name stays, and
+    // the node is saved with them.
+    void scannerTypedLabelIsTakenApart()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
+        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
+        const QString map = home.documents() + QStringLiteral("/site.mapz");
+        QVERIFY(QFile::copy(fixture, map));
+        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+        const QString label = QStringLiteral("$A:00124B0001A2B3C4$I:83FED3407A939723A5C639B26916D505C3B5"
+                                             "%M:7e3d$C:QMR-100$R:01$S:42");
+        DrivenRun run(home, {map},
+                      {QStringLiteral("answer No Attributes | OK"),
+                       QStringLiteral("script AddFixturesDialog | scan euid_lineEdit %1 ; "
+                                      "key euid_lineEdit Return ; read name_lineEdit ; "
+                                      "read euid_lineEdit ; read installCode_lineEdit ; "
+                                      "click add_pushButton ; click cancel_pushButton")
+                           .arg(label),
+                       QStringLiteral("ready"), QStringLiteral("trigger actionAdd"),
+                       QStringLiteral("trigger actionSave"), QStringLiteral("close")});
+        QVERIFY2(run.waitForNormalExit(), qPrintable(run.failure()));
+        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        QCOMPARE(run.reported(QStringLiteral("script ")), QStringList{QStringLiteral("AddFixturesDialog done")});
+        QCOMPARE(run.reported(QStringLiteral("read AddFixturesDialog ")),
+                 (QStringList{QStringLiteral("name_lineEdit | SS 0001"),
+                              QStringLiteral("euid_lineEdit | 00124B0001A2B3C4"),
+                              QStringLiteral("installCode_lineEdit | 83FED3407A939723A5C639B26916D505C3B5")}));
+        QCOMPARE(elements(map, QStringLiteral("PMU"), {QStringLiteral("euid"), QStringLiteral("name")}),
+                 QStringList{QStringLiteral("euid=124B0001A2B3C4 name=SS 0001")});
+        const QStringList codes = elements(map, QStringLiteral("PMU"), {QStringLiteral("install_code")});
+        QCOMPARE(codes.size(), 1);
+        QVERIFY2(codes.first().startsWith(QLatin1String("install_code=83FED3407A939723A5C639B26916D505")),
+                 qPrintable(codes.first()));
+    }
+
     // Two nodes of different groups selected on the map and edited together: OK with nothing
     // touched, then saved, leaves every item of the map as it was.
     void untouchedEditOfTwoNodesChangesNothing()

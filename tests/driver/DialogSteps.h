@@ -11,6 +11,13 @@ class QWidget;
 //                                for the buttons of a button box, which have no object name
 //   read <widget object name>    reports "read <dialog> <widget> | <text>" for a label or a
 //                                line edit, as the read rule does
+//   scan <widget object name> <text>
+//                                focuses the widget, then types the text key by key into
+//                                whatever has the focus when each key comes, as a keyboard
+//                                scanner does
+//   key <widget object name> <key name>
+//                                one key pressed in the widget, named as QKeySequence names it
+//                                ("Return", "Tab")
 class DialogSteps
 {
 public:

@@ -32,7 +32,8 @@ class QWidget;
 //       clear <line edit object name>
 //       choose <combo box object name> <entry text>   from the opened list, as a user picks
 //       click <push button object name>
-//       and the actions of DialogSteps (pressing a button by its text, reading a widget)
+//       and the actions of DialogSteps (pressing a button by its text, reading a widget,
+//       scanning a label key by key, pressing one key)
 //     Each script serves one showing of such a dialog, in the order the rules stand; the last
 //     action should close it.
 // Steps, played in order:

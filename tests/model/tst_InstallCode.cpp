@@ -209,6 +209,24 @@ private Q_SLOTS:
         QTest::newRow("next line") << QStringLiteral("0\u0085") << false;
     }
 
+    // Codes as labels print them and people type them, in groups.
+    void withoutBlanks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("groups") << QStringLiteral("0123 4567 89AB") << QStringLiteral("0123456789AB");
+        QTest::newRow("around and inside") << QStringLiteral(" 01\t23\n") << QStringLiteral("0123");
+        QTest::newRow("no-break space") << QStringLiteral("01\u00A023") << QStringLiteral("0123");
+        QTest::newRow("none") << QStringLiteral("0123") << QStringLiteral("0123");
+        QTest::newRow("blanks only") << QStringLiteral("  ") << QString();
+    }
+    void withoutBlanks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, digits);
+        QCOMPARE(InstallCode::withoutBlanks(text), digits);
+    }
+
     // The full form a map file holds: the code in upper case and its check value.
     void writeFullForm_data()
     {

@@ -160,15 +160,19 @@ QHash<QByteArray, QByteArray> childLines(QProcess &child)
     return lines;
 }
 
+QList<QPair<const char *, Writer>> writers()
+{
+    return {{"map save", MapSave},
+            {"text export", TextExport},
+            {"database export", DatabaseExport},
+            {"written in pieces", WrittenInPieces}};
+}
+
 void addWriterRows()
 {
     QTest::addColumn<int>("writer");
     QTest::addColumn<bool>("big");
-    const QList<QPair<const char *, Writer>> writers = {{"map save", MapSave},
-                                                         {"text export", TextExport},
-                                                         {"database export", DatabaseExport},
-                                                         {"written in pieces", WrittenInPieces}};
-    for (const auto &[name, writer] : writers) {
+    for (const auto &[name, writer] : writers()) {
         QTest::addRow("%s, small", name) << int(writer) << false;
         QTest::addRow("%s, big", name) << int(writer) << true;
     }
@@ -198,11 +202,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("big");
         QTest::addColumn<int>("cut");
         enum { Half, OneByteShort, JustFits };
-        const QList<QPair<const char *, Writer>> writers = {{"map save", MapSave},
-                                                             {"text export", TextExport},
-                                                             {"database export", DatabaseExport},
-                                                             {"written in pieces", WrittenInPieces}};
-        for (const auto &[name, writer] : writers) {
+        for (const auto &[name, writer] : writers()) {
             for (const bool big : {false, true}) {
                 const char *size = big ? "big" : "small";
                 QTest::addRow("%s, %s, limit at half", name, size) << int(writer) << big << int(Half);

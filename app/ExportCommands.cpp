@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "canvas/MapGraphicsScene.h"
+#include "model/CheckedSaveFile.h"
 #include "model/LogRecord.h"
 #include "model/MapItemCrosshair.h"
 #include "model/TSModel.h"
@@ -19,7 +20,6 @@
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -157,8 +157,7 @@ bool ExportCommands::saveImportTemplateFile()
         return false;
     }
 
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
+    CheckedSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         LOG(1) << "Failed to open file:" << target << file.errorString();
         warn(m_window, QObject::tr("Error"), QObject::tr("Failed to open file: \"%1\"").arg(target),
@@ -233,17 +232,20 @@ void ExportCommands::saveMapImage()
     bool saved = false;
     QString reason;
     // The file is opened first: a name that cannot be written costs no rendering.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
+    CheckedSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         QImage image(size, QImage::Format_ARGB32);
         if (!image.isNull()) {
             renderMap(*scene, rectangle, image);
             QImageWriter writer(&file, "png");
-            saved = writer.write(image) && file.commit();
+            // The image writer may not pass on a failed write; the file's own record of it
+            // refuses the commit all the same.
+            const bool written = writer.write(image);
+            saved = written && file.commit();
             if (!saved) {
-                reason = writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                      : file.errorString();
+                reason = !file.hasFailed() && writer.error() != QImageWriter::UnknownError
+                             ? writer.errorString()
+                             : file.errorString();
             }
         } else {
             reason = QObject::tr("There is not enough memory for an image of %1 × %2 pixels.")
@@ -326,8 +328,7 @@ void ExportCommands::exportBackgroundImage()
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     bool saved = false;
     if (!format.isEmpty() && QImageWriter::supportedImageFormats().contains(format)) {
-        QSaveFile file(path);
-        file.setDirectWriteFallback(false);
+        CheckedSaveFile file(path);
         QImageWriter writer(&file, format);
         saved = file.open(QIODevice::WriteOnly) && writer.write(picture->pixmap().toImage())
                 && file.commit();

@@ -1,10 +1,10 @@
 #include "ListExport.h"
 
+#include "CheckedSaveFile.h"
 #include "GatewayContainerModel.h"
 #include "LogRecord.h"
 #include "PMUContainerModel.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -121,19 +121,9 @@ QByteArray ListExport::databaseText(const TSModel &document)
 
 TSModel::TSSaveStatus ListExport::writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG(100) << "Cannot open" << path << file.errorString();
-        return TSModel::SaveCannotOpen;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        LOG(100) << "Cannot write" << path << file.errorString();
-        file.cancelWriting();
-        return TSModel::SaveCannotOpen;
-    }
-    if (!file.commit()) {
-        LOG(100) << "Cannot write" << path << file.errorString();
+    QString reason;
+    if (!CheckedSaveFile::writeFile(path, bytes, &reason)) {
+        LOG(100) << "Cannot write" << path << reason;
         return TSModel::SaveCannotOpen;
     }
     return TSModel::SaveSuccess;

@@ -1,5 +1,6 @@
 #include "TSModel.h"
 
+#include "CheckedSaveFile.h"
 #include "FixtureMarkerStock.h"
 #include "Gateway.h"
 #include "GatewayContainerModel.h"
@@ -31,7 +32,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
@@ -2164,8 +2164,7 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
     // is complete: a full disk or a crash while saving must not cost the map. Where the folder
     // takes no new file the save fails and the old file stays as it is; writing it in place
     // would leave a cut-off map after a kill or on a full disk.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
+    CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         LOG(100) << "file.open failed" << path << file.errorString();
         return SaveCannotOpen;
@@ -2182,6 +2181,8 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
         built = writeMap(xml, currentFileVersion);
         writeFailed = xml.hasError();
     }
+    // The commit counts only once the whole text reached the disk; a short write, on a full
+    // disk or past a file-size limit, fails it and leaves the old file.
     writeFailed = writeFailed || file.write(text) != text.size();
     if (writeFailed) {
         LOG(100) << "write failed" << path << file.errorString();

@@ -8,6 +8,7 @@
 #include "model/MapItemCrosshair.h"
 #include "model/PMU.h"
 #include "support/ModalAnswerer.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -143,6 +144,60 @@ private:
         const QString copy = path(QStringLiteral("site.mapz"));
         QVERIFY(QFile::copy(exportFixture(QStringLiteral("export-source.mapz")), copy));
         openMap(copy);
+    }
+
+    enum Output { TextExport, DatabaseExport, CsvTemplate, XlsxTemplate, MapImage, FloorPlanImage };
+
+    // Runs the output's command with its dialogs answered to write the file, and a box after
+    // them answered when one is expected; what the answerer saw.
+    QList<ModalAnswerer::Seen> runOutput(Output output, const QString &file, bool boxExpected)
+    {
+        ModalAnswerer answerer;
+        if (output == CsvTemplate)
+            answerer.answerWith(chooseTemplate(true));
+        else if (output == XlsxTemplate)
+            answerer.answer(QDialogButtonBox::Ok);
+        answerer.answerWith(chooseFile(file));
+        if (boxExpected)
+            answerer.answer(QDialogButtonBox::Ok);
+        switch (output) {
+        case TextExport:
+            m_window->on_actionExport_triggered();
+            break;
+        case DatabaseExport:
+            m_window->on_actionExportForDatabase_triggered();
+            break;
+        case CsvTemplate:
+        case XlsxTemplate:
+            m_window->on_actionSaveImportTemplateFile_triggered();
+            break;
+        case MapImage:
+            m_window->on_actionSaveMapImage_triggered();
+            break;
+        case FloorPlanImage:
+            m_window->on_actionExportBackgroundImage_triggered();
+            break;
+        }
+        if (!answerer.waitUntilAnswered() || !answerer.unexpected().isEmpty())
+            return {};
+        return answerer.seen();
+    }
+
+    // A floor plan with enough in it that its image file is not tiny.
+    void addFloorPlan()
+    {
+        QImage picture(320, 240, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
+        }
+        const QString image = path(QStringLiteral("plan.jpg"));
+        QVERIFY(picture.save(image));
+        ModalAnswerer answerer;
+        answerer.answerWith(chooseFile(image));
+        m_window->on_actionAddBackgroundImage_triggered();
+        QVERIFY(answerer.unexpected().isEmpty());
+        QVERIFY(scene()->getBackgroundItem());
     }
 
 private Q_SLOTS:
@@ -307,6 +362,85 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
     }
 #endif
+
+    // Every output cut off by a file-size limit (as on a disk that fills up) fails with the
+    // command's message and leaves the file it would replace as it was. Small files matter most:
+    // they stay in a file's buffer until the end, and the tail of a big one does too.
+    void outputsCutOffByAFileSizeLimitFail_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<bool>("oneByteShort");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text"); // %1: the file's path
+        const QString cannotWrite = QStringLiteral("Cannot write file %1");
+        const struct
+        {
+            const char *name;
+            Output output;
+            const char *extension;
+            QString title;
+            QString text;
+        } outputs[] = {
+            {"text export", TextExport, ".csv", QStringLiteral("Application"), cannotWrite},
+            {"database export", DatabaseExport, ".csv", QStringLiteral("Application"), cannotWrite},
+            {"CSV import template", CsvTemplate, ".csv", QStringLiteral("Error"), cannotWrite},
+            {"XLSX import template", XlsxTemplate, ".xlsx", QStringLiteral("Error"), cannotWrite},
+            {"map image", MapImage, ".png", QStringLiteral("Error"),
+             QStringLiteral("An error occurred while saving the map image.")},
+            {"floor-plan image", FloorPlanImage, ".png", QStringLiteral("Error"),
+             QStringLiteral("An unknown error occurred while saving the background image.")},
+        };
+        for (const auto &row : outputs) {
+            for (const bool oneByteShort : {false, true}) {
+                QTest::addRow("%s, limit %s", row.name, oneByteShort ? "one byte short" : "at half")
+                    << int(row.output) << oneByteShort << QString::fromLatin1(row.extension)
+                    << row.title << row.text;
+            }
+        }
+    }
+    void outputsCutOffByAFileSizeLimitFail()
+    {
+        QFETCH(int, output);
+        QFETCH(bool, oneByteShort);
+        QFETCH(QString, extension);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        if (output == MapImage) {
+            // A small site: its image is made quickly.
+            const QString site = path(QStringLiteral("site.mapz"));
+            QVERIFY(QFile::copy(siteMap(), site));
+            openMap(site);
+        } else {
+            startInTemporaryFolder();
+        }
+        ExportCommands::setTemplateFolderForTesting(QStringLiteral(VARNEXZ_BINARY_DIR));
+        if (output == FloorPlanImage)
+            addFloorPlan();
+
+        // Written once without a limit, for its size.
+        const QString probe = path(QStringLiteral("probe") + extension);
+        const int dialogs = (output == CsvTemplate || output == XlsxTemplate) ? 2 : 1;
+        QCOMPARE(runOutput(Output(output), probe, false).size(), dialogs);
+        const qint64 size = QFileInfo(probe).size();
+        QVERIFY(size > 0);
+
+        const QString target = path(QStringLiteral("old") + extension);
+        const QByteArray oldBytes("the old file, which the failed write must leave\n");
+        QVERIFY(writeFile(target, oldBytes));
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        QList<ModalAnswerer::Seen> seen;
+        {
+            ScopedFileSizeLimit limit(oneByteShort ? size - 1 : size / 2);
+            QVERIFY(limit.isActive());
+            seen = runOutput(Output(output), target, true);
+        }
+        QCOMPARE(seen.size(), dialogs + 1);
+        QCOMPARE(seen.last().title, title);
+        QCOMPARE(seen.last().text, text.contains(QLatin1String("%1")) ? text.arg(target) : text);
+        QCOMPARE(contents(target), oldBytes);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
 
     // ---- The import template
 

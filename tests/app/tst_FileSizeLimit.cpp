@@ -13,18 +13,18 @@
 
 namespace {
 const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz");
-// Above what the program's log, settings and the driver's report grow to in the run, below the
-// map it writes.
-const qint64 fileSizeLimit = 32 * 1024;
 const int extraNodes = 300;
+
+QByteArray siteText()
+{
+    QFile file(fixture);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The test site with enough nodes below the others that its file passes the limit.
 QByteArray bigSite()
 {
-    QFile file(fixture);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray text = file.readAll();
+    QByteArray text = siteText();
     QByteArray nodes;
     for (int i = 0; i < extraNodes; ++i) {
         nodes += QStringLiteral(" <PMU euid=\"124B0001A2C%1\" install_code=\"0\" name=\"Pad %2\" "
@@ -53,11 +53,24 @@ private:
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_display.start(), qPrintable(m_display.error())); }
 
+    void savesPastTheLimitFailAndTheMapStays_data()
+    {
+        QTest::addColumn<bool>("big");
+        QTest::addColumn<qint64>("fileSizeLimit");
+        // The limits lie above what the program's log, settings and the driver's report grow to
+        // in the run, below the map it writes. A small map stays in a file's buffer until the
+        // end of the write, where a failure is easily missed.
+        QTest::newRow("small map") << false << qint64(3 * 1024);
+        QTest::newRow("big map") << true << qint64(32 * 1024);
+    }
+
     // A drag is autosaved at once; under the limit the autosave is refused with its message, so
     // is the save after it, and the map stays open, modified, with the dragged node where it
     // was put. The map file is as it was, and no cut-off autosave file is left.
     void savesPastTheLimitFailAndTheMapStays()
     {
+        QFETCH(bool, big);
+        QFETCH(qint64, fileSizeLimit);
         ProgramHome home;
         QVERIFY(home.isValid());
         home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
@@ -65,7 +78,7 @@ private Q_SLOTS:
         home.setSetting(QStringLiteral("logLevel"), 1);
         const QString map = home.documents() + QStringLiteral("/site.mapz");
         const QString autoSave = home.documents() + QStringLiteral("/site~.mapzautosave");
-        const QByteArray mapText = bigSite();
+        const QByteArray mapText = big ? bigSite() : siteText();
         QVERIFY(mapText.size() > fileSizeLimit);
         {
             QFile file(map);
@@ -73,7 +86,7 @@ private Q_SLOTS:
             QCOMPARE(file.write(mapText), mapText.size());
         }
 
-        const int nodes = 6 + extraNodes;
+        const int nodes = 6 + (big ? extraNodes : 0);
         DrivenRun run(home, {map},
                       {QStringLiteral("answer Cannot write Auto-Save file | OK"),
                        QStringLiteral("answer Cannot write file | OK"),

@@ -11,6 +11,7 @@
 #include "model/MapItemCrosshair.h"
 #include "model/PMU.h"
 #include "support/ModalAnswerer.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -86,6 +87,14 @@ std::function<void(QWidget *)> cancelDialog()
     return [](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); };
 }
 
+void mapSizeRows()
+{
+    QTest::addColumn<bool>("big");
+    // A small map fits in a file's buffer, where a failed write shows only at the end.
+    QTest::newRow("small map") << false;
+    QTest::newRow("big map") << true;
+}
+
 QStringList titles(const ModalAnswerer &answerer)
 {
     QStringList list;
@@ -125,6 +134,26 @@ private:
 
     // A change that runs the map-modified step.
     void editMap() { m_window->slotMapChanged(); }
+
+    // The test site opened clean from the test folder; a big one has many nodes more, saved,
+    // so that its file passes any file buffer many times.
+    QString openSiteUnderTest(bool big)
+    {
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        if (big) {
+            for (quint64 euid = 1; euid <= 1000; ++euid) {
+                auto *node = new PMU;
+                node->m_euid = 0x124B000100000000ULL + euid;
+                node->m_name = QStringLiteral("Pad %1").arg(euid);
+                node->setX(double(64 + 32 * (euid % 20)));
+                node->setY(2048 + 32 * double(euid / 20));
+                document()->addPMU(node);
+            }
+            m_window->on_actionSave_triggered();
+        }
+        return site;
+    }
 
 private Q_SLOTS:
     void init()
@@ -570,6 +599,72 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QCOMPARE(m_window->mapPath(), site);
         QCOMPARE(document()->pmus().size(), siteNodes);
+    }
+
+    // ---- Under a file-size limit, as on a disk that fills up
+
+    // A save cut off by the limit is a failed save: its message, the old file whole, the mark
+    // and the autosave kept.
+    void saveUnderFileSizeLimitFails_data() { mapSizeRows(); }
+    void saveUnderFileSizeLimitFails()
+    {
+        QFETCH(bool, big);
+        const QString site = openSiteUnderTest(big);
+        const QByteArray before = fileBytes(site);
+        document()->gateways().first()->setName(QStringLiteral("Renamed Gateway"));
+        editMap();
+        const QString autoSave = MainWindow::autoSaveFileName(site);
+        const QByteArray autoSaved = fileBytes(autoSave);
+        QVERIFY(autoSaved.contains("Renamed Gateway"));
+
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Ok);
+        bool saved = true;
+        {
+            ScopedFileSizeLimit limit(before.size() / 2);
+            QVERIFY(limit.isActive());
+            saved = m_window->on_actionSave_triggered();
+        }
+        QVERIFY(!saved);
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Application")});
+        QCOMPARE(answerer.seen().value(0).text, QStringLiteral("Cannot write file %1").arg(site));
+        QVERIFY(m_window->isWindowModified());
+        QCOMPARE(fileBytes(site), before);
+        QCOMPARE(fileBytes(autoSave), autoSaved);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}));
+    }
+
+    // An autosave cut off by the limit says so and leaves the last autosave whole.
+    void autoSaveUnderFileSizeLimitFails_data() { mapSizeRows(); }
+    void autoSaveUnderFileSizeLimitFails()
+    {
+        QFETCH(bool, big);
+        const QString site = openSiteUnderTest(big);
+        const QByteArray before = fileBytes(site);
+        editMap();
+        const QString autoSave = MainWindow::autoSaveFileName(site);
+        const QByteArray autoSaved = fileBytes(autoSave);
+        QVERIFY(!autoSaved.isEmpty());
+
+        document()->gateways().first()->setName(QStringLiteral("Renamed Gateway"));
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Ok);
+        {
+            ScopedFileSizeLimit limit(autoSaved.size() / 2);
+            QVERIFY(limit.isActive());
+            editMap();
+        }
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Error")});
+        QCOMPARE(answerer.seen().value(0).text,
+                 QStringLiteral("Cannot write Auto-Save file \"%1\".").arg(autoSave));
+        QVERIFY(m_window->isWindowModified());
+        QCOMPARE(fileBytes(autoSave), autoSaved);
+        QCOMPARE(fileBytes(site), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}));
     }
 
     void saveAsOfUntitledMap()

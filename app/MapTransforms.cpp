@@ -88,6 +88,10 @@ void MapTransforms::rotateMapItems(bool counterClockwise)
     }
     if (markers.isEmpty())
         return;
+    // The turn is no step of its own, and the steps before it hold positions from before it:
+    // undone or redone after it, they would put their items into the unturned map while the
+    // others stay turned. The history ends here, as after a merge.
+    m_undoStack->clear();
 
     QList<QPointF> before;
     QList<QPointF> turned;

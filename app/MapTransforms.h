@@ -8,8 +8,9 @@ class QUndoStack;
 class TSModel;
 
 // The commands of the Map menu that move every item of the map at once: a quarter turn of all
-// nodes and gateways (which cannot be undone), and scaling the whole map about the scene origin
-// (one undo step "Scale Map").
+// nodes and gateways (which cannot be undone, and ends the undo history: the steps before it no
+// longer fit the map), and scaling the whole map about the scene origin (one undo step
+// "Scale Map").
 //
 // Both leave each moved item's committed position where the item now is, since the next drag,
 // alignment, gather or scaling starts from it; and both end in the window's map-modified step,

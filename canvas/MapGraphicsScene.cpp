@@ -160,6 +160,7 @@ void MapGraphicsScene::setTool(int tool)
 
 void MapGraphicsScene::switchToTemporaryTool(int tool)
 {
+    endDragForToolChange(tool);
     m_tool = tool;
     setItemsMovable(false);
     Q_EMIT signalToolChanged(tool);
@@ -167,12 +168,37 @@ void MapGraphicsScene::switchToTemporaryTool(int tool)
 
 void MapGraphicsScene::pushSetTool(int tool)
 {
+    // The drag's step goes first, so that undoing the tool change leaves the move in place.
+    endDragForToolChange(tool);
     if (!m_undoStack) {
         LOG(1) << "BUG! No undo stack for a tool change to" << tool;
         setTool(tool);
         return;
     }
     m_undoStack->push(new SetToolCommand(tool));
+}
+
+void MapGraphicsScene::setToolEndingDrag(int tool)
+{
+    endDragForToolChange(tool);
+    setTool(tool);
+}
+
+void MapGraphicsScene::endDragForToolChange(int newTool)
+{
+    // The release will come in the new tool, which does not finish a move: left to it, the
+    // moved items would carry a change that no undo step, and so no autosave, knows of.
+    if (!m_pressFlag || newTool == m_tool || (m_tool != ToolMove && m_tool != ToolFixtureSpacing))
+        return;
+    m_dragStarts.clear();
+    // As after a release, the pointer drags nothing more until the next press; back in this
+    // tool with the button still down, the items would otherwise jump by the pointer's travel
+    // in between.
+    m_dragEndedEarly = true;
+    if (selectedItems().size() > LargeSelection)
+        Q_EMIT signalMouseReleaseInFixtureMovingMode();
+    handlePossibleItemMove();
+    paintAllItemsWhileMoving(false);
 }
 
 void MapGraphicsScene::setItemsMovable(bool movable)
@@ -189,6 +215,7 @@ void MapGraphicsScene::setItemsMovable(bool movable)
 void MapGraphicsScene::resetDragState()
 {
     m_pressFlag = false;
+    m_dragEndedEarly = false;
     m_shiftFlag = false;
     m_altFlag = false;
     m_targetFlag = false;
@@ -335,7 +362,7 @@ void MapGraphicsScene::slotSpecialKeyPressed(int key)
     case Qt::Key_Control:
         if (m_altFlag) {
             m_altFlag = false;
-            setTool(m_rememberedTool);
+            setToolEndingDrag(m_rememberedTool);
         }
         break;
     case Qt::Key_Left:
@@ -370,13 +397,13 @@ void MapGraphicsScene::slotSpecialKeyReleased(int key)
         // elsewhere (Ctrl+Z, or Space pressed while already panning) leaves the tool alone.
         if (m_spaceSwitchedTool) {
             m_spaceSwitchedTool = false;
-            setTool(m_rememberedTool);
+            setToolEndingDrag(m_rememberedTool);
         }
         break;
     case Qt::Key_Z:
         if (m_zSwitchedTool) {
             m_zSwitchedTool = false;
-            setTool(m_rememberedTool);
+            setToolEndingDrag(m_rememberedTool);
         }
         break;
     case Qt::Key_A:
@@ -400,7 +427,7 @@ void MapGraphicsScene::slotSpecialKeyReleased(int key)
         break;
     case Qt::Key_Alt:
         m_altFlag = false;
-        setTool(m_rememberedTool);
+        setToolEndingDrag(m_rememberedTool);
         break;
     default:
         break;
@@ -447,6 +474,7 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
     m_pressPos = event->scenePos();
     m_pressFlag = true;
+    m_dragEndedEarly = false;
     m_dragStarts.clear();
     m_selectionChangedFlag = false;
     m_contextMenuPos = QPointF();
@@ -541,6 +569,8 @@ void MapGraphicsScene::spaceSelection(const QPointF &pointer)
 void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     const bool leftHeld = event->buttons() & Qt::LeftButton;
+    if (leftHeld && m_dragEndedEarly && (m_tool == ToolMove || m_tool == ToolFixtureSpacing))
+        return;
     switch (m_tool) {
     case ToolFixtureSpacing:
         if (leftHeld)
@@ -651,6 +681,7 @@ void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     m_dragStarts.clear();
     m_pressFlag = false;
+    m_dragEndedEarly = false;
     m_contextMenuPos = QPointF();
 
     if (m_selectionChangedFlag) {

@@ -199,6 +199,12 @@ private:
     void setItemsMovable(bool movable);
     // Switches to a temporary tool without an undo step.
     void switchToTemporaryTool(int tool);
+    // A tool change made by a key while the button may be down.
+    void setToolEndingDrag(int tool);
+    // A drag in progress ends as its release would (its move becomes one undo step) when the
+    // tool is about to change. setTool itself leaves drags alone: it runs inside the undo stack's
+    // undo and redo, where no step may be pushed.
+    void endDragForToolChange(int newTool);
 
     void paintAllItemsWhileMoving(bool moving);
 
@@ -259,6 +265,8 @@ private:
         QPointF pos;
     };
     QList<DragStart> m_dragStarts;
+    // A tool change ended the drag while the button stayed down.
+    bool m_dragEndedEarly = false;
     bool m_selectionChangedFlag = false;
     bool m_shiftFlag = false;
     bool m_altFlag = false;

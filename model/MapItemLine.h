@@ -33,10 +33,17 @@ public:
     void setLine(const QLineF &line);
     void setLine(qreal x1, qreal y1, qreal x2, qreal y2);
 
+    // A line that the measuring tool draws is the trace of a gesture, not part of the map: the
+    // map writer leaves it out, so that a save or an autosave during a measurement cannot make
+    // it a permanent line. Lines read from a file are part of the map.
+    bool isMeasurement() const { return m_measurement; }
+    void setMeasurement(bool measurement) { m_measurement = measurement; }
+
 protected:
     bool toElementWorker(XmlElementSink &sink, int version) override;
     TSModel::TSOpenStatus fromDomElementWorker(TSModel *document, int version, bool flag) override;
 
 private:
     QLineF m_line;
+    bool m_measurement = false;
 };

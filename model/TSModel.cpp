@@ -1655,6 +1655,8 @@ MapItemLine *TSModel::addLine(quint32 &id)
 {
     id = nextItemId();
     auto *line = new MapItemLine(id);
+    // Only the measuring tool makes lines; the map file never keeps them.
+    line->setMeasurement(true);
     m_lines.append(line);
     Q_EMIT signalLineAdded(line);
     return line;
@@ -2119,9 +2121,12 @@ TSModel::TSSaveStatus TSModel::writeMap(QXmlStreamWriter &xml, int version)
         }
     }
 
-    // Lines read from a file are kept: written after the path, they are read back as lines.
-    for (MapItemLine *line : std::as_const(m_lines))
-        write(line, lineTag);
+    // Lines read from a file are kept: written after the path, they are read back as lines. A
+    // measurement in progress is no part of the map.
+    for (MapItemLine *line : std::as_const(m_lines)) {
+        if (!line->isMeasurement())
+            write(line, lineTag);
+    }
 
     for (UnknownItem *item : std::as_const(m_unknownItems))
         write(item, item->tag());

@@ -192,7 +192,8 @@ public:
 
     // ---- Lines, background images, path points, unknown elements
 
-    // A new line with the next item id, announced with signalLineAdded; id receives the id.
+    // A new measuring line with the next item id, announced with signalLineAdded; id receives
+    // the id. It is shown but never written to the map file.
     MapItemLine *addLine(quint32 &id);
     // Takes back a line (undo of a deletion); false for anything but a line not yet held.
     bool addMapItem(QGraphicsItem *item);

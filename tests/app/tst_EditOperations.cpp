@@ -19,6 +19,8 @@
 #include "model/PMU.h"
 #include "model/PMUContainerModel.h"
 
+#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneContextMenuEvent>
@@ -715,6 +717,83 @@ private Q_SLOTS:
         QCOMPARE(undoStack()->count(), 0);
         QCOMPARE(QFileInfo::exists(untitledAutoSave()), confirm);
         QCOMPARE(m_window->isWindowModified(), confirm);
+    }
+
+    // The steps made before a turn hold positions from before it: undone afterwards, they would
+    // put their items back into the unturned map while the others stay turned. The turn clears
+    // the history (Undo and Redo disable themselves), and the turned map stays whole, in the
+    // autosave file too.
+    void undoAfterRotateNeverTearsTheMap_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a drag") << QStringLiteral("drag");
+        QTest::newRow("Gather") << QStringLiteral("gather");
+        QTest::newRow("Gather, undone") << QStringLiteral("gather undone");
+    }
+    void undoAfterRotateNeverTearsTheMap()
+    {
+        QFETCH(QString, before);
+        markStartedBefore();
+        makeWindow();
+        m_window->resize(1200, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        PMU *nodes[3] = {addNode(QStringLiteral("A"), QPointF(100, 100), 1),
+                         addNode(QStringLiteral("B"), QPointF(300, 100), 2),
+                         addNode(QStringLiteral("C"), QPointF(200, 300), 3)};
+        Gateway *gateway = addGateway(QStringLiteral("G"), QPointF(400, 200), 7);
+        if (before == QLatin1String("drag")) {
+            selectOnMap({});
+            dragOnView(QPointF(200, 300), QPointF(260, 340), [] {});
+            QCOMPARE(nodes[2]->marker()->pos(), QPointF(260, 340));
+        } else {
+            scene()->setCrosshairPos(QPointF(100, 400));
+            selectOnMap({nodes[0]->marker(), nodes[1]->marker(), nodes[2]->marker()});
+            act(QStringLiteral("actionGatherHorizontally"))->trigger();
+            QCOMPARE(nodes[2]->marker()->pos(), QPointF(132, 400));
+            if (before == QLatin1String("gather undone")) {
+                act(QStringLiteral("actionUndo"))->trigger();
+                QVERIFY(act(QStringLiteral("actionRedo"))->isEnabled());
+            }
+        }
+        QCOMPARE(undoStack()->count(), 1);
+
+        QList<MapItem *> markers{nodes[0]->marker(), nodes[1]->marker(), nodes[2]->marker(), gateway->marker()};
+        QList<QPointF> unturned;
+        for (const MapItem *marker : std::as_const(markers))
+            unturned << marker->pos();
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Yes);
+        act(QStringLiteral("actionRotateMapItems"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QList<QPointF> turned;
+        for (const MapItem *marker : std::as_const(markers))
+            turned << marker->pos();
+        QVERIFY(turned != unturned);
+
+        // Undo, then Redo, as their keys would ask for them: neither moves anything.
+        undoStack()->undo();
+        undoStack()->redo();
+        for (int i = 0; i < markers.size(); ++i) {
+            QCOMPARE(markers.at(i)->pos(), turned.at(i));
+            QCOMPARE(markers.at(i)->committedPos(), turned.at(i));
+        }
+        QCOMPARE(undoStack()->count(), 0);
+        QVERIFY(!act(QStringLiteral("actionUndo"))->isEnabled());
+        QVERIFY(!act(QStringLiteral("actionRedo"))->isEnabled());
+
+        QFile file(untitledAutoSave());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument saved;
+        QVERIFY(saved.setContent(&file));
+        QList<QPointF> written;
+        for (const QString &tag : {QStringLiteral("PMU"), QStringLiteral("Gateway")}) {
+            for (QDomElement element = saved.documentElement().firstChildElement(tag); !element.isNull();
+                 element = element.nextSiblingElement(tag))
+                written << QPointF(element.attribute(QStringLiteral("x")).toDouble(),
+                                   element.attribute(QStringLiteral("y")).toDouble());
+        }
+        QCOMPARE(written, turned);
     }
 
     // Scaling after a turn starts from where the turn left the items, so its undo brings them

@@ -5,11 +5,16 @@
 
 #include "model/MapItemCrosshair.h"
 #include "model/MapItemPoint.h"
+#include "model/PMU.h"
 #include "support/TestMain.h"
 
+#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace MainWindowFixture;
@@ -183,6 +188,68 @@ private Q_SLOTS:
         release(Qt::Key_Space);
         QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolMove));
         QCOMPARE(tools.size(), 2);
+    }
+
+    // Space pressed while a node is being dragged ends the drag as the release would: the move is
+    // one undo step and reaches the autosave file at once; the release while panning and the
+    // next plain click on the node record nothing more.
+    void spaceDuringADragRecordsTheMove()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString map = folder.filePath(QStringLiteral("site.mapz"));
+        QVERIFY(QFile::copy(siteMap(), map));
+        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        m_window->loadMap(map, false);
+        auto *stack = m_window->findChild<QUndoStack *>();
+        QVERIFY(stack);
+        stack->clear();
+        PMU *lamp = nullptr;
+        for (PMU *node : TSModel::instance()->pmus()) {
+            if (node->m_name == QLatin1String("Lamp 2"))
+                lamp = node;
+        }
+        QVERIFY(lamp);
+        const QPointF from = lamp->marker()->pos();
+        const QPointF to = from + QPointF(96, 64);
+        MapGraphicsView *view = mapView(m_window.get());
+        view->centerOn(from);
+        const auto mouse = [view](QEvent::Type type, const QPointF &scenePoint, Qt::MouseButtons buttons) {
+            const QPoint point = view->mapFromScene(scenePoint);
+            QMouseEvent event(type, point, view->viewport()->mapToGlobal(point),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &event);
+        };
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseMove, from + QPointF(48, 32), Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        QCOMPARE(lamp->marker()->pos(), to);
+        const QString autoSave = MainWindow::autoSaveFileName(map);
+        QVERIFY(!QFileInfo::exists(autoSave));
+
+        press(Qt::Key_Space);
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolPan));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->text(0), QStringLiteral("Move"));
+        QVERIFY(m_window->isWindowModified());
+        QFile file(autoSave);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument saved;
+        QVERIFY(saved.setContent(&file));
+        QDomElement node = saved.documentElement().firstChildElement(QStringLiteral("PMU"));
+        while (!node.isNull() && node.attribute(QStringLiteral("name")) != QLatin1String("Lamp 2"))
+            node = node.nextSiblingElement(QStringLiteral("PMU"));
+        QCOMPARE(QPointF(node.attribute(QStringLiteral("x")).toDouble(), node.attribute(QStringLiteral("y")).toDouble()),
+                 to);
+
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        release(Qt::Key_Space);
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolMove));
+        mouse(QEvent::MouseButtonPress, to, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QCOMPARE(stack->count(), 1);
+        stack->undo();
+        QCOMPARE(lamp->marker()->pos(), from);
     }
 
     // Alt+Shift+Right nudges the crosshair one step per press, repeats included.

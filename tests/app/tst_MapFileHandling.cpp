@@ -1271,6 +1271,49 @@ private Q_SLOTS:
         QVERIFY(!edit->isEnabled());
     }
 
+    // A measurement in progress (W, one click, the pointer moved on) shows its line, but neither
+    // Ctrl+S nor an autosave made meanwhile writes it: reopened, the map would hold a line that
+    // no command can delete.
+    void measurementInProgressNeverWritten_data()
+    {
+        QTest::addColumn<bool>("autoSave");
+        QTest::newRow("Ctrl+S") << false;
+        QTest::newRow("autosave") << true;
+    }
+    void measurementInProgressNeverWritten()
+    {
+        QFETCH(bool, autoSave);
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        MapGraphicsView *view = mapView(m_window.get());
+        QTest::keyClick(view, Qt::Key_W);
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolWorldScale));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->mapFromScene(QPointF(128, 96)));
+        QMouseEvent move(QEvent::MouseMove, view->mapFromScene(QPointF(176, 96)),
+                         view->viewport()->mapToGlobal(view->mapFromScene(QPointF(176, 96))),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QVERIFY(scene()->getDraggingLine());
+        QCOMPARE(document()->lines().size(), 1);
+
+        const QString written = autoSave ? MainWindow::autoSaveFileName(site) : site;
+        if (autoSave) {
+            editMap();
+        } else {
+            QVERIFY(QFile::remove(site));
+            QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        }
+        const QByteArray text = fileBytes(written);
+        QCOMPARE(text.count("<PMU "), siteNodes);
+        QVERIFY2(!text.contains("MapItemLine"), text.constData());
+        // The measurement goes on.
+        QVERIFY(scene()->getDraggingLine());
+    }
+
     // New after measuring: the new map starts with the Select tool, and the message line shows
     // the node counts instead of the measuring tool's hint.
     void newAfterMeasuringShowsTheCounts()

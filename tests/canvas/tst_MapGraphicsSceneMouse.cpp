@@ -131,6 +131,66 @@ private Q_SLOTS:
         QCOMPARE(h.stack.count(), 0);
     }
 
+    // A tool change while the button is still down ends the drag as its release would: the move
+    // is one step at once; the pointer then drags nothing more, and neither the release nor the
+    // next plain click records anything late.
+    void toolChangeEndsTheDrag_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QPointF>("moved"); // where the second node ends
+        QTest::newRow("move tool, Space") << int(MapGraphicsScene::ToolMove) << "Space" << QPointF(260, 240);
+        QTest::newRow("move tool, Z") << int(MapGraphicsScene::ToolMove) << "Z" << QPointF(260, 240);
+        QTest::newRow("move tool, tool key") << int(MapGraphicsScene::ToolMove) << "tool key" << QPointF(260, 240);
+        QTest::newRow("spacing tool, Space") << int(MapGraphicsScene::ToolFixtureSpacing) << "Space"
+                                             << QPointF(300, 250);
+    }
+
+    void toolChangeEndsTheDrag()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, change);
+        QFETCH(QPointF, moved);
+        PMU *first = h.addNode(QPointF(100, 100));
+        PMU *second = h.addNode(QPointF(200, 200));
+        h.select({first->marker(), second->marker()});
+        h.scene->setTool(tool);
+        // In the move tool the drag takes the pressed node; the spacing tool spreads the two
+        // from the pointer's travel of (100, 50).
+        const QPointF press = tool == MapGraphicsScene::ToolMove ? QPointF(200, 200) : QPointF(400, 300);
+        const QPointF end = press + (tool == MapGraphicsScene::ToolMove ? QPointF(60, 40) : QPointF(100, 50));
+        h.press(press);
+        h.moveTo((press + end) / 2);
+        h.moveTo(end);
+
+        const int key = change == QLatin1String("Z") ? int(Qt::Key_Z) : int(Qt::Key_Space);
+        if (change == QLatin1String("tool key"))
+            h.scene->pushSetTool(MapGraphicsScene::ToolWorldScale);
+        else
+            h.scene->slotSpecialKeyPressed(key);
+        QCOMPARE(h.stack.count(), change == QLatin1String("tool key") ? 2 : 1);
+        QCOMPARE(h.stack.text(0), QStringLiteral("Move"));
+        QCOMPARE(second->marker()->pos(), moved);
+        QCOMPARE(second->marker()->committedPos(), moved);
+
+        const int steps = h.stack.count();
+        if (change != QLatin1String("tool key")) {
+            // Back in the drag's tool with the button still down, the pointer drags nothing.
+            h.scene->slotSpecialKeyReleased(key);
+            QCOMPARE(h.scene->getTool(), tool);
+            h.moveTo(end + QPointF(64, 64));
+            QCOMPARE(second->marker()->pos(), moved);
+        }
+        h.release(end + QPointF(64, 64));
+        h.scene->setTool(MapGraphicsScene::ToolMove);
+        h.click(moved);
+        QCOMPARE(h.stack.count(), steps);
+
+        h.stack.setIndex(0);
+        QCOMPARE(second->marker()->pos(), QPointF(200, 200));
+        QCOMPARE(first->marker()->pos(), QPointF(100, 100));
+    }
+
     void snappedDragEndingWhereItStartedPushesNothing()
     {
         PMU *node = h.addNode(QPointF(208, 208));

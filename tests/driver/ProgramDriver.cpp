@@ -416,6 +416,12 @@ bool ProgramDriver::runStep(const QString &step)
         return true;
     }
 
+    QString inputError;
+    if (m_inputSteps.run(window, mapView(), step, inputError)) {
+        if (!inputError.isEmpty())
+            report(QStringLiteral("error %1").arg(inputError));
+        return true;
+    }
     if (command == QLatin1String("trigger")) {
         auto *action = window->findChild<QAction *>(rest);
         if (!action)

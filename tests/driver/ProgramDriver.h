@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InputSteps.h"
+
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -50,6 +52,7 @@ class QWidget;
 //   report table <table view object name>   the texts of the table's first column, row by row
 //   report enabled <widget or action object name>
 //   close              closes the window through its close handler
+//   key, key-down, key-up, mouse-down, move, mouse-up: single keys and pointer events (InputSteps)
 // Report lines: "box <title> | <text> | <button>", "read <dialog> <widget> | <text>",
 // "dialog <name>", "title <title> | <0|1>",
 // "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
@@ -126,4 +129,5 @@ private:
     QList<QPointer<QWidget>> m_answered;
     int m_quietTicks = 0;
     bool m_inStep = false;
+    InputSteps m_inputSteps;
 };

@@ -917,6 +917,38 @@ private Q_SLOTS:
                                                "MapBackgroundImage"}));
     }
 
+    // A measurement in progress is shown as a line of the document, but the map file keeps only
+    // the lines read from a file: the measuring line written once would come back as a line no
+    // command can delete.
+    void measuringLineNeverWritten()
+    {
+        QCOMPARE(document()->open(fixture("all-kinds.mapz"), false), TSModel::OpenSuccess);
+        quint32 id = 0;
+        MapItemLine *measuring = document()->addLine(id);
+        measuring->setLine(QLineF(128, 96, 176, 96));
+        QCOMPARE(document()->lines().size(), 2);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("measuring.mapz"));
+        QCOMPARE(document()->save(path), TSModel::SaveSuccess);
+        const QDomElement root = DomCompare::parse(readText(path));
+        QStringList written;
+        for (QDomElement line = root.firstChildElement(QStringLiteral("MapItemLine"));
+             !line.isNull(); line = line.nextSiblingElement(QStringLiteral("MapItemLine"))) {
+            written.append(QStringList{line.attribute(QStringLiteral("x1")), line.attribute(QStringLiteral("y1")),
+                                       line.attribute(QStringLiteral("x2")), line.attribute(QStringLiteral("y2"))}
+                               .join(QLatin1Char(' ')));
+        }
+        QCOMPARE(written, QStringList{QStringLiteral("0 0 160 0")});
+
+        // Read back, the map holds the file's line alone.
+        document()->purge();
+        QCOMPARE(document()->open(path, false), TSModel::OpenSuccess);
+        QCOMPARE(document()->lines().size(), 1);
+        QVERIFY(!document()->lines().first()->isMeasurement());
+    }
+
     void mapBounds_data()
     {
         QTest::addColumn<QList<QPointF>>("nodes");

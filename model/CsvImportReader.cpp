@@ -148,10 +148,33 @@ struct DataLine
     bool quotesClosed = true;
 };
 
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Unquoted field text up to end: a doubled quote reads as one quote, a lone one is plain text
+// (an inch mark).
+void appendUnquoted(QString &field, QStringView raw)
+{
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i + 1 < raw.size(); ++i) {
+        if (raw.at(i) == u'"' && raw.at(i + 1) == u'"') {
+            appendUnmarked(field, raw.mid(copied, i + 1 - copied));
+            copied = i + 2;
+            ++i;
+        }
+    }
+    appendUnmarked(field, raw.mid(copied));
+}
+
 // The tokenizer of data lines: reads one line from start, and its fields into fields when
-// given. A double quote opens a quoted field only as a field's first character; inside, a
-// doubled quote is one quote and a lone one closes the field, after which the field goes on
-// unquoted, quotes there being plain text. Line ends inside a quoted field belong to it.
+// given. A double quote opens a quoted field when only blanks stand before it in the field, as
+// people and spreadsheets write ", " between fields (the blanks stay in the field, to be trimmed
+// with it); inside, a doubled quote is one quote and a lone one closes the field, after which
+// the field goes on unquoted. In unquoted text a lone quote is plain text, as the inch marks
+// of 4" downlight, and a doubled one reads as one quote. Line ends inside a quoted field belong
+// to it.
 //
 // One pass over the line, whatever its length. A quote left open at the end of the text ends
 // the line at the end of the file line it opened on; the caller reads the rest again. That
@@ -165,7 +188,13 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
     qsizetype i = start;
     for (;;) {
         qsizetype segment = i;
-        if (i < size && text.at(i) == u'"') {
+        qsizetype firstNonBlank = i;
+        while (firstNonBlank < size && isBlank(text.at(firstNonBlank)))
+            ++firstNonBlank;
+        if (firstNonBlank < size && text.at(firstNonBlank) == u'"') {
+            if (fields)
+                appendUnmarked(field, text.mid(segment, firstNonBlank - segment));
+            i = firstNonBlank;
             const int lineEndsBefore = line.quotedLineEnds;
             qsizetype firstLineEnd = -1;
             qsizetype firstLineEndLength = 0;
@@ -219,7 +248,7 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
             ++i;
         }
         if (fields) {
-            appendUnmarked(field, text.mid(segment, i - segment));
+            appendUnquoted(field, text.mid(segment, i - segment));
             fields->append(std::move(field));
             field = QString();
         }

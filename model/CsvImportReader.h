@@ -13,10 +13,12 @@
 // The format: comment lines (starting with "#", "/" or "*") anywhere; a header of column names
 // separated by commas, in any order and case; one node per line with as many fields as the
 // header has columns; optionally a line whose first field begins with "gateway", after which
-// every line is a gateway: serial number, name, network, x, y, description. A field that starts
-// with a double quote is quoted up to the next lone double quote and may then hold commas,
-// doubled double quotes and line breaks; a double quote anywhere else is an ordinary character,
-// as in the inch marks of 4" downlight. "<cr>" in a field also stands for a line break.
+// every line is a gateway: serial number, name, network, x, y, description. A field whose first
+// character other than blanks is a double quote is quoted up to the next lone double quote and
+// may then hold commas, doubled double quotes and line breaks; a double quote after other
+// characters is an ordinary character, as in the inch marks of 4" downlight, and a doubled one
+// there reads as one. "<cr>" in a field also stands for a line break. A row whose fields are
+// all blank (",,,," below a spreadsheet's data) is an empty line.
 //
 // One tokenizer reads both the lines and their fields, so the two can never disagree on where a
 // quoted field ends. Everything here works on text from outside and must hold for any input: no
@@ -149,9 +151,10 @@ public:
     // The header's names: split at every comma, each trimmed and lower-cased.
     static QStringList splitHeader(const QString &line);
     // The fields of a data line (the text of a Data line of splitLines), by the same tokenizer:
-    // a field quoted from its first character keeps its commas, line breaks and doubled quotes
-    // (as one quote) as text and loses its own quotes; text after its closing quote belongs to
-    // the field too. "<cr>" turns into a line feed, a "|" reads as a comma and the text "<dq>"
+    // a field quoted from its first character other than blanks keeps its commas, line breaks
+    // and doubled quotes (as one quote) as text and loses its own quotes; the blanks before it
+    // and text after its closing quote belong to the field too. Unquoted, a doubled quote reads
+    // as one quote. "<cr>" turns into a line feed, a "|" reads as a comma and the text "<dq>"
     // as a double quote. quotesClosed, when given, tells whether the line's last quoted field
     // was closed; a line whose quote stays open has no usable fields.
     static QStringList splitFields(const QString &line, bool *quotesClosed = nullptr);

@@ -197,6 +197,35 @@ private Q_SLOTS:
         QVERIFY(m_report.endsWith(QStringLiteral("7 [8]: New fixture 00124b0001a2b3ca in network at 130,140\n")));
     }
 
+    // ", " between fields, as spreadsheets and people write it: the quoted field after the blank
+    // keeps its comma, and the line its field count. Inch marks after text stay text.
+    void quoteAfterBlank_data()
+    {
+        QTest::addColumn<quint64>("euid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("quoted description after a blank")
+            << quint64(0x00124B00000000C1) << "Lamp 1" << "hall, east";
+        QTest::newRow("quoted name between blanks, inch mark")
+            << quint64(0x00124B00000000C2) << "Desk, west" << "24\" panel";
+        QTest::newRow("doubled quote unquoted") << quint64(0x00124B00000000C3) << "Pole"
+                                                << "2'6\" pole";
+    }
+    void quoteAfterBlank()
+    {
+        QFETCH(quint64, euid);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QVERIFY(import(QStringLiteral("quote-after-blank.csv")));
+        QCOMPARE(m_stop, QString());
+        QCOMPARE(m_findings, QStringList());
+        QCOMPARE(document()->pmus().size(), 3);
+        const PMU *each = node(euid);
+        QVERIFY(each);
+        QCOMPARE(each->m_name, name);
+        QCOMPARE(each->m_description, description);
+    }
+
     // Every line refused or applied in part is named by its line in the file, in order, and so
     // is the line the import stopped at.
     void findings_data()

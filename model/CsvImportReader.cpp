@@ -261,6 +261,31 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
         return line;
     }
 }
+// Whether every field of the line is blank, as in the ",,,," that spreadsheets export below
+// their data: such a row is an empty line. Only a line with quotes (which the header takes as
+// text) is taken apart to tell; the others are told by their characters.
+bool isBlankRow(QStringView text, bool takesQuotes)
+{
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u',' || isBlank(c))
+            continue;
+        if (!takesQuotes || (c != u'"' && c != u'\r' && c != u'\n'))
+            return false;
+        quoted = quoted || c == u'"';
+    }
+    if (!quoted)
+        return true;
+    bool closed = true;
+    const QStringList fields = CsvImportReader::splitFields(text.toString(), &closed);
+    if (!closed)
+        return false;
+    for (const QString &field : fields) {
+        if (!field.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 QList<CsvImportReader::Line> CsvImportReader::splitLines(const QString &input)
@@ -289,16 +314,23 @@ QList<CsvImportReader::Line> CsvImportReader::splitLines(const QString &input)
             end = endOfFileLine(text, start, ends, endLength);
         } else if (startsComment(text.at(start)) || !headerSeen) {
             // Comments and the header take no quotes: a stray quote there joins nothing.
-            line.kind = startsComment(text.at(start)) ? Line::Kind::Comment : Line::Kind::Header;
-            headerSeen = headerSeen || line.kind == Line::Kind::Header;
             end = endOfFileLine(text, start, ends, endLength);
+            if (startsComment(text.at(start)))
+                line.kind = Line::Kind::Comment;
+            else if (isBlankRow(text.mid(start, end - start), false))
+                line.kind = Line::Kind::Empty;
+            else
+                line.kind = Line::Kind::Header;
+            headerSeen = headerSeen || line.kind == Line::Kind::Header;
         } else {
-            line.kind = Line::Kind::Data;
             const DataLine data = readDataLine(text, start, ends, nullptr);
             end = data.end;
             endLength = data.next - data.end;
             quotedLineEnds = data.quotedLineEnds;
+            line.kind = isBlankRow(text.mid(start, end - start), true) ? Line::Kind::Empty
+                                                                       : Line::Kind::Data;
         }
+        line.lastNumber = number + quotedLineEnds;
         line.text = text.mid(start, end - start).toString();
         lines.append(std::move(line));
         if (endLength == 0)

@@ -38,12 +38,13 @@ public:
     // A name is cut to this many characters.
     static constexpr qsizetype maximumNameLength = 32;
 
-    // One line of the file: its text without the line end, the number of the file's line it
-    // starts on, counted from 1 (a quoted line break makes one line span two), and what it is.
+    // One line of the file: its text without the line end, the numbers of the file's lines it
+    // starts and ends on, counted from 1 (a quoted line break makes one line span two), and what
+    // it is.
     struct Line
     {
         enum class Kind {
-            Empty,
+            Empty,   // also a row whose fields are all blank
             Comment, // starts with "#", "/" or "*"; takes no quotes
             Header,  // the first line that is neither empty nor a comment; takes no quotes
             Data,    // every later line that is neither empty nor a comment
@@ -51,6 +52,7 @@ public:
 
         QString text;
         int number = 0;
+        int lastNumber = 0;
         Kind kind = Kind::Empty;
     };
 
@@ -145,7 +147,8 @@ public:
     // one; and at a lone "\n" in any case, except inside a quoted field of a data line, which
     // may span line ends. A quoted field still open at the end of the text is no field: its line
     // ends at the end of the file line the quote opened on, and the lines after it are read
-    // again as lines of their own. Empty lines are kept, for the line numbers.
+    // again as lines of their own. Empty lines are kept, for the line numbers; a line of
+    // nothing but blank fields is one of them.
     static QList<Line> splitLines(const QString &text);
     static bool isComment(const QString &line);
     // The header's names: split at every comma, each trimmed and lower-cased.

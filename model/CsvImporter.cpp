@@ -45,6 +45,14 @@ QString quoted(const QString &field)
            + (field.size() > shown ? QStringLiteral("\u2026\"") : QStringLiteral("\""));
 }
 
+// "line 3", or "lines 3–5" for a line that runs over several.
+QString lines(const CsvImporter::Finding &finding)
+{
+    if (finding.lastLine <= finding.line)
+        return tr("line %1").arg(finding.line);
+    return tr("lines %1\u2013%2").arg(finding.line).arg(finding.lastLine);
+}
+
 QString counted(int count, const char *one, const char *many)
 {
     return count == 1 ? tr(one) : tr(many).arg(count);
@@ -72,7 +80,7 @@ CsvImporter::HeaderStatus CsvImporter::read(const QString &text)
     const qsizetype header = m_reader->headerIndex();
     const qsizetype end = header < 0 ? lines.size() : header;
     for (qsizetype i = 0; i < end; ++i) {
-        if (!lines.at(i).text.isEmpty()) {
+        if (lines.at(i).kind == CsvImportReader::Line::Kind::Comment) {
             LOG(50) << QStringLiteral("Skipped comment line %1: %2")
                            .arg(lines.at(i).number)
                            .arg(lines.at(i).text);
@@ -131,27 +139,29 @@ CsvImporter::Counts CsvImporter::apply()
             if (gatewayMode) {
                 LOG(50) << "Gateway line has a quoted field that is not closed:" << line.text;
                 ++m_counts.gatewayLinesRefused;
-                addFinding(line.number, reason);
+                addFinding(line, reason);
                 continue;
             }
             LOG(50) << QStringLiteral("Skipped line (wrong args) %1: %2")
                            .arg(line.number)
                            .arg(line.text);
-            stopAt(line.number, reason);
+            stopAt(line, reason);
             break;
         }
         if (CsvImportReader::startsGatewaySection(fields)) {
             LOG(50) << "Switching to Gateway Import mode";
+            noteSpan(line, tr("the start of the gateway section"));
             gatewayMode = true;
             continue;
         }
         if (gatewayMode) {
+            noteSpan(line, tr("one gateway"));
             QString reason;
             if (importOneGateway(fields, &reason)) {
                 ++m_counts.gatewaysImported;
             } else {
                 ++m_counts.gatewayLinesRefused;
-                addFinding(line.number, reason);
+                addFinding(line, reason);
             }
             continue;
         }
@@ -159,11 +169,13 @@ CsvImporter::Counts CsvImporter::apply()
             LOG(50) << QStringLiteral("Skipped line (wrong args) %1: %2")
                            .arg(line.number)
                            .arg(line.text);
-            stopAt(line.number, tr("it has %1 fields where the header has %2")
-                                    .arg(fields.size())
-                                    .arg(columnCount));
+            // The stop names the line's file lines; it needs no finding of its own.
+            stopAt(line, tr("it has %1 fields where the header has %2")
+                             .arg(fields.size())
+                             .arg(columnCount));
             break;
         }
+        noteSpan(line, tr("one node"));
         applyNode(line, fields);
     }
 
@@ -177,15 +189,24 @@ CsvImporter::Counts CsvImporter::apply()
     return m_counts;
 }
 
-void CsvImporter::addFinding(int line, const QString &reason)
+void CsvImporter::addFinding(const CsvImportReader::Line &line, const QString &reason)
 {
-    m_findings.append({line, reason});
+    m_findings.append({line.number, line.lastNumber, reason});
 }
 
-void CsvImporter::stopAt(int line, const QString &reason)
+void CsvImporter::noteSpan(const CsvImportReader::Line &line, const QString &read)
+{
+    if (line.lastNumber <= line.number)
+        return;
+    LOG(50) << QStringLiteral("Line %1 runs on to line %2").arg(line.number).arg(line.lastNumber);
+    addFinding(line, tr("a quoted field runs over %1 lines; read as %2")
+                         .arg(QString::number(line.lastNumber - line.number + 1), read));
+}
+
+void CsvImporter::stopAt(const CsvImportReader::Line &line, const QString &reason)
 {
     m_counts.endedEarly = true;
-    m_stop = {line, reason};
+    m_stop = {line.number, line.lastNumber, reason};
 }
 
 QString CsvImporter::summary(qsizetype listed) const
@@ -201,8 +222,7 @@ QString CsvImporter::summary(qsizetype listed) const
         const qsizetype shown = std::min(listed, m_findings.size());
         for (qsizetype i = 0; i < shown; ++i) {
             const Finding &finding = m_findings.at(i);
-            text += QLatin1Char('\n')
-                    + tr("line %1: %2").arg(QString::number(finding.line), finding.reason);
+            text += QLatin1Char('\n') + lines(finding) + QStringLiteral(": ") + finding.reason;
         }
         if (shown < m_findings.size()) {
             text += QLatin1Char('\n')
@@ -211,8 +231,8 @@ QString CsvImporter::summary(qsizetype listed) const
     }
     if (m_stop.line > 0) {
         text += QStringLiteral("\n\n")
-                + tr("The import stopped at line %1: %2; the lines after it were not read.")
-                      .arg(QString::number(m_stop.line), m_stop.reason);
+                + tr("The import stopped at %1: %2; the lines after it were not read.")
+                      .arg(lines(m_stop), m_stop.reason);
     }
     return text;
 }
@@ -250,7 +270,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             node->m_name = QStringLiteral("Node %1").arg(euidText(row.euid));
         if (created && !m_document->addPMU(node, row.euid == 0)) {
             LOG(1) << "BUG! The document refused a new node" << euidText(row.euid);
-            addFinding(line.number, tr("the map refused the new node"));
+            addFinding(line, tr("the map refused the new node"));
             delete node;
             node = nullptr;
             created = false;
@@ -272,7 +292,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             ++m_counts.nodesUpdated;
         // An empty field asks for no type; only a name the catalogue lacks is a finding.
         if (!type && !row.deviceType.isEmpty()) {
-            addFinding(line.number, tr("device type %1 is not in the catalogue; %2")
+            addFinding(line, tr("device type %1 is not in the catalogue; %2")
                                         .arg(quoted(row.deviceType),
                                              created ? tr("imported without a type")
                                                      : tr("its type was left as it was")));
@@ -286,14 +306,14 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             break;
         case Position::BadX:
             LOG(50) << QStringLiteral("Bad X %1: %2").arg(line.number).arg(row.badCoordinate);
-            addFinding(line.number, tr("x %1 is not a finite number within the map; %2")
+            addFinding(line, tr("x %1 is not a finite number within the map; %2")
                                         .arg(quoted(row.badCoordinate),
                                              created ? tr("imported without a position")
                                                      : tr("its position was left as it was")));
             break;
         case Position::BadY:
             LOG(50) << QStringLiteral("Bad Y %1: %2").arg(line.number).arg(row.badCoordinate);
-            addFinding(line.number, tr("y %1 is not a finite number within the map; %2")
+            addFinding(line, tr("y %1 is not a finite number within the map; %2")
                                         .arg(quoted(row.badCoordinate),
                                              created ? tr("imported without a position")
                                                      : tr("its position was left as it was")));
@@ -311,7 +331,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
     } else if (row.euidAccepted) {
         ++m_counts.nodeLinesRefused;
         if (row.codeResult != InstallCode::ChecksumValid) {
-            addFinding(line.number,
+            addFinding(line,
                        tr("install code %1").arg(InstallCode::resultString(row.codeResult)));
         }
     }
@@ -319,7 +339,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
     if (!row.euidAccepted) {
         ++m_counts.nodeLinesRefused;
         LOG(50) << QStringLiteral("Skipped line %1: %2").arg(line.number).arg(line.text);
-        addFinding(line.number, tr("the EUID is not 16 hexadecimal digits"));
+        addFinding(line, tr("the EUID is not 16 hexadecimal digits"));
         return;
     }
     if (!m_reporting) {

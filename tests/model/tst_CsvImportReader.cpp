@@ -118,6 +118,30 @@ private Q_SLOTS:
         QCOMPARE(::numbers(split), numbers);
     }
 
+    // Rows whose fields are all blank, as spreadsheets export below their data, are empty
+    // lines.
+    void blankRows_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("commas") << ",,,,," << true;
+        QTest::newRow("blanks and tabs") << " , ,\t," << true;
+        QTest::newRow("blanks alone") << "   " << true;
+        QTest::newRow("empty quoted fields") << "\"\", \" \",," << true;
+        QTest::newRow("a quoted line break") << ",\"\n\",," << true;
+        QTest::newRow("one field") << ",,x,," << false;
+        QTest::newRow("a quoted quote") << ",\"\"\"\"," << false;
+        QTest::newRow("an open quote") << ",\",," << false;
+    }
+    void blankRows()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, empty);
+        const QList<Line> lines = CsvImportReader::splitLines("h\n" + row + "\n");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(1).kind, empty ? Line::Kind::Empty : Line::Kind::Data);
+    }
+
     void header_data()
     {
         QTest::addColumn<QString>("text");

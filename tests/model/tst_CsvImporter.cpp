@@ -60,10 +60,19 @@ class TestCsvImporter : public QObject
 private:
     CsvImporter::Counts m_counts;
     QString m_report;
-    // The findings as "line: reason", and the early end likewise (empty when there was none).
+    // The findings as "line: reason" ("first–last: reason" for a line that runs over several),
+    // and the early end likewise (empty when there was none).
     QStringList m_findings;
     QString m_stop;
     QString m_summary;
+
+    static QString text(const CsvImporter::Finding &finding)
+    {
+        const QString lines = finding.lastLine > finding.line
+                                  ? QStringLiteral("%1\u2013%2").arg(finding.line).arg(finding.lastLine)
+                                  : QString::number(finding.line);
+        return lines + QStringLiteral(": ") + finding.reason;
+    }
 
     // Imports the fixture into the document; false when its header was refused.
     bool import(const QString &name, const QPointF &base = basePoint)
@@ -75,10 +84,8 @@ private:
         m_report = importer.report();
         m_findings.clear();
         for (const CsvImporter::Finding &finding : importer.findings())
-            m_findings << QStringLiteral("%1: %2").arg(finding.line).arg(finding.reason);
-        m_stop = importer.stop().line > 0
-                     ? QStringLiteral("%1: %2").arg(importer.stop().line).arg(importer.stop().reason)
-                     : QString();
+            m_findings << text(finding);
+        m_stop = importer.stop().line > 0 ? text(importer.stop()) : QString();
         m_summary = importer.summary();
         return true;
     }
@@ -191,7 +198,9 @@ private Q_SLOTS:
         QCOMPARE(each->m_description, description);
         QCOMPARE(document()->gateways().size(), 1);
         QCOMPARE(document()->gateways().first()->m_description, QStringLiteral("18\" mast"));
-        QVERIFY(m_findings.isEmpty());
+        // The quoted line break is the only thing named.
+        QCOMPARE(m_findings, QStringList{QStringLiteral(
+                                 "7\u20138: a quoted field runs over 2 lines; read as one node")});
         QVERIFY(!m_counts.endedEarly);
         // The quoted line break makes the last node's line the file's ninth.
         QVERIFY(m_report.endsWith(QStringLiteral("7 [8]: New fixture 00124b0001a2b3ca in network at 130,140\n")));
@@ -235,18 +244,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<int>("nodes");
 
-        QTest::newRow("no finding") << "inch-marks.csv" << QStringList() << QString() << 7;
+        QTest::newRow("no finding") << "quote-after-blank.csv" << QStringList() << QString() << 3;
+        QTest::newRow("a quoted line break")
+            << "inch-marks.csv"
+            << QStringList{"7\u20138: a quoted field runs over 2 lines; read as one node"}
+            << QString() << 7;
+        // A stray quote joins the lines up to the next lone quote; the joined line has the
+        // header's field count, so only the finding tells of the lines it took in.
+        QTest::newRow("ditto marks")
+            << "ditto-marks.csv"
+            << QStringList{"2\u20134: a quoted field runs over 3 lines; read as one node"}
+            << QString() << 2;
+        QTest::newRow("a quote opened and one closed two lines later")
+            << "main-hall.csv"
+            << QStringList{"2\u20134: a quoted field runs over 3 lines; read as one node"}
+            << QString() << 2;
+        QTest::newRow("rows of blank fields are empty lines")
+            << "blank-rows.csv" << QStringList() << QString() << 1;
+        QTest::newRow("a line of several file lines ends the import")
+            << "joined-stop.csv" << QStringList()
+            << "2\u20133: it has 7 fields where the header has 6" << 0;
         QTest::newRow("quoted fields, empty device types") << "quoted-fields.csv" << QStringList()
                                                           << QString() << 3;
         QTest::newRow("EUID, position, install code and the stop")
             << "findings.csv"
-            << QStringList{"12: x \"inf\" is not a finite number within the map; imported without "
+            << QStringList{"6\u20137: a quoted field runs over 2 lines; read as one node",
+                           "12: x \"inf\" is not a finite number within the map; imported without "
                            "a position",
                            "13: the EUID is not 16 hexadecimal digits",
                            "15: install code Checksum Invalid"}
             << "17: it has 3 fields where the header has 6" << 7;
         QTest::newRow("open quote in the last column")
-            << "unclosed-quote.csv" << QStringList() << "5: a quoted field in it is not closed" << 2;
+            << "unclosed-quote.csv"
+            << QStringList{"2\u20133: a quoted field runs over 2 lines; read as one node"}
+            << "5: a quoted field in it is not closed" << 2;
         QTest::newRow("field too many")
             << "wrong-field-count.csv" << QStringList() << "4: it has 9 fields where the header has 8"
             << 2;

@@ -451,7 +451,9 @@ CsvImportReader::NodeRow CsvImportReader::readNode(const QStringList &fields) co
     NodeRow row;
     if (has(ColumnName)) {
         row.hasName = true;
-        row.name = cutName(cleanText(field(ColumnName)).trimmed());
+        const QString name = cleanText(field(ColumnName)).trimmed();
+        row.name = cutName(name);
+        row.nameCut = row.name.size() < name.size();
     }
 
     const QString euidText = field(ColumnEuid);

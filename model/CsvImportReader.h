@@ -90,6 +90,8 @@ public:
         // Whether the line has the column, and what it holds.
         bool hasName = false;
         QString name;
+        // The name was longer than maximumNameLength and has been cut.
+        bool nameCut = false;
         bool hasDeviceType = false;
         QString deviceType;
         // Only when the field is 8 hexadecimal digits.

@@ -98,6 +98,7 @@ CsvImporter::Counts CsvImporter::apply()
 {
     m_counts = Counts();
     m_findings.clear();
+    m_gatewayReferences.clear();
     m_stop = Finding();
     m_report.clear();
     m_reportCounter = 1;
@@ -179,6 +180,7 @@ CsvImporter::Counts CsvImporter::apply()
         applyNode(line, fields);
     }
 
+    findUnknownGateways();
     m_document->pmuContainerModel()->endReset();
     m_document->bulkUpdate = bulk;
     m_deviceTypes.clear();
@@ -192,6 +194,23 @@ CsvImporter::Counts CsvImporter::apply()
 void CsvImporter::addFinding(const CsvImportReader::Line &line, const QString &reason)
 {
     m_findings.append({line.number, line.lastNumber, reason});
+}
+
+void CsvImporter::findUnknownGateways()
+{
+    // From the last, so that the places of the earlier ones stay where they were.
+    for (qsizetype i = m_gatewayReferences.size() - 1; i >= 0; --i) {
+        const GatewayReference &reference = m_gatewayReferences.at(i);
+        if (m_document->getGatewayBySN(reference.serialNumber))
+            continue;
+        const QString serialNumber = serialNumberText(reference.serialNumber).toUpper();
+        LOG(50) << QStringLiteral("Gateway %1 of line %2 is not in the map")
+                       .arg(serialNumber)
+                       .arg(reference.line);
+        m_findings.insert(reference.at, {reference.line, reference.lastLine,
+                                         tr("gateway %1 is not in the map").arg(serialNumber)});
+    }
+    m_gatewayReferences.clear();
 }
 
 void CsvImporter::noteSpan(const CsvImportReader::Line &line, const QString &read)
@@ -290,6 +309,10 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             ++m_counts.nodesCreated;
         else
             ++m_counts.nodesUpdated;
+        if (row.nameCut) {
+            addFinding(line, tr("name cut to %1 characters")
+                                 .arg(QString::number(CsvImportReader::maximumNameLength)));
+        }
         // An empty field asks for no type; only a name the catalogue lacks is a finding.
         if (!type && !row.deviceType.isEmpty()) {
             addFinding(line, tr("device type %1 is not in the catalogue; %2")
@@ -297,8 +320,15 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
                                              created ? tr("imported without a type")
                                                      : tr("its type was left as it was")));
         }
-        if (row.hasGatewaySN)
+        if (row.hasGatewaySN) {
             node->m_gatewaySN = row.gatewaySN;
+            // Serial number 0 is no gateway at all. The node keeps the number either way and
+            // shows "Unassigned" while its gateway is not in the map.
+            if (row.gatewaySN != 0) {
+                m_gatewayReferences.append(
+                    {line.number, line.lastNumber, row.gatewaySN, m_findings.size()});
+            }
+        }
         switch (row.position) {
         case Position::Given:
             place(node->marker(), QPointF(row.x, row.y));

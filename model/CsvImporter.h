@@ -98,6 +98,18 @@ private:
     QPointF nextPlace();
     const DeviceType *deviceTypeNamed(const QString &name) const;
 
+    // A node line's gateway serial number, to be looked up once the file's gateway section,
+    // which follows the nodes, is in the map; at is where its finding goes in m_findings.
+    struct GatewayReference
+    {
+        int line = 0;
+        int lastLine = 0;
+        quint32 serialNumber = 0;
+        qsizetype at = 0;
+    };
+    // Names the gateway references whose gateway is not in the map, each in its line's place.
+    void findUnknownGateways();
+
     TSModel *m_document;
     QPointF m_basePoint;
     int m_placed = 0;
@@ -108,5 +120,6 @@ private:
     int m_reportCounter = 1;
     Counts m_counts;
     QList<Finding> m_findings;
+    QList<GatewayReference> m_gatewayReferences;
     Finding m_stop;
 };

@@ -150,6 +150,12 @@ private Q_SLOTS:
             << "Added 7 nodes, updated 0 nodes and imported 1 gateway.\n\n"
                "lines 7\u20138: a quoted field runs over 2 lines; read as one node"
             << 7 << 1;
+        QTest::newRow("unknown gateway and a long name")
+            << "gateway-and-name.csv"
+            << "Added 4 nodes, updated 0 nodes and imported 1 gateway.\n\n"
+               "line 3: gateway DEADBEEF is not in the map\n"
+               "line 4: name cut to 32 characters"
+            << 4 << 1;
         QTest::newRow("ditto marks")
             << "ditto-marks.csv"
             << "Added 2 nodes, updated 0 nodes and imported 0 gateways.\n\n"

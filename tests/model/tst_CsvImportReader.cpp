@@ -405,6 +405,8 @@ private Q_SLOTS:
         CsvImportReader::NodeRow row = node({"00124B0001A2B3C4", codeA, "  " + longName + " ",
                                              " LED ", "", "", " 0000abcd ", " two\nlines "});
         QCOMPARE(row.name, longName.left(32));
+        QVERIFY(row.nameCut);
+        QVERIFY(!node({"00124B0001A2B3C4", codeA, longName.left(32) + "  "}).nameCut);
         QCOMPARE(row.deviceType, QStringLiteral("LED"));
         QVERIFY(row.hasGatewaySN);
         QCOMPARE(row.gatewaySN, 0xABCDu);

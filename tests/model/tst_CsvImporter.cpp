@@ -261,6 +261,10 @@ private Q_SLOTS:
             << QString() << 2;
         QTest::newRow("rows of blank fields are empty lines")
             << "blank-rows.csv" << QStringList() << QString() << 1;
+        QTest::newRow("unknown gateway, long name; good lines not named")
+            << "gateway-and-name.csv"
+            << QStringList{"3: gateway DEADBEEF is not in the map", "4: name cut to 32 characters"}
+            << QString() << 4;
         QTest::newRow("a line of several file lines ends the import")
             << "joined-stop.csv" << QStringList()
             << "2\u20133: it has 7 fields where the header has 6" << 0;
@@ -330,6 +334,37 @@ private Q_SLOTS:
         QCOMPARE(m_counts.endedEarly, !stop.isEmpty());
         QCOMPARE(document()->pmus().size(), nodes);
         QCOMPARE(m_summary.isEmpty(), findings.isEmpty() && stop.isEmpty());
+    }
+
+    // A gateway serial number is named when no gateway of the map has it once the import is
+    // done, whether the gateway came from the map or the file; the node keeps the number. The
+    // findings of a line stay in the order of its fields.
+    void unknownGateway()
+    {
+        CsvImporter importer(document(), basePoint);
+        QVERIFY(importer.importOneGateway({"0000AAAA", "Hall", "ZA01", "0", "0", ""}));
+        const QString longName = QStringLiteral("Entrance canopy downlight left of the door");
+        QCOMPARE(importer.read(QStringLiteral("euid,install code,name,x,y,gw\n"
+                                              "00124B0001A2B3C4,0,%1,nan,1,DEADBEEF\n"
+                                              "00124B0001A2B3C5,0,Known,1,1,0000AAAA\n"
+                                              "00124B0001A2B3C6,0,None,1,1,00000000\n"
+                                              "00124B0001A2B3C4,0,Again,1,1,0000BBBB\n")
+                                   .arg(longName)),
+                 CsvImporter::HeaderUsable);
+        QVERIFY(!importer.apply().endedEarly);
+        QStringList findings;
+        for (const CsvImporter::Finding &finding : importer.findings())
+            findings << text(finding);
+        QCOMPARE(findings,
+                 (QStringList{"2: name cut to 32 characters", "2: gateway DEADBEEF is not in the map",
+                              "2: x \"nan\" is not a finite number within the map; imported "
+                              "without a position",
+                              "5: gateway 0000BBBB is not in the map"}));
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_gatewaySN, 0xBBBBu);
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_gatewaySN, 0xAAAAu);
+        QCOMPARE(node(0x00124B0001A2B3C6)->m_gatewaySN, 0u);
+        QVERIFY(importer.summary().contains(
+            QStringLiteral("\nline 2: gateway DEADBEEF is not in the map\n")));
     }
 
     // A node already in the map keeps what a partial line could not give it.

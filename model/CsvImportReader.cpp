@@ -261,6 +261,7 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
         return line;
     }
 }
+
 // Whether every field of the line is blank, as in the ",,,," that spreadsheets export below
 // their data: such a row is an empty line. Only a line with quotes (which the header takes as
 // text) is taken apart to tell; the others are told by their characters.

@@ -316,9 +316,9 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
         // An empty field asks for no type; only a name the catalogue lacks is a finding.
         if (!type && !row.deviceType.isEmpty()) {
             addFinding(line, tr("device type %1 is not in the catalogue; %2")
-                                        .arg(quoted(row.deviceType),
-                                             created ? tr("imported without a type")
-                                                     : tr("its type was left as it was")));
+                                 .arg(quoted(row.deviceType),
+                                      created ? tr("imported without a type")
+                                              : tr("its type was left as it was")));
         }
         if (row.hasGatewaySN) {
             node->m_gatewaySN = row.gatewaySN;
@@ -337,16 +337,16 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
         case Position::BadX:
             LOG(50) << QStringLiteral("Bad X %1: %2").arg(line.number).arg(row.badCoordinate);
             addFinding(line, tr("x %1 is not a finite number within the map; %2")
-                                        .arg(quoted(row.badCoordinate),
-                                             created ? tr("imported without a position")
-                                                     : tr("its position was left as it was")));
+                                 .arg(quoted(row.badCoordinate),
+                                      created ? tr("imported without a position")
+                                              : tr("its position was left as it was")));
             break;
         case Position::BadY:
             LOG(50) << QStringLiteral("Bad Y %1: %2").arg(line.number).arg(row.badCoordinate);
             addFinding(line, tr("y %1 is not a finite number within the map; %2")
-                                        .arg(quoted(row.badCoordinate),
-                                             created ? tr("imported without a position")
-                                                     : tr("its position was left as it was")));
+                                 .arg(quoted(row.badCoordinate),
+                                      created ? tr("imported without a position")
+                                              : tr("its position was left as it was")));
             break;
         case Position::Absent:
             // A node already on the map stays where the user put it.

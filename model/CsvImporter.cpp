@@ -198,18 +198,28 @@ void CsvImporter::addFinding(const CsvImportReader::Line &line, const QString &r
 
 void CsvImporter::findUnknownGateways()
 {
-    // From the last, so that the places of the earlier ones stay where they were.
-    for (qsizetype i = m_gatewayReferences.size() - 1; i >= 0; --i) {
-        const GatewayReference &reference = m_gatewayReferences.at(i);
+    if (m_gatewayReferences.isEmpty())
+        return;
+    // Merged with the findings in one pass: inserting each in its place would move all the
+    // findings after it, every time, and a file of unknown gateways would take quadratic time.
+    QList<Finding> merged;
+    merged.reserve(m_findings.size() + m_gatewayReferences.size());
+    qsizetype next = 0;
+    for (const GatewayReference &reference : std::as_const(m_gatewayReferences)) {
         if (m_document->getGatewayBySN(reference.serialNumber))
             continue;
         const QString serialNumber = serialNumberText(reference.serialNumber).toUpper();
         LOG(50) << QStringLiteral("Gateway %1 of line %2 is not in the map")
                        .arg(serialNumber)
                        .arg(reference.line);
-        m_findings.insert(reference.at, {reference.line, reference.lastLine,
-                                         tr("gateway %1 is not in the map").arg(serialNumber)});
+        for (; next < reference.at; ++next)
+            merged.append(std::move(m_findings[next]));
+        merged.append({reference.line, reference.lastLine,
+                       tr("gateway %1 is not in the map").arg(serialNumber)});
     }
+    for (; next < m_findings.size(); ++next)
+        merged.append(std::move(m_findings[next]));
+    m_findings = std::move(merged);
     m_gatewayReferences.clear();
 }
 

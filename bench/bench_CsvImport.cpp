@@ -16,8 +16,11 @@
 //
 //   bench_CsvImport [--repeat N] [--long-lines M,M,...] [size ...]
 //
+// Then the named lines: files of the same sizes whose every line the user is told of (a
+// quoted line break, a cut name and a gateway not in the map), the lines alone.
+//
 // Goals: 50,000 lines take at most 12 times as long as 5,000 (the import stays linear in the
-// number of lines); a line 8 times as long takes at most 12 times as long (linear in a line's
+// number of lines, also when every line is named); a line 8 times as long takes at most 12 times as long (linear in a line's
 // length); the longest line (50 million characters) imports within 10 seconds.
 
 #include "BenchSupport.h"
@@ -109,6 +112,55 @@ QByteArray importFile(int lines)
                     .toUtf8();
     }
     return text;
+}
+
+// A file of the size whose every line the user is told of three times: its description runs
+// over two file lines, its name is cut and its gateway is not in the map (there is no gateway
+// section).
+QByteArray namedLinesFile(int lines)
+{
+    QByteArray text = "EUID,Install Code,Name,X,Y,Gateway SN,Description\n";
+    text.reserve(qsizetype(lines) * 150);
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("%1,0,Node %2 with a name longer than the map keeps,%3,%4,%5,"
+                               "\"row %6\nseat %7\"\n")
+                    .arg(0x00124B0000000000ull + quint64(i), 16, 16, QLatin1Char('0'))
+                    .arg(i)
+                    .arg(32 + (i % 400) * 32)
+                    .arg(32 + (i / 400) * 32)
+                    .arg(0x2000 + i % 16, 8, 16, QLatin1Char('0'))
+                    .arg(i / 1000)
+                    .arg(i % 1000)
+                    .toUtf8();
+    }
+    return text;
+}
+
+// The lines of namedLinesFile alone (CsvImporter read and apply), or a negative time when the
+// findings are not what they should be.
+double measureNamedLines(int lines, int repeat)
+{
+    const QString text = QString::fromUtf8(namedLinesFile(lines));
+    TSModel *document = TSModel::instance();
+    QList<double> times;
+    for (int run = 0; run < repeat; ++run) {
+        document->purge();
+        finishDeletions();
+        qsizetype findings = 0;
+        times << milliseconds([&] {
+            CsvImporter importer(document, QPointF(16, 16));
+            importer.read(text);
+            importer.apply();
+            findings = importer.findings().size();
+        });
+        if (findings != 3 * qsizetype(lines)) {
+            fprintf(stderr, "%lld findings for %d named lines\n", qlonglong(findings), lines);
+            return -1;
+        }
+    }
+    document->purge();
+    finishDeletions();
+    return median(times);
 }
 
 struct LongLineFigures
@@ -330,6 +382,27 @@ int main(int argc, char *argv[])
         printf("  empty map:        %.2fx, %s\n", emptyRatio, emptyRatio <= goal ? "met" : "MISSED");
         printf("  map holding them: %.2fx, %s\n", againRatio, againRatio <= goal ? "met" : "MISSED");
         met = emptyRatio <= goal && againRatio <= goal;
+    }
+
+    printf("\nNamed lines: each runs over two file lines, has its name cut and a gateway not in "
+           "the map; the lines alone, median of %d runs, times in ms\n", repeat);
+    printf("%8s %12s\n", "lines", "lines alone");
+    QList<double> namedTimes;
+    for (int size : std::as_const(sizes)) {
+        const double ms = measureNamedLines(size, repeat);
+        if (ms < 0)
+            return 1;
+        namedTimes << ms;
+        printf("%8d %12.1f\n", size, ms);
+        fflush(stdout);
+    }
+    if (sizes.size() >= 2) {
+        const double lineRatio = double(sizes.last()) / sizes.first();
+        const double goal = linearGoal * lineRatio / 10.0;
+        const double ratio = namedTimes.last() / namedTimes.first();
+        printf("Goal: %d named lines within %.0fx the time of %d: %.2fx, %s\n", sizes.last(), goal,
+               sizes.first(), ratio, ratio <= goal ? "met" : "MISSED");
+        met = met && ratio <= goal;
     }
 
     printf("\nLong line: one node line, its description a quoted field of doubled quotes;"

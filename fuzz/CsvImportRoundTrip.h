@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -247,22 +248,38 @@ private:
         return QString();
     }
 
-    // Findings name the file's lines in order, the early end the last of them; the summary is
-    // there exactly when they are.
+    // Findings name the file's lines in order, the early end the last of them; every data line
+    // read before the end that runs over several file lines is named with them; the summary is
+    // there exactly when findings are.
     static QString checkFindings(const CsvImporter &importer)
     {
-        const int lastLine = importer.reader()->lines().isEmpty()
-                                 ? 0
-                                 : importer.reader()->lines().constLast().number;
+        using Line = CsvImportReader::Line;
+        const QList<Line> &lines = importer.reader()->lines();
+        const int lastLine = lines.isEmpty() ? 0 : lines.constLast().lastNumber;
         int previous = 0;
+        QSet<QPair<int, int>> named;
         for (const CsvImporter::Finding &finding : importer.findings()) {
-            if (finding.line < previous || finding.line > lastLine || finding.reason.isEmpty())
+            if (finding.line < previous || finding.lastLine < finding.line
+                || finding.lastLine > lastLine || finding.reason.isEmpty())
                 return QStringLiteral("finding at line %1 out of place").arg(finding.line);
             previous = finding.line;
+            named.insert({finding.line, finding.lastLine});
         }
-        if (importer.stop().line != 0
-            && (importer.stop().line < previous || importer.stop().line > lastLine))
-            return QStringLiteral("stop at line %1 out of place").arg(importer.stop().line);
+        const CsvImporter::Finding &stop = importer.stop();
+        if (stop.line != 0
+            && (stop.line < previous || stop.lastLine < stop.line || stop.lastLine > lastLine))
+            return QStringLiteral("stop at line %1 out of place").arg(stop.line);
+        if (stop.line != 0)
+            named.insert({stop.line, stop.lastLine});
+        for (const Line &line : lines) {
+            if (stop.line != 0 && line.number > stop.line)
+                break;
+            if (line.kind == Line::Kind::Data && line.lastNumber > line.number
+                && !named.contains({line.number, line.lastNumber}))
+                return QStringLiteral("lines %1 to %2 read as one without a word")
+                    .arg(line.number)
+                    .arg(line.lastNumber);
+        }
         const bool told = !importer.findings().isEmpty() || importer.stop().line != 0;
         if (importer.summary().isEmpty() == told)
             return QStringLiteral("summary and findings disagree");

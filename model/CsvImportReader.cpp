@@ -148,10 +148,33 @@ struct DataLine
     bool quotesClosed = true;
 };
 
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Unquoted field text up to end: a doubled quote reads as one quote, a lone one is plain text
+// (an inch mark).
+void appendUnquoted(QString &field, QStringView raw)
+{
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i + 1 < raw.size(); ++i) {
+        if (raw.at(i) == u'"' && raw.at(i + 1) == u'"') {
+            appendUnmarked(field, raw.mid(copied, i + 1 - copied));
+            copied = i + 2;
+            ++i;
+        }
+    }
+    appendUnmarked(field, raw.mid(copied));
+}
+
 // The tokenizer of data lines: reads one line from start, and its fields into fields when
-// given. A double quote opens a quoted field only as a field's first character; inside, a
-// doubled quote is one quote and a lone one closes the field, after which the field goes on
-// unquoted, quotes there being plain text. Line ends inside a quoted field belong to it.
+// given. A double quote opens a quoted field when only blanks stand before it in the field, as
+// people and spreadsheets write ", " between fields (the blanks stay in the field, to be trimmed
+// with it); inside, a doubled quote is one quote and a lone one closes the field, after which
+// the field goes on unquoted. In unquoted text a lone quote is plain text, as the inch marks
+// of 4" downlight, and a doubled one reads as one quote. Line ends inside a quoted field belong
+// to it.
 //
 // One pass over the line, whatever its length. A quote left open at the end of the text ends
 // the line at the end of the file line it opened on; the caller reads the rest again. That
@@ -165,7 +188,13 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
     qsizetype i = start;
     for (;;) {
         qsizetype segment = i;
-        if (i < size && text.at(i) == u'"') {
+        qsizetype firstNonBlank = i;
+        while (firstNonBlank < size && isBlank(text.at(firstNonBlank)))
+            ++firstNonBlank;
+        if (firstNonBlank < size && text.at(firstNonBlank) == u'"') {
+            if (fields)
+                appendUnmarked(field, text.mid(segment, firstNonBlank - segment));
+            i = firstNonBlank;
             const int lineEndsBefore = line.quotedLineEnds;
             qsizetype firstLineEnd = -1;
             qsizetype firstLineEndLength = 0;
@@ -219,7 +248,7 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
             ++i;
         }
         if (fields) {
-            appendUnmarked(field, text.mid(segment, i - segment));
+            appendUnquoted(field, text.mid(segment, i - segment));
             fields->append(std::move(field));
             field = QString();
         }
@@ -231,6 +260,32 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
         line.next = i + endLength;
         return line;
     }
+}
+
+// Whether every field of the line is blank, as in the ",,,," that spreadsheets export below
+// their data: such a row is an empty line. Only a line with quotes (which the header takes as
+// text) is taken apart to tell; the others are told by their characters.
+bool isBlankRow(QStringView text, bool takesQuotes)
+{
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u',' || isBlank(c))
+            continue;
+        if (!takesQuotes || (c != u'"' && c != u'\r' && c != u'\n'))
+            return false;
+        quoted = quoted || c == u'"';
+    }
+    if (!quoted)
+        return true;
+    bool closed = true;
+    const QStringList fields = CsvImportReader::splitFields(text.toString(), &closed);
+    if (!closed)
+        return false;
+    for (const QString &field : fields) {
+        if (!field.trimmed().isEmpty())
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -260,16 +315,23 @@ QList<CsvImportReader::Line> CsvImportReader::splitLines(const QString &input)
             end = endOfFileLine(text, start, ends, endLength);
         } else if (startsComment(text.at(start)) || !headerSeen) {
             // Comments and the header take no quotes: a stray quote there joins nothing.
-            line.kind = startsComment(text.at(start)) ? Line::Kind::Comment : Line::Kind::Header;
-            headerSeen = headerSeen || line.kind == Line::Kind::Header;
             end = endOfFileLine(text, start, ends, endLength);
+            if (startsComment(text.at(start)))
+                line.kind = Line::Kind::Comment;
+            else if (isBlankRow(text.mid(start, end - start), false))
+                line.kind = Line::Kind::Empty;
+            else
+                line.kind = Line::Kind::Header;
+            headerSeen = headerSeen || line.kind == Line::Kind::Header;
         } else {
-            line.kind = Line::Kind::Data;
             const DataLine data = readDataLine(text, start, ends, nullptr);
             end = data.end;
             endLength = data.next - data.end;
             quotedLineEnds = data.quotedLineEnds;
+            line.kind = isBlankRow(text.mid(start, end - start), true) ? Line::Kind::Empty
+                                                                       : Line::Kind::Data;
         }
+        line.lastNumber = number + quotedLineEnds;
         line.text = text.mid(start, end - start).toString();
         lines.append(std::move(line));
         if (endLength == 0)
@@ -390,7 +452,9 @@ CsvImportReader::NodeRow CsvImportReader::readNode(const QStringList &fields) co
     NodeRow row;
     if (has(ColumnName)) {
         row.hasName = true;
-        row.name = cutName(cleanText(field(ColumnName)).trimmed());
+        const QString name = cleanText(field(ColumnName)).trimmed();
+        row.name = cutName(name);
+        row.nameCut = row.name.size() < name.size();
     }
 
     const QString euidText = field(ColumnEuid);

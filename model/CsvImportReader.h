@@ -14,10 +14,12 @@
 // The format: comment lines (starting with "#", "/" or "*") anywhere; a header of column names
 // separated by commas, in any order and case; one node per line with as many fields as the
 // header has columns; optionally a line whose first field begins with "gateway", after which
-// every line is a gateway: serial number, name, network, x, y, description. A field that starts
-// with a double quote is quoted up to the next lone double quote and may then hold commas,
-// doubled double quotes and line breaks; a double quote anywhere else is an ordinary character,
-// as in the inch marks of 4" downlight. "<cr>" in a field also stands for a line break.
+// every line is a gateway: serial number, name, network, x, y, description. A field whose first
+// character other than blanks is a double quote is quoted up to the next lone double quote and
+// may then hold commas, doubled double quotes and line breaks; a double quote after other
+// characters is an ordinary character, as in the inch marks of 4" downlight, and a doubled one
+// there reads as one. "<cr>" in a field also stands for a line break. A row whose fields are
+// all blank (",,,," below a spreadsheet's data) is an empty line.
 //
 // One tokenizer reads both the lines and their fields, so the two can never disagree on where a
 // quoted field ends. Everything here works on text from outside and must hold for any input: no
@@ -37,12 +39,13 @@ public:
     // A name is cut to this many characters.
     static constexpr qsizetype maximumNameLength = MapConstants::maximumNameLength;
 
-    // One line of the file: its text without the line end, the number of the file's line it
-    // starts on, counted from 1 (a quoted line break makes one line span two), and what it is.
+    // One line of the file: its text without the line end, the numbers of the file's lines it
+    // starts and ends on, counted from 1 (a quoted line break makes one line span two), and what
+    // it is.
     struct Line
     {
         enum class Kind {
-            Empty,
+            Empty,   // also a row whose fields are all blank
             Comment, // starts with "#", "/" or "*"; takes no quotes
             Header,  // the first line that is neither empty nor a comment; takes no quotes
             Data,    // every later line that is neither empty nor a comment
@@ -50,6 +53,7 @@ public:
 
         QString text;
         int number = 0;
+        int lastNumber = 0;
         Kind kind = Kind::Empty;
     };
 
@@ -87,6 +91,8 @@ public:
         // Whether the line has the column, and what it holds.
         bool hasName = false;
         QString name;
+        // The name was longer than maximumNameLength and has been cut.
+        bool nameCut = false;
         bool hasDeviceType = false;
         QString deviceType;
         // Only when the field is 8 hexadecimal digits.
@@ -144,15 +150,17 @@ public:
     // one; and at a lone "\n" in any case, except inside a quoted field of a data line, which
     // may span line ends. A quoted field still open at the end of the text is no field: its line
     // ends at the end of the file line the quote opened on, and the lines after it are read
-    // again as lines of their own. Empty lines are kept, for the line numbers.
+    // again as lines of their own. Empty lines are kept, for the line numbers; a line of
+    // nothing but blank fields is one of them.
     static QList<Line> splitLines(const QString &text);
     static bool isComment(const QString &line);
     // The header's names: split at every comma, each trimmed and lower-cased.
     static QStringList splitHeader(const QString &line);
     // The fields of a data line (the text of a Data line of splitLines), by the same tokenizer:
-    // a field quoted from its first character keeps its commas, line breaks and doubled quotes
-    // (as one quote) as text and loses its own quotes; text after its closing quote belongs to
-    // the field too. "<cr>" turns into a line feed, a "|" reads as a comma and the text "<dq>"
+    // a field quoted from its first character other than blanks keeps its commas, line breaks
+    // and doubled quotes (as one quote) as text and loses its own quotes; the blanks before it
+    // and text after its closing quote belong to the field too. Unquoted, a doubled quote reads
+    // as one quote. "<cr>" turns into a line feed, a "|" reads as a comma and the text "<dq>"
     // as a double quote. quotesClosed, when given, tells whether the line's last quoted field
     // was closed; a line whose quote stays open has no usable fields.
     static QStringList splitFields(const QString &line, bool *quotesClosed = nullptr);

@@ -45,6 +45,14 @@ QString quoted(const QString &field)
            + (field.size() > shown ? QStringLiteral("\u2026\"") : QStringLiteral("\""));
 }
 
+// "line 3", or "lines 3–5" for a line that runs over several.
+QString lines(const CsvImporter::Finding &finding)
+{
+    if (finding.lastLine <= finding.line)
+        return tr("line %1").arg(finding.line);
+    return tr("lines %1\u2013%2").arg(finding.line).arg(finding.lastLine);
+}
+
 QString counted(int count, const char *one, const char *many)
 {
     return count == 1 ? tr(one) : tr(many).arg(count);
@@ -72,7 +80,7 @@ CsvImporter::HeaderStatus CsvImporter::read(const QString &text)
     const qsizetype header = m_reader->headerIndex();
     const qsizetype end = header < 0 ? lines.size() : header;
     for (qsizetype i = 0; i < end; ++i) {
-        if (!lines.at(i).text.isEmpty()) {
+        if (lines.at(i).kind == CsvImportReader::Line::Kind::Comment) {
             LOG(50) << QStringLiteral("Skipped comment line %1: %2")
                            .arg(lines.at(i).number)
                            .arg(lines.at(i).text);
@@ -90,6 +98,7 @@ CsvImporter::Counts CsvImporter::apply()
 {
     m_counts = Counts();
     m_findings.clear();
+    m_gatewayReferences.clear();
     m_stop = Finding();
     m_report.clear();
     m_reportCounter = 1;
@@ -131,27 +140,29 @@ CsvImporter::Counts CsvImporter::apply()
             if (gatewayMode) {
                 LOG(50) << "Gateway line has a quoted field that is not closed:" << line.text;
                 ++m_counts.gatewayLinesRefused;
-                addFinding(line.number, reason);
+                addFinding(line, reason);
                 continue;
             }
             LOG(50) << QStringLiteral("Skipped line (wrong args) %1: %2")
                            .arg(line.number)
                            .arg(line.text);
-            stopAt(line.number, reason);
+            stopAt(line, reason);
             break;
         }
         if (CsvImportReader::startsGatewaySection(fields)) {
             LOG(50) << "Switching to Gateway Import mode";
+            noteSpan(line, tr("the start of the gateway section"));
             gatewayMode = true;
             continue;
         }
         if (gatewayMode) {
+            noteSpan(line, tr("one gateway"));
             QString reason;
             if (importOneGateway(fields, &reason)) {
                 ++m_counts.gatewaysImported;
             } else {
                 ++m_counts.gatewayLinesRefused;
-                addFinding(line.number, reason);
+                addFinding(line, reason);
             }
             continue;
         }
@@ -159,14 +170,17 @@ CsvImporter::Counts CsvImporter::apply()
             LOG(50) << QStringLiteral("Skipped line (wrong args) %1: %2")
                            .arg(line.number)
                            .arg(line.text);
-            stopAt(line.number, tr("it has %1 fields where the header has %2")
-                                    .arg(fields.size())
-                                    .arg(columnCount));
+            // The stop names the line's file lines; it needs no finding of its own.
+            stopAt(line, tr("it has %1 fields where the header has %2")
+                             .arg(fields.size())
+                             .arg(columnCount));
             break;
         }
+        noteSpan(line, tr("one node"));
         applyNode(line, fields);
     }
 
+    findUnknownGateways();
     m_document->pmuContainerModel()->endReset();
     m_document->bulkUpdate = bulk;
     m_deviceTypes.clear();
@@ -177,15 +191,51 @@ CsvImporter::Counts CsvImporter::apply()
     return m_counts;
 }
 
-void CsvImporter::addFinding(int line, const QString &reason)
+void CsvImporter::addFinding(const CsvImportReader::Line &line, const QString &reason)
 {
-    m_findings.append({line, reason});
+    m_findings.append({line.number, line.lastNumber, reason});
 }
 
-void CsvImporter::stopAt(int line, const QString &reason)
+void CsvImporter::findUnknownGateways()
+{
+    if (m_gatewayReferences.isEmpty())
+        return;
+    // Merged with the findings in one pass: inserting each in its place would move all the
+    // findings after it, every time, and a file of unknown gateways would take quadratic time.
+    QList<Finding> merged;
+    merged.reserve(m_findings.size() + m_gatewayReferences.size());
+    qsizetype next = 0;
+    for (const GatewayReference &reference : std::as_const(m_gatewayReferences)) {
+        if (m_document->getGatewayBySN(reference.serialNumber))
+            continue;
+        const QString serialNumber = serialNumberText(reference.serialNumber).toUpper();
+        LOG(50) << QStringLiteral("Gateway %1 of line %2 is not in the map")
+                       .arg(serialNumber)
+                       .arg(reference.line);
+        for (; next < reference.at; ++next)
+            merged.append(std::move(m_findings[next]));
+        merged.append({reference.line, reference.lastLine,
+                       tr("gateway %1 is not in the map").arg(serialNumber)});
+    }
+    for (; next < m_findings.size(); ++next)
+        merged.append(std::move(m_findings[next]));
+    m_findings = std::move(merged);
+    m_gatewayReferences.clear();
+}
+
+void CsvImporter::noteSpan(const CsvImportReader::Line &line, const QString &read)
+{
+    if (line.lastNumber <= line.number)
+        return;
+    LOG(50) << QStringLiteral("Line %1 runs on to line %2").arg(line.number).arg(line.lastNumber);
+    addFinding(line, tr("a quoted field runs over %1 lines; read as %2")
+                         .arg(QString::number(line.lastNumber - line.number + 1), read));
+}
+
+void CsvImporter::stopAt(const CsvImportReader::Line &line, const QString &reason)
 {
     m_counts.endedEarly = true;
-    m_stop = {line, reason};
+    m_stop = {line.number, line.lastNumber, reason};
 }
 
 QString CsvImporter::summary(qsizetype listed) const
@@ -201,8 +251,7 @@ QString CsvImporter::summary(qsizetype listed) const
         const qsizetype shown = std::min(listed, m_findings.size());
         for (qsizetype i = 0; i < shown; ++i) {
             const Finding &finding = m_findings.at(i);
-            text += QLatin1Char('\n')
-                    + tr("line %1: %2").arg(QString::number(finding.line), finding.reason);
+            text += QLatin1Char('\n') + lines(finding) + QStringLiteral(": ") + finding.reason;
         }
         if (shown < m_findings.size()) {
             text += QLatin1Char('\n')
@@ -211,8 +260,8 @@ QString CsvImporter::summary(qsizetype listed) const
     }
     if (m_stop.line > 0) {
         text += QStringLiteral("\n\n")
-                + tr("The import stopped at line %1: %2; the lines after it were not read.")
-                      .arg(QString::number(m_stop.line), m_stop.reason);
+                + tr("The import stopped at %1: %2; the lines after it were not read.")
+                      .arg(lines(m_stop), m_stop.reason);
     }
     return text;
 }
@@ -250,7 +299,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             node->m_name = QStringLiteral("Node %1").arg(euidText(row.euid));
         if (created && !m_document->addPMU(node, row.euid == 0)) {
             LOG(1) << "BUG! The document refused a new node" << euidText(row.euid);
-            addFinding(line.number, tr("the map refused the new node"));
+            addFinding(line, tr("the map refused the new node"));
             delete node;
             node = nullptr;
             created = false;
@@ -270,15 +319,26 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             ++m_counts.nodesCreated;
         else
             ++m_counts.nodesUpdated;
+        if (row.nameCut) {
+            addFinding(line, tr("name cut to %1 characters")
+                                 .arg(QString::number(CsvImportReader::maximumNameLength)));
+        }
         // An empty field asks for no type; only a name the catalogue lacks is a finding.
         if (!type && !row.deviceType.isEmpty()) {
-            addFinding(line.number, tr("device type %1 is not in the catalogue; %2")
-                                        .arg(quoted(row.deviceType),
-                                             created ? tr("imported without a type")
-                                                     : tr("its type was left as it was")));
+            addFinding(line, tr("device type %1 is not in the catalogue; %2")
+                                 .arg(quoted(row.deviceType),
+                                      created ? tr("imported without a type")
+                                              : tr("its type was left as it was")));
         }
-        if (row.hasGatewaySN)
+        if (row.hasGatewaySN) {
             node->m_gatewaySN = row.gatewaySN;
+            // Serial number 0 is no gateway at all. The node keeps the number either way and
+            // shows "Unassigned" while its gateway is not in the map.
+            if (row.gatewaySN != 0) {
+                m_gatewayReferences.append(
+                    {line.number, line.lastNumber, row.gatewaySN, m_findings.size()});
+            }
+        }
         switch (row.position) {
         case Position::Given:
             place(node->marker(), QPointF(row.x, row.y));
@@ -286,17 +346,17 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
             break;
         case Position::BadX:
             LOG(50) << QStringLiteral("Bad X %1: %2").arg(line.number).arg(row.badCoordinate);
-            addFinding(line.number, tr("x %1 is not a finite number within the map; %2")
-                                        .arg(quoted(row.badCoordinate),
-                                             created ? tr("imported without a position")
-                                                     : tr("its position was left as it was")));
+            addFinding(line, tr("x %1 is not a finite number within the map; %2")
+                                 .arg(quoted(row.badCoordinate),
+                                      created ? tr("imported without a position")
+                                              : tr("its position was left as it was")));
             break;
         case Position::BadY:
             LOG(50) << QStringLiteral("Bad Y %1: %2").arg(line.number).arg(row.badCoordinate);
-            addFinding(line.number, tr("y %1 is not a finite number within the map; %2")
-                                        .arg(quoted(row.badCoordinate),
-                                             created ? tr("imported without a position")
-                                                     : tr("its position was left as it was")));
+            addFinding(line, tr("y %1 is not a finite number within the map; %2")
+                                 .arg(quoted(row.badCoordinate),
+                                      created ? tr("imported without a position")
+                                              : tr("its position was left as it was")));
             break;
         case Position::Absent:
             // A node already on the map stays where the user put it.
@@ -311,7 +371,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
     } else if (row.euidAccepted) {
         ++m_counts.nodeLinesRefused;
         if (row.codeResult != InstallCode::ChecksumValid) {
-            addFinding(line.number,
+            addFinding(line,
                        tr("install code %1").arg(InstallCode::resultString(row.codeResult)));
         }
     }
@@ -319,7 +379,7 @@ void CsvImporter::applyNode(const CsvImportReader::Line &line, const QStringList
     if (!row.euidAccepted) {
         ++m_counts.nodeLinesRefused;
         LOG(50) << QStringLiteral("Skipped line %1: %2").arg(line.number).arg(line.text);
-        addFinding(line.number, tr("the EUID is not 16 hexadecimal digits"));
+        addFinding(line, tr("the EUID is not 16 hexadecimal digits"));
         return;
     }
     if (!m_reporting) {

@@ -46,11 +46,13 @@ public:
         bool endedEarly = false; // a node line with the wrong number of fields
     };
 
-    // A line refused or applied only in part: its number in the file (counted from 1, as
-    // Line::number) and why, in a few words for the user.
+    // A line refused, applied only in part or read otherwise than its file lines: its first and
+    // last line in the file (counted from 1, as Line::number and Line::lastNumber; the same for
+    // a line without a quoted line break) and why, in a few words for the user.
     struct Finding
     {
         int line = 0;
+        int lastLine = 0;
         QString reason;
     };
 
@@ -87,11 +89,26 @@ public:
 private:
     QString summary(qsizetype listed) const;
     void applyNode(const CsvImportReader::Line &line, const QStringList &fields);
-    void addFinding(int line, const QString &reason);
-    void stopAt(int line, const QString &reason);
+    void addFinding(const CsvImportReader::Line &line, const QString &reason);
+    // A line that runs over several file lines is named, so that no line of the file is lost
+    // without a word in a quoted field opened by a stray quote; read is what it was read as.
+    void noteSpan(const CsvImportReader::Line &line, const QString &read);
+    void stopAt(const CsvImportReader::Line &line, const QString &reason);
     // The next place in the line of nodes without a position.
     QPointF nextPlace();
     const DeviceType *deviceTypeNamed(const QString &name) const;
+
+    // A node line's gateway serial number, to be looked up once the file's gateway section,
+    // which follows the nodes, is in the map; at is where its finding goes in m_findings.
+    struct GatewayReference
+    {
+        int line = 0;
+        int lastLine = 0;
+        quint32 serialNumber = 0;
+        qsizetype at = 0;
+    };
+    // Names the gateway references whose gateway is not in the map, each in its line's place.
+    void findUnknownGateways();
 
     TSModel *m_document;
     QPointF m_basePoint;
@@ -103,5 +120,6 @@ private:
     int m_reportCounter = 1;
     Counts m_counts;
     QList<Finding> m_findings;
+    QList<GatewayReference> m_gatewayReferences;
     Finding m_stop;
 };

@@ -144,16 +144,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("nodes");
         QTest::addColumn<int>("gateways");
 
-        QTest::newRow("inch marks") << "inch-marks.csv" << QString() << 7 << 1;
+        QTest::newRow("no finding") << "quote-after-blank.csv" << QString() << 3 << 0;
+        QTest::newRow("a quoted line break")
+            << "inch-marks.csv"
+            << "Added 7 nodes, updated 0 nodes and imported 1 gateway.\n\n"
+               "lines 7\u20138: a quoted field runs over 2 lines; read as one node"
+            << 7 << 1;
+        QTest::newRow("unknown gateway and a long name")
+            << "gateway-and-name.csv"
+            << "Added 4 nodes, updated 0 nodes and imported 1 gateway.\n\n"
+               "line 3: gateway DEADBEEF is not in the map\n"
+               "line 4: name cut to 32 characters"
+            << 4 << 1;
+        QTest::newRow("ditto marks")
+            << "ditto-marks.csv"
+            << "Added 2 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+               "lines 2\u20134: a quoted field runs over 3 lines; read as one node"
+            << 2 << 0;
         QTest::newRow("open quote in the last column")
             << "unclosed-quote.csv"
             << "Added 2 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+               "lines 2\u20133: a quoted field runs over 2 lines; read as one node\n\n"
                "The import stopped at line 5: a quoted field in it is not closed; the lines after "
                "it were not read."
             << 2 << 0;
         QTest::newRow("bad EUID, bad check value, short row")
             << "findings.csv"
             << "Added 7 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+               "lines 6\u20137: a quoted field runs over 2 lines; read as one node\n"
                "line 12: x \"inf\" is not a finite number within the map; imported without a "
                "position\n"
                "line 13: the EUID is not 16 hexadecimal digits\n"

@@ -102,6 +102,9 @@ private Q_SLOTS:
             << QList<int>{1, 2, 4, 5};
         QTest::newRow("an open quote on the last line")
             << "h\na\n\"b" << QStringList{h, "a", "\"b"} << QList<int>{1, 2, 3};
+        QTest::newRow("a quoted field after a blank spans a line end")
+            << "h\n1, \"x\ny\",2\n3" << QStringList{h, "1, \"x\ny\",2", "3"}
+            << QList<int>{1, 2, 4};
         QTest::newRow("an open quote in a CR LF file")
             << "h\r\n\"a\r\nb\r\n" << QStringList{h, "\"a", "b", ""} << QList<int>{1, 2, 3, 4};
     }
@@ -113,6 +116,30 @@ private Q_SLOTS:
         const QList<Line> split = CsvImportReader::splitLines(text);
         QCOMPARE(texts(split), lines);
         QCOMPARE(::numbers(split), numbers);
+    }
+
+    // Rows whose fields are all blank, as spreadsheets export below their data, are empty
+    // lines.
+    void blankRows_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("commas") << ",,,,," << true;
+        QTest::newRow("blanks and tabs") << " , ,\t," << true;
+        QTest::newRow("blanks alone") << "   " << true;
+        QTest::newRow("empty quoted fields") << "\"\", \" \",," << true;
+        QTest::newRow("a quoted line break") << ",\"\n\",," << true;
+        QTest::newRow("one field") << ",,x,," << false;
+        QTest::newRow("a quoted quote") << ",\"\"\"\"," << false;
+        QTest::newRow("an open quote") << ",\",," << false;
+    }
+    void blankRows()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, empty);
+        const QList<Line> lines = CsvImportReader::splitLines("h\n" + row + "\n");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(1).kind, empty ? Line::Kind::Empty : Line::Kind::Data);
     }
 
     void header_data()
@@ -178,8 +205,12 @@ private Q_SLOTS:
                                     << QStringList{"4\" downlight", "2'6\" pole", "x\""};
         QTest::newRow("text after the closing quote stays")
             << "\"ab\"cd,\"e\"f\"g\",h" << QStringList{"abcd", "ef\"g\"", "h"};
-        QTest::newRow("a blank before a quote makes it text")
-            << "a, \"b,c\"" << QStringList{"a", " \"b", "c\""};
+        QTest::newRow("a quote after a blank opens a quoted field")
+            << "Lamp 1,100,100, \"hall, east\"" << QStringList{"Lamp 1", "100", "100", " hall, east"};
+        QTest::newRow("a quote after blanks and tabs opens a quoted field")
+            << "a, \t \"b,c\",d" << QStringList{"a", " \t b,c", "d"};
+        QTest::newRow("doubled quotes in an unquoted field read as one")
+            << "24\"\" panel,2'6\"\" pole,x\"\"\"" << QStringList{"24\" panel", "2'6\" pole", "x\"\""};
         QTest::newRow("empty quoted fields") << "\"\",\"\"\"\"" << QStringList{"", "\""};
         QTest::newRow("doubled quotes only") << "\"\"\"\"\"\",x" << QStringList{"\"\"", "x"};
         QTest::newRow("markers inside quotes") << "\"a<cr>b|c<dq>\"" << QStringList{"a\nb,c\""};
@@ -374,6 +405,8 @@ private Q_SLOTS:
         CsvImportReader::NodeRow row = node({"00124B0001A2B3C4", codeA, "  " + longName + " ",
                                              " LED ", "", "", " 0000abcd ", " two\nlines "});
         QCOMPARE(row.name, longName.left(32));
+        QVERIFY(row.nameCut);
+        QVERIFY(!node({"00124B0001A2B3C4", codeA, longName.left(32) + "  "}).nameCut);
         QCOMPARE(row.deviceType, QStringLiteral("LED"));
         QVERIFY(row.hasGatewaySN);
         QCOMPARE(row.gatewaySN, 0xABCDu);

@@ -60,10 +60,19 @@ class TestCsvImporter : public QObject
 private:
     CsvImporter::Counts m_counts;
     QString m_report;
-    // The findings as "line: reason", and the early end likewise (empty when there was none).
+    // The findings as "line: reason" ("first–last: reason" for a line that runs over several),
+    // and the early end likewise (empty when there was none).
     QStringList m_findings;
     QString m_stop;
     QString m_summary;
+
+    static QString text(const CsvImporter::Finding &finding)
+    {
+        const QString lines = finding.lastLine > finding.line
+                                  ? QStringLiteral("%1\u2013%2").arg(finding.line).arg(finding.lastLine)
+                                  : QString::number(finding.line);
+        return lines + QStringLiteral(": ") + finding.reason;
+    }
 
     // Imports the fixture into the document; false when its header was refused.
     bool import(const QString &name, const QPointF &base = basePoint)
@@ -75,10 +84,8 @@ private:
         m_report = importer.report();
         m_findings.clear();
         for (const CsvImporter::Finding &finding : importer.findings())
-            m_findings << QStringLiteral("%1: %2").arg(finding.line).arg(finding.reason);
-        m_stop = importer.stop().line > 0
-                     ? QStringLiteral("%1: %2").arg(importer.stop().line).arg(importer.stop().reason)
-                     : QString();
+            m_findings << text(finding);
+        m_stop = importer.stop().line > 0 ? text(importer.stop()) : QString();
         m_summary = importer.summary();
         return true;
     }
@@ -191,10 +198,41 @@ private Q_SLOTS:
         QCOMPARE(each->m_description, description);
         QCOMPARE(document()->gateways().size(), 1);
         QCOMPARE(document()->gateways().first()->m_description, QStringLiteral("18\" mast"));
-        QVERIFY(m_findings.isEmpty());
+        // The quoted line break is the only thing named.
+        QCOMPARE(m_findings, QStringList{QStringLiteral(
+                                 "7\u20138: a quoted field runs over 2 lines; read as one node")});
         QVERIFY(!m_counts.endedEarly);
         // The quoted line break makes the last node's line the file's ninth.
         QVERIFY(m_report.endsWith(QStringLiteral("7 [8]: New fixture 00124b0001a2b3ca in network at 130,140\n")));
+    }
+
+    // ", " between fields, as spreadsheets and people write it: the quoted field after the blank
+    // keeps its comma, and the line its field count. Inch marks after text stay text.
+    void quoteAfterBlank_data()
+    {
+        QTest::addColumn<quint64>("euid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("quoted description after a blank")
+            << quint64(0x00124B00000000C1) << "Lamp 1" << "hall, east";
+        QTest::newRow("quoted name between blanks, inch mark")
+            << quint64(0x00124B00000000C2) << "Desk, west" << "24\" panel";
+        QTest::newRow("doubled quote unquoted") << quint64(0x00124B00000000C3) << "Pole"
+                                                << "2'6\" pole";
+    }
+    void quoteAfterBlank()
+    {
+        QFETCH(quint64, euid);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QVERIFY(import(QStringLiteral("quote-after-blank.csv")));
+        QCOMPARE(m_stop, QString());
+        QCOMPARE(m_findings, QStringList());
+        QCOMPARE(document()->pmus().size(), 3);
+        const PMU *each = node(euid);
+        QVERIFY(each);
+        QCOMPARE(each->m_name, name);
+        QCOMPARE(each->m_description, description);
     }
 
     // Every line refused or applied in part is named by its line in the file, in order, and so
@@ -206,18 +244,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<int>("nodes");
 
-        QTest::newRow("no finding") << "inch-marks.csv" << QStringList() << QString() << 7;
+        QTest::newRow("no finding") << "quote-after-blank.csv" << QStringList() << QString() << 3;
+        QTest::newRow("a quoted line break")
+            << "inch-marks.csv"
+            << QStringList{"7\u20138: a quoted field runs over 2 lines; read as one node"}
+            << QString() << 7;
+        // A stray quote joins the lines up to the next lone quote; the joined line has the
+        // header's field count, so only the finding tells of the lines it took in.
+        QTest::newRow("ditto marks")
+            << "ditto-marks.csv"
+            << QStringList{"2\u20134: a quoted field runs over 3 lines; read as one node"}
+            << QString() << 2;
+        QTest::newRow("a quote opened and one closed two lines later")
+            << "main-hall.csv"
+            << QStringList{"2\u20134: a quoted field runs over 3 lines; read as one node"}
+            << QString() << 2;
+        QTest::newRow("rows of blank fields are empty lines")
+            << "blank-rows.csv" << QStringList() << QString() << 1;
+        QTest::newRow("unknown gateway, long name; good lines not named")
+            << "gateway-and-name.csv"
+            << QStringList{"3: gateway DEADBEEF is not in the map", "4: name cut to 32 characters"}
+            << QString() << 4;
+        QTest::newRow("a line of several file lines ends the import")
+            << "joined-stop.csv" << QStringList()
+            << "2\u20133: it has 7 fields where the header has 6" << 0;
         QTest::newRow("quoted fields, empty device types") << "quoted-fields.csv" << QStringList()
                                                           << QString() << 3;
         QTest::newRow("EUID, position, install code and the stop")
             << "findings.csv"
-            << QStringList{"12: x \"inf\" is not a finite number within the map; imported without "
+            << QStringList{"6\u20137: a quoted field runs over 2 lines; read as one node",
+                           "12: x \"inf\" is not a finite number within the map; imported without "
                            "a position",
                            "13: the EUID is not 16 hexadecimal digits",
                            "15: install code Checksum Invalid"}
             << "17: it has 3 fields where the header has 6" << 7;
         QTest::newRow("open quote in the last column")
-            << "unclosed-quote.csv" << QStringList() << "5: a quoted field in it is not closed" << 2;
+            << "unclosed-quote.csv"
+            << QStringList{"2\u20133: a quoted field runs over 2 lines; read as one node"}
+            << "5: a quoted field in it is not closed" << 2;
         QTest::newRow("field too many")
             << "wrong-field-count.csv" << QStringList() << "4: it has 9 fields where the header has 8"
             << 2;
@@ -270,6 +334,37 @@ private Q_SLOTS:
         QCOMPARE(m_counts.endedEarly, !stop.isEmpty());
         QCOMPARE(document()->pmus().size(), nodes);
         QCOMPARE(m_summary.isEmpty(), findings.isEmpty() && stop.isEmpty());
+    }
+
+    // A gateway serial number is named when no gateway of the map has it once the import is
+    // done, whether the gateway came from the map or the file; the node keeps the number. The
+    // findings of a line stay in the order of its fields.
+    void unknownGateway()
+    {
+        CsvImporter importer(document(), basePoint);
+        QVERIFY(importer.importOneGateway({"0000AAAA", "Hall", "ZA01", "0", "0", ""}));
+        const QString longName = QStringLiteral("Entrance canopy downlight left of the door");
+        QCOMPARE(importer.read(QStringLiteral("euid,install code,name,x,y,gw\n"
+                                              "00124B0001A2B3C4,0,%1,nan,1,DEADBEEF\n"
+                                              "00124B0001A2B3C5,0,Known,1,1,0000AAAA\n"
+                                              "00124B0001A2B3C6,0,None,1,1,00000000\n"
+                                              "00124B0001A2B3C4,0,Again,1,1,0000BBBB\n")
+                                   .arg(longName)),
+                 CsvImporter::HeaderUsable);
+        QVERIFY(!importer.apply().endedEarly);
+        QStringList findings;
+        for (const CsvImporter::Finding &finding : importer.findings())
+            findings << text(finding);
+        QCOMPARE(findings,
+                 (QStringList{"2: name cut to 32 characters", "2: gateway DEADBEEF is not in the map",
+                              "2: x \"nan\" is not a finite number within the map; imported "
+                              "without a position",
+                              "5: gateway 0000BBBB is not in the map"}));
+        QCOMPARE(node(0x00124B0001A2B3C4)->m_gatewaySN, 0xBBBBu);
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_gatewaySN, 0xAAAAu);
+        QCOMPARE(node(0x00124B0001A2B3C6)->m_gatewaySN, 0u);
+        QVERIFY(importer.summary().contains(
+            QStringLiteral("\nline 2: gateway DEADBEEF is not in the map\n")));
     }
 
     // A node already in the map keeps what a partial line could not give it.

@@ -422,14 +422,6 @@ QString CsvImportReader::cleanText(const QString &text)
     return kept;
 }
 
-QString CsvImportReader::cutName(const QString &text)
-{
-    if (text.size() <= maximumNameLength)
-        return text;
-    const bool splitsPair = text.at(maximumNameLength - 1).isHighSurrogate();
-    return text.left(splitsPair ? maximumNameLength - 1 : maximumNameLength);
-}
-
 bool CsvImportReader::readCoordinate(const QString &text, double limit, double &value)
 {
     bool ok = false;
@@ -453,7 +445,7 @@ CsvImportReader::NodeRow CsvImportReader::readNode(const QStringList &fields) co
     if (has(ColumnName)) {
         row.hasName = true;
         const QString name = cleanText(field(ColumnName)).trimmed();
-        row.name = cutName(name);
+        row.name = MapConstants::cutName(name);
         row.nameCut = row.name.size() < name.size();
     }
 

@@ -177,8 +177,6 @@ public:
     // map file cannot hold (lone surrogates, U+FFFE, U+FFFF), so that the map saved after an
     // import always reads back.
     static QString cleanText(const QString &text);
-    // The text cut to maximumNameLength characters, never within a surrogate pair.
-    static QString cutName(const QString &text);
     // A coordinate of a node line: a decimal number, finite and within the limit.
     static bool readCoordinate(const QString &text, double limit, double &value);
 

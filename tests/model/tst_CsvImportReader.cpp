@@ -419,8 +419,8 @@ private Q_SLOTS:
         // A character outside the basic plane is never cut in half.
         const QString emoji = QString::fromUtf8("\xF0\x9F\x92\xA1");
         const QString name = QString(31, u'x') + emoji;
-        QCOMPARE(CsvImportReader::cutName(name), QString(31, u'x'));
-        QCOMPARE(CsvImportReader::cutName(QString(30, u'x') + emoji), QString(30, u'x') + emoji);
+        QCOMPARE(MapConstants::cutName(name), QString(31, u'x'));
+        QCOMPARE(MapConstants::cutName(QString(30, u'x') + emoji), QString(30, u'x') + emoji);
     }
 
     void cleanText_data()

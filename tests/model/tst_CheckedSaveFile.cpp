@@ -4,6 +4,7 @@
 // files matter most: they fit in a file's buffer, where a failed write is seen only at the end.
 
 #include "model/CheckedSaveFile.h"
+#include "model/ListExport.h"
 #include "model/PMU.h"
 #include "model/TSModel.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -83,9 +84,9 @@ bool write(Writer writer, const QString &path)
         return document()->exportCsv(path) == TSModel::SaveSuccess;
     case WrittenInPieces: {
         // As an image writer writes: many small pieces into the open file.
-        QString text;
-        document()->getModelAsXMLDocument(text, 14);
-        const QByteArray bytes = text.toUtf8();
+        // The database list: unlike the map, it carries no time of writing, so two writes of
+        // it are byte for byte the same.
+        const QByteArray bytes = ListExport::databaseText(*document());
         CheckedSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;

@@ -77,7 +77,12 @@ void ContainerModelBase::reportRowChanged(int row)
 
 void ContainerModelBase::reportAllRowsChanged()
 {
+    reportColumnsChanged(0, m_columnCount - 1);
+}
+
+void ContainerModelBase::reportColumnsChanged(int first, int last)
+{
     const int rows = reportableRowCount();
     if (rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, m_columnCount - 1));
+        Q_EMIT dataChanged(index(0, first), index(rows - 1, last));
 }

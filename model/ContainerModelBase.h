@@ -40,6 +40,8 @@ protected:
     bool canReportRows() const { return reportableRowCount() > 0; }
     // Tells the views every row they know changed.
     void reportAllRowsChanged();
+    // Tells the views the columns from first to last changed in every row they know.
+    void reportColumnsChanged(int first, int last);
 
     // Cell texts the tables share: a key in upper-case hexadecimal of a fixed width, and a
     // coordinate in its shortest form.

@@ -82,6 +82,11 @@ void Gateway::emitXYPositionChanged()
     Q_EMIT signalXYPositionChanged(m_serialNumber);
 }
 
+void Gateway::emitXYPositionApplied()
+{
+    Q_EMIT signalXYPositionApplied(m_serialNumber);
+}
+
 TSModel::TSOpenStatus Gateway::fromDomElementWorker(TSModel *document, int, bool)
 {
     const QString serialText = takeAttribute(QStringLiteral("sn"));

@@ -73,13 +73,22 @@ void GatewayContainerModel::connectGateway(Gateway *gateway)
     if (gateway) {
         connect(gateway, &Gateway::signalXYPositionChanged, this,
                 &GatewayContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
+        connect(gateway, &Gateway::signalXYPositionApplied, this,
+                &GatewayContainerModel::slotXYPositionApplied, Qt::UniqueConnection);
     }
 }
 
-void GatewayContainerModel::slotXYPositionChanged(uint sn)
+void GatewayContainerModel::slotXYPositionChanged(uint)
 {
-    reportRowChanged(rowOfSerialNumber(sn));
     Q_EMIT signalGatewayDataChanged(true);
+}
+
+void GatewayContainerModel::slotXYPositionApplied(uint sn)
+{
+    // Reported only now: reported as the marker was about to move, the views and the sorting
+    // proxy would read, and keep, the old place.
+    if (canReportRows())
+        reportRowChanged(rowOfSerialNumber(sn));
 }
 
 int GatewayContainerModel::rowOfSerialNumber(quint32 serialNumber) const

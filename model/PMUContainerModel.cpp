@@ -104,17 +104,27 @@ void PMUContainerModel::connectPMU(PMU *node)
     if (node) {
         connect(node, &PMU::signalXYPositionChanged, this,
                 &PMUContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
+        connect(node, &PMU::signalXYPositionApplied, this,
+                &PMUContainerModel::slotXYPositionApplied, Qt::UniqueConnection);
     }
 }
 
-void PMUContainerModel::slotXYPositionChanged(qulonglong euid)
+void PMUContainerModel::slotXYPositionChanged(qulonglong)
 {
+    if (movingMode)
+        return;
+    Q_EMIT signalPMUDataChanged(true);
+}
+
+void PMUContainerModel::slotXYPositionApplied(qulonglong euid)
+{
+    // The row is reported only now: reported as the marker was about to move, the views and
+    // the sorting proxy would read, and keep, the old place.
     if (movingMode)
         return;
     // A bulk import moves thousands of nodes inside one reset: no row look-up for each.
     if (canReportRows())
         reportRowChanged(rowOfEUID(euid));
-    Q_EMIT signalPMUDataChanged(true);
 }
 
 void PMUContainerModel::slotMousePressInFixtureMovingMode()
@@ -128,9 +138,14 @@ void PMUContainerModel::slotMouseReleaseInFixtureMovingMode()
         Q_EMIT signalPMUDataChanged(true);
         movingMode = false;
     }
-    // One change of the first row is enough to make the views repaint after a drag of many
-    // nodes. An empty table has no cell to report.
-    reportRowChanged(0);
+    // Any row may have moved: one report over the position columns of them all, so that the
+    // views repaint every moved row and a table sorted by a position sorts again.
+    reportColumnsChanged(ColumnX, ColumnY);
+}
+
+void PMUContainerModel::reportGroupNamesChanged()
+{
+    reportColumnsChanged(ColumnGroup, ColumnGroup);
 }
 
 int PMUContainerModel::rowOfEUID(quint64 euid) const

@@ -38,16 +38,22 @@ public:
     // Refreshes the node's row whenever its marker moves.
     void connectPMU(PMU *node);
 
-    // Set while fixtures are dragged on the map: the rows are refreshed once, on release, and not
-    // for every step of every dragged node.
+    // Set while fixtures are dragged on the map, or the whole map is turned or scaled: the rows
+    // are refreshed once, on release, and not for every step of every moved node.
     bool movingMode = false;
+
+    // Tells the views that the Group column of every row may read otherwise: a group was renamed.
+    void reportGroupNamesChanged();
 
 Q_SIGNALS:
     // Always true: the map was changed through one of its nodes.
     void signalPMUDataChanged(bool modified);
 
 public Q_SLOTS:
+    // A marker is about to move: the map changed.
     void slotXYPositionChanged(qulonglong euid);
+    // The marker stands at its new place: its row reads the new position from now on.
+    void slotXYPositionApplied(qulonglong euid);
     void slotMousePressInFixtureMovingMode();
     void slotMouseReleaseInFixtureMovingMode();
 

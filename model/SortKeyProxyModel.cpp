@@ -102,6 +102,37 @@ void SortKeyProxyModel::prepareResort(int)
 {
 }
 
+bool SortKeyProxyModel::forgetStaleKeys(int column)
+{
+    if (column != m_keyColumn || column < 0 || !sourceModel())
+        return false;
+    const NumberOf number = numberOf(column);
+    const int rows = std::min(sourceModel()->rowCount(), int(m_keys.size()));
+    bool stale = false;
+    for (int row = 0; row < rows; ++row) {
+        Key &key = m_keys[std::size_t(row)];
+        if (!key.valid)
+            continue;
+        const QModelIndex cell = sourceModel()->index(row, column);
+        if (number ? key.number != number(cell)
+                   : key.text != cell.data(Qt::DisplayRole).toString()) {
+            key = Key();
+            stale = true;
+        }
+    }
+    return stale;
+}
+
+void SortKeyProxyModel::sort(int column, Qt::SortOrder order)
+{
+    // The base class takes a sort by the column and order it already has as nothing to do.
+    const bool stale = forgetStaleKeys(column);
+    if (stale && column == sortColumn() && order == sortOrder())
+        invalidate();
+    else
+        QSortFilterProxyModel::sort(column, order);
+}
+
 void SortKeyProxyModel::resort(int column, Qt::SortOrder order)
 {
     prepareResort(column);
@@ -111,15 +142,12 @@ void SortKeyProxyModel::resort(int column, Qt::SortOrder order)
     }
     // The rows were put in order by the keys held; a row without one, or whose cell now reads
     // otherwise, may be out of place.
-    const NumberOf number = numberOf(column);
     const int rows = sourceModel()->rowCount();
     bool changed = column != m_keyColumn || int(m_keys.size()) < rows;
-    for (int row = 0; row < rows && !changed; ++row) {
-        const Key &key = m_keys[std::size_t(row)];
-        const QModelIndex cell = sourceModel()->index(row, column);
-        changed = !key.valid
-                  || (number ? key.number != number(cell)
-                             : key.text != cell.data(Qt::DisplayRole).toString());
+    if (!changed) {
+        changed = forgetStaleKeys(column);
+        for (int row = 0; row < rows && !changed; ++row)
+            changed = !m_keys[std::size_t(row)].valid;
     }
     if (!changed)
         return;

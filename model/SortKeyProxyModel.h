@@ -21,6 +21,10 @@ public:
 
     void setSourceModel(QAbstractItemModel *sourceModel) override;
 
+    // A sort by a table header, as any other, orders the rows by what their cells read now: keys
+    // of cells that read otherwise than when their key was made are made again first.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     // Puts the rows in order by the column and order given (a table header's). When the proxy
     // sorts by them already, only rows whose cell no longer gives the key they were sorted by
     // (items changed in place, unannounced) make it sort again; if there are none, the rows are
@@ -54,6 +58,9 @@ private:
     // The key of the cell, made when the row has none for the column.
     Key &keyOf(const QModelIndex &sourceIndex) const;
     void forgetRows(int first, int last);
+    // Forgets the keys of the column's cells that no longer read as their key was made; true
+    // when there were any.
+    bool forgetStaleKeys(int column);
 
     const QCollator &collator() const;
 

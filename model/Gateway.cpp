@@ -34,7 +34,11 @@ Gateway::~Gateway()
 
 void Gateway::setName(const QString &name)
 {
+    if (name == m_name)
+        return;
     m_name = name;
+    // The marker's label shows the name; nothing else repaints it until a selection changes.
+    m_marker->update();
 }
 
 QString Gateway::name() const

@@ -143,6 +143,19 @@ void PMUContainerModel::slotMouseReleaseInFixtureMovingMode()
     reportColumnsChanged(ColumnX, ColumnY);
 }
 
+bool PMUContainerModel::coordinateOf(const QModelIndex &index, double &coordinate) const
+{
+    if (index.column() != ColumnX && index.column() != ColumnY)
+        return false;
+    if (!holdsCell(index))
+        return false;
+    const PMU *node = m_document->pmus().at(index.row());
+    if (!node)
+        return false;
+    coordinate = index.column() == ColumnX ? node->x() : node->y();
+    return true;
+}
+
 void PMUContainerModel::reportGroupNamesChanged()
 {
     reportColumnsChanged(ColumnGroup, ColumnGroup);

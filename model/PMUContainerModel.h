@@ -42,6 +42,9 @@ public:
     // are refreshed once, on release, and not for every step of every moved node.
     bool movingMode = false;
 
+    // The coordinate an X or Y cell shows, unformatted; false for any other cell.
+    bool coordinateOf(const QModelIndex &index, double &coordinate) const;
+
     // Tells the views that the Group column of every row may read otherwise: a group was renamed.
     void reportGroupNamesChanged();
 

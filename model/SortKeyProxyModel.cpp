@@ -80,11 +80,17 @@ SortKeyProxyModel::Key &SortKeyProxyModel::keyOf(const QModelIndex &sourceIndex)
         if (const NumberOf number = numberOf(column)) {
             key.number = number(sourceIndex);
         } else {
+            key.stamped = textStampOf(sourceIndex, key.number);
             key.text = sourceIndex.data(Qt::DisplayRole).toString();
             key.collation = collator().sortKey(naturalSortKey(key.text));
         }
     }
     return key;
+}
+
+bool SortKeyProxyModel::textStampOf(const QModelIndex &, quint64 &) const
+{
+    return false;
 }
 
 bool SortKeyProxyModel::keyLessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -114,8 +120,15 @@ bool SortKeyProxyModel::forgetStaleKeys(int column)
         if (!key.valid)
             continue;
         const QModelIndex cell = sourceModel()->index(row, column);
-        if (number ? key.number != number(cell)
-                   : key.text != cell.data(Qt::DisplayRole).toString()) {
+        bool changed = false;
+        quint64 stamp = 0;
+        if (number)
+            changed = key.number != number(cell);
+        else if (key.stamped && textStampOf(cell, stamp))
+            changed = key.number != stamp;
+        else
+            changed = key.text != cell.data(Qt::DisplayRole).toString();
+        if (changed) {
             key = Key();
             stale = true;
         }

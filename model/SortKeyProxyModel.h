@@ -37,6 +37,10 @@ protected:
     // How the column's cells compare: by a number, or (null) by the natural sort key of their
     // display text, compared as QString::localeAwareCompare compares.
     virtual NumberOf numberOf(int column) const = 0;
+    // A number that changes whenever the display text of the cell may have, and is cheaper to
+    // read than the text; false when the column has none (the default). A sort checks the keys
+    // it holds against what the cells read now, and with this a big table checks quickly.
+    virtual bool textStampOf(const QModelIndex &sourceIndex, quint64 &stamp) const;
     // The comparison of the proxies' lessThan, by the keys held for the two source cells.
     bool keyLessThan(const QModelIndex &left, const QModelIndex &right) const;
 
@@ -49,7 +53,10 @@ private:
     struct Key
     {
         bool valid = false;
-        // The cell as read: the display text of a natural column, the number of another.
+        // A natural column's key: whether number holds the cell's text stamp.
+        bool stamped = false;
+        // The cell as read: the display text of a natural column, the number of another (or the
+        // text stamp of a natural column).
         QString text;
         quint64 number = 0;
         std::optional<QCollatorSortKey> collation;

@@ -88,7 +88,7 @@ void GatewayContainerModel::slotXYPositionApplied(uint sn)
     // Reported only now: reported as the marker was about to move, the views and the sorting
     // proxy would read, and keep, the old place.
     if (canReportRows())
-        reportRowChanged(rowOfSerialNumber(sn));
+        reportRowMoved(rowOfSerialNumber(sn));
 }
 
 int GatewayContainerModel::rowOfSerialNumber(quint32 serialNumber) const

@@ -124,7 +124,7 @@ void PMUContainerModel::slotXYPositionApplied(qulonglong euid)
         return;
     // A bulk import moves thousands of nodes inside one reset: no row look-up for each.
     if (canReportRows())
-        reportRowChanged(rowOfEUID(euid));
+        reportRowMoved(rowOfEUID(euid));
 }
 
 void PMUContainerModel::slotMousePressInFixtureMovingMode()

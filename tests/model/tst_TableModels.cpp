@@ -1065,6 +1065,43 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(proxy, nameColumn), (QStringList{"C", "D", "B", "A"}));
     }
 
+    // Many nodes moved one by one in one go (the undo of a big drag): the first few rows are
+    // reported at once, the others together once the event loop turns; then the table sorted
+    // by X is in the order of the new places and every moved row was reported.
+    void manyMovesOneByOneAreReportedTogether()
+    {
+        constexpr int count = 30;
+        QList<PMU *> nodes;
+        for (int i = 0; i < count; ++i) {
+            nodes.append(addNode(quint64(i + 1), QStringLiteral("N%1").arg(i)));
+            nodes.last()->setX(10.0 * (i + 1));
+        }
+        QCoreApplication::processEvents();
+        PMUSortFilterProxyModel *proxy = document()->pmuProxyModel();
+        proxy->sort(PMUContainerModel::ColumnX, Qt::AscendingOrder);
+        PMUContainerModel *model = document()->pmuContainerModel();
+        QSignalSpy refreshed(model, &QAbstractItemModel::dataChanged);
+
+        // The order turns round.
+        for (PMU *node : std::as_const(nodes))
+            node->setX(1000 - node->x());
+        QVERIFY(refreshed.size() < count);
+        QCoreApplication::processEvents();
+
+        QStringList expected;
+        for (int i = count - 1; i >= 0; --i)
+            expected << QStringLiteral("N%1").arg(i);
+        QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName), expected);
+        for (int row = 0; row < count; ++row) {
+            QVERIFY2(std::any_of(refreshed.cbegin(), refreshed.cend(),
+                                 [row](const QList<QVariant> &signal) {
+                                     return signal.at(0).value<QModelIndex>().row() <= row
+                                            && row <= signal.at(1).value<QModelIndex>().row();
+                                 }),
+                     qPrintable(QString::number(row)));
+        }
+    }
+
     // Cells that changed without a word to the model (a dialog writes into an item) are read
     // again by the next sort from the header, whichever column and order it asks for.
     void headerSortReadsChangedCells_data()

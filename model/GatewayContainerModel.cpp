@@ -71,24 +71,18 @@ QVariant GatewayContainerModel::headerData(int section, Qt::Orientation orientat
 void GatewayContainerModel::connectGateway(Gateway *gateway)
 {
     if (gateway) {
-        connect(gateway, &Gateway::signalXYPositionChanged, this,
-                &GatewayContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
+        // Once the marker stands at its new place, not as it is about to move: reported then,
+        // the views and the sorting proxy would read, and keep, the old place.
         connect(gateway, &Gateway::signalXYPositionApplied, this,
-                &GatewayContainerModel::slotXYPositionApplied, Qt::UniqueConnection);
+                &GatewayContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
     }
 }
 
-void GatewayContainerModel::slotXYPositionChanged(uint)
+void GatewayContainerModel::slotXYPositionChanged(uint sn)
 {
-    Q_EMIT signalGatewayDataChanged(true);
-}
-
-void GatewayContainerModel::slotXYPositionApplied(uint sn)
-{
-    // Reported only now: reported as the marker was about to move, the views and the sorting
-    // proxy would read, and keep, the old place.
     if (canReportRows())
         reportRowMoved(rowOfSerialNumber(sn));
+    Q_EMIT signalGatewayDataChanged(true);
 }
 
 int GatewayContainerModel::rowOfSerialNumber(quint32 serialNumber) const

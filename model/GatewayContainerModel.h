@@ -38,10 +38,8 @@ Q_SIGNALS:
     void signalGatewayDataChanged(bool modified);
 
 private Q_SLOTS:
-    // A marker is about to move: the map changed.
+    // The gateway's marker stands at a new place: its row reads the new position.
     void slotXYPositionChanged(uint sn);
-    // The marker stands at its new place: its row reads the new position from now on.
-    void slotXYPositionApplied(uint sn);
 
 protected:
     qsizetype itemCount() const override;

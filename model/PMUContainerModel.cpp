@@ -102,29 +102,21 @@ QVariant PMUContainerModel::headerData(int section, Qt::Orientation orientation,
 void PMUContainerModel::connectPMU(PMU *node)
 {
     if (node) {
-        connect(node, &PMU::signalXYPositionChanged, this,
-                &PMUContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
+        // Once the marker stands at its new place, not as it is about to move: reported then,
+        // the views and the sorting proxy would read, and keep, the old place.
         connect(node, &PMU::signalXYPositionApplied, this,
-                &PMUContainerModel::slotXYPositionApplied, Qt::UniqueConnection);
+                &PMUContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
     }
 }
 
-void PMUContainerModel::slotXYPositionChanged(qulonglong)
+void PMUContainerModel::slotXYPositionChanged(qulonglong euid)
 {
-    if (movingMode)
-        return;
-    Q_EMIT signalPMUDataChanged(true);
-}
-
-void PMUContainerModel::slotXYPositionApplied(qulonglong euid)
-{
-    // The row is reported only now: reported as the marker was about to move, the views and
-    // the sorting proxy would read, and keep, the old place.
     if (movingMode)
         return;
     // A bulk import moves thousands of nodes inside one reset: no row look-up for each.
     if (canReportRows())
         reportRowMoved(rowOfEUID(euid));
+    Q_EMIT signalPMUDataChanged(true);
 }
 
 void PMUContainerModel::slotMousePressInFixtureMovingMode()

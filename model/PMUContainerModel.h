@@ -53,10 +53,8 @@ Q_SIGNALS:
     void signalPMUDataChanged(bool modified);
 
 public Q_SLOTS:
-    // A marker is about to move: the map changed.
+    // The node's marker stands at a new place: its row reads the new position.
     void slotXYPositionChanged(qulonglong euid);
-    // The marker stands at its new place: its row reads the new position from now on.
-    void slotXYPositionApplied(qulonglong euid);
     void slotMousePressInFixtureMovingMode();
     void slotMouseReleaseInFixtureMovingMode();
 

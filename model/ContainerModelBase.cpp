@@ -28,8 +28,14 @@ Qt::ItemFlags ContainerModelBase::flags(const QModelIndex &index) const
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
+namespace {
+// As many moves as a drag that the map scene still reports item by item.
+constexpr int movesReportedAtOnce = 10;
+} // namespace
+
 void ContainerModelBase::beginReset()
 {
+    forgetMoves();
     forgetRows();
     m_shownRowCount = 0;
     beginResetModel();
@@ -75,9 +81,48 @@ void ContainerModelBase::reportRowChanged(int row)
         Q_EMIT dataChanged(index(row, 0), index(row, m_columnCount - 1));
 }
 
+void ContainerModelBase::reportRowMoved(int row)
+{
+    if (row < 0 || row >= reportableRowCount())
+        return;
+    if (!m_moveTurnEndQueued) {
+        m_moveTurnEndQueued = true;
+        QMetaObject::invokeMethod(this, &ContainerModelBase::endMoveTurn, Qt::QueuedConnection);
+    }
+    if (++m_movesThisTurn <= movesReportedAtOnce) {
+        reportRowChanged(row);
+        return;
+    }
+    m_firstMovedRow = m_firstMovedRow < 0 ? row : qMin(m_firstMovedRow, row);
+    m_lastMovedRow = qMax(m_lastMovedRow, row);
+}
+
+void ContainerModelBase::endMoveTurn()
+{
+    const int first = m_firstMovedRow;
+    const int last = qMin(m_lastMovedRow, reportableRowCount() - 1);
+    m_moveTurnEndQueued = false;
+    forgetMoves();
+    if (first >= 0 && first <= last)
+        Q_EMIT dataChanged(index(first, 0), index(last, m_columnCount - 1));
+}
+
+void ContainerModelBase::forgetMoves()
+{
+    // A reset reports every row anew, so the gathered ones need no report of their own.
+    m_movesThisTurn = 0;
+    m_firstMovedRow = -1;
+    m_lastMovedRow = -1;
+}
+
 void ContainerModelBase::reportAllRowsChanged()
+{
+    reportColumnsChanged(0, m_columnCount - 1);
+}
+
+void ContainerModelBase::reportColumnsChanged(int first, int last)
 {
     const int rows = reportableRowCount();
     if (rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, m_columnCount - 1));
+        Q_EMIT dataChanged(index(0, first), index(rows - 1, last));
 }

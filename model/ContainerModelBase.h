@@ -35,11 +35,19 @@ protected:
     bool holdsCell(const QModelIndex &index) const;
     // Tells the views the row changed, unless it is a row they do not know.
     void reportRowChanged(int row);
+    // Tells the views the row's item moved. The first few moves of one turn of the event loop
+    // are reported at once. Beyond those a command is moving many items one by one (the undo of a
+    // big drag, say); reported one by one, a table sorted by a position would take each row out
+    // and put it back in, at a cost that grows with the table, for every row. Those rows are
+    // gathered and reported together once the event loop turns.
+    void reportRowMoved(int row);
     // False while no row could be reported (a reset is under way, or the views know no rows):
     // callers need not look the row up then.
     bool canReportRows() const { return reportableRowCount() > 0; }
     // Tells the views every row they know changed.
     void reportAllRowsChanged();
+    // Tells the views the columns from first to last changed in every row they know.
+    void reportColumnsChanged(int first, int last);
 
     // Cell texts the tables share: a key in upper-case hexadecimal of a fixed width, and a
     // coordinate in its shortest form.
@@ -51,10 +59,19 @@ protected:
 private:
     // How many rows, from the top, may be reported as changed now.
     int reportableRowCount() const;
+    // Reports the rows gathered by reportRowMoved and starts counting moves afresh.
+    void endMoveTurn();
+    void forgetMoves();
 
     const int m_columnCount;
     // The rows the views were told of by the last reset. The document may append or remove
     // rows without a reset during bulk work (and resets around it); rows the views do not know
     // yet are not reported as changed, and nothing is reported while a reset is under way.
     int m_shownRowCount = 0;
+
+    // Moves reported in this turn of the event loop, and the span of the rows gathered.
+    int m_movesThisTurn = 0;
+    bool m_moveTurnEndQueued = false;
+    int m_firstMovedRow = -1;
+    int m_lastMovedRow = -1;
 };

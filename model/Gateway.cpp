@@ -34,7 +34,11 @@ Gateway::~Gateway()
 
 void Gateway::setName(const QString &name)
 {
+    if (name == m_name)
+        return;
     m_name = name;
+    // The marker's label shows the name; nothing else repaints it until a selection changes.
+    m_marker->update();
 }
 
 QString Gateway::name() const
@@ -80,6 +84,11 @@ void Gateway::setY(double y)
 void Gateway::emitXYPositionChanged()
 {
     Q_EMIT signalXYPositionChanged(m_serialNumber);
+}
+
+void Gateway::emitXYPositionApplied()
+{
+    Q_EMIT signalXYPositionApplied(m_serialNumber);
 }
 
 TSModel::TSOpenStatus Gateway::fromDomElementWorker(TSModel *document, int, bool)

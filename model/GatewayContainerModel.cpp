@@ -71,14 +71,17 @@ QVariant GatewayContainerModel::headerData(int section, Qt::Orientation orientat
 void GatewayContainerModel::connectGateway(Gateway *gateway)
 {
     if (gateway) {
-        connect(gateway, &Gateway::signalXYPositionChanged, this,
+        // Once the marker stands at its new place, not as it is about to move: reported then,
+        // the views and the sorting proxy would read, and keep, the old place.
+        connect(gateway, &Gateway::signalXYPositionApplied, this,
                 &GatewayContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
     }
 }
 
 void GatewayContainerModel::slotXYPositionChanged(uint sn)
 {
-    reportRowChanged(rowOfSerialNumber(sn));
+    if (canReportRows())
+        reportRowMoved(rowOfSerialNumber(sn));
     Q_EMIT signalGatewayDataChanged(true);
 }
 

@@ -38,6 +38,7 @@ Q_SIGNALS:
     void signalGatewayDataChanged(bool modified);
 
 private Q_SLOTS:
+    // The gateway's marker stands at a new place: its row reads the new position.
     void slotXYPositionChanged(uint sn);
 
 protected:

@@ -25,6 +25,14 @@ Group::Group(quint16 id, const QString &name, QObject *parent)
 {
 }
 
+void Group::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    Q_EMIT sigNameChanged();
+}
+
 bool Group::setParentID(TSModel *document, quint16 newParentId)
 {
     const QList<Group *> none;

@@ -22,7 +22,8 @@ public:
     quint16 id() const { return m_id; }
     quint16 parentId() const { return m_parentId; }
     QString name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    // Emits sigNameChanged when the name differs from the one held.
+    void setName(const QString &name);
 
     // Makes newParentId the parent, looked up in the document's groups, and emits
     // sigParentChanged. False, with nothing changed, when no group has that id, when the group
@@ -39,6 +40,9 @@ public:
 
 Q_SIGNALS:
     void sigParentChanged();
+    // The tables show the name in more than one place: the group's row, its subgroups' rows and
+    // the rows of its nodes.
+    void sigNameChanged();
 
 protected:
     bool toElementWorker(XmlElementSink &sink, int version) override;

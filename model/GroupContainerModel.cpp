@@ -2,6 +2,7 @@
 
 #include "Group.h"
 #include "GroupTree.h"
+#include "PMUContainerModel.h"
 #include "TSModel.h"
 
 GroupContainerModel::GroupContainerModel(TSModel *document)
@@ -78,6 +79,8 @@ void GroupContainerModel::connectGroup(Group *group)
     if (group) {
         connect(group, &Group::sigParentChanged, this, &GroupContainerModel::slotDataChanged,
                 Qt::UniqueConnection);
+        connect(group, &Group::sigNameChanged, this, &GroupContainerModel::slotNameChanged,
+                Qt::UniqueConnection);
     }
 }
 
@@ -108,4 +111,13 @@ void GroupContainerModel::slotDataChanged()
     // column sorts by, the tree as it now is.
     m_treeOrderStale = true;
     reportAllRowsChanged();
+}
+
+void GroupContainerModel::slotNameChanged()
+{
+    // The name shows in the group's row and as the parent of its subgroups; the node table shows
+    // it for each node of the group, and a table sorted by those columns sorts again.
+    reportAllRowsChanged();
+    if (m_document && m_document->pmuContainerModel())
+        m_document->pmuContainerModel()->reportGroupNamesChanged();
 }

@@ -30,7 +30,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Refreshes the table and the tree order whenever the group changes its parent.
+    // Refreshes the table and the tree order whenever the group changes its parent, and the
+    // tables whenever it is renamed.
     void connectGroup(Group *group);
 
     // Numbers the groups reachable from the root in pre-order, siblings in the document's order,
@@ -41,6 +42,7 @@ public:
 
 private Q_SLOTS:
     void slotDataChanged();
+    void slotNameChanged();
 
 protected:
     qsizetype itemCount() const override;

@@ -67,6 +67,11 @@ void MapItemFixture::setFillColor(const QColor &color)
 
 QVariant MapItemFixture::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (change == ItemPositionHasChanged) {
+        if (m_owner)
+            m_owner->emitXYPositionApplied();
+        return value;
+    }
     if (change != ItemPositionChange)
         return MapItem::itemChange(change, value);
 

@@ -36,6 +36,11 @@ QRectF MapItemGateway::rect() const
 
 QVariant MapItemGateway::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (change == ItemPositionHasChanged) {
+        if (m_owner)
+            m_owner->emitXYPositionApplied();
+        return value;
+    }
     if (change != ItemPositionChange)
         return MapItem::itemChange(change, value);
 

@@ -91,6 +91,11 @@ void PMU::emitXYPositionChanged()
     Q_EMIT signalXYPositionChanged(m_euid);
 }
 
+void PMU::emitXYPositionApplied()
+{
+    Q_EMIT signalXYPositionApplied(m_euid);
+}
+
 TSModel::TSOpenStatus PMU::fromDomElementWorker(TSModel *document, int, bool)
 {
     const QString euidText = takeAttribute(QStringLiteral("euid"));

@@ -49,9 +49,14 @@ public:
 
     // Called by the marker whenever its position is about to change.
     void emitXYPositionChanged();
+    // Called by the marker once it stands at its new position.
+    void emitXYPositionApplied();
 
 Q_SIGNALS:
     void signalXYPositionChanged(qulonglong euid);
+    // The marker stands at its new position: what shows or sorts by it reads the new place now,
+    // which it could not yet when signalXYPositionChanged came.
+    void signalXYPositionApplied(qulonglong euid);
 
 protected:
     bool toElementWorker(XmlElementSink &sink, int version) override;

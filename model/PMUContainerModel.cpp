@@ -102,7 +102,9 @@ QVariant PMUContainerModel::headerData(int section, Qt::Orientation orientation,
 void PMUContainerModel::connectPMU(PMU *node)
 {
     if (node) {
-        connect(node, &PMU::signalXYPositionChanged, this,
+        // Once the marker stands at its new place, not as it is about to move: reported then,
+        // the views and the sorting proxy would read, and keep, the old place.
+        connect(node, &PMU::signalXYPositionApplied, this,
                 &PMUContainerModel::slotXYPositionChanged, Qt::UniqueConnection);
     }
 }
@@ -113,7 +115,7 @@ void PMUContainerModel::slotXYPositionChanged(qulonglong euid)
         return;
     // A bulk import moves thousands of nodes inside one reset: no row look-up for each.
     if (canReportRows())
-        reportRowChanged(rowOfEUID(euid));
+        reportRowMoved(rowOfEUID(euid));
     Q_EMIT signalPMUDataChanged(true);
 }
 
@@ -128,9 +130,27 @@ void PMUContainerModel::slotMouseReleaseInFixtureMovingMode()
         Q_EMIT signalPMUDataChanged(true);
         movingMode = false;
     }
-    // One change of the first row is enough to make the views repaint after a drag of many
-    // nodes. An empty table has no cell to report.
-    reportRowChanged(0);
+    // Any row may have moved: one report over the position columns of them all, so that the
+    // views repaint every moved row and a table sorted by a position sorts again.
+    reportColumnsChanged(ColumnX, ColumnY);
+}
+
+bool PMUContainerModel::coordinateOf(const QModelIndex &index, double &coordinate) const
+{
+    if (index.column() != ColumnX && index.column() != ColumnY)
+        return false;
+    if (!holdsCell(index))
+        return false;
+    const PMU *node = m_document->pmus().at(index.row());
+    if (!node)
+        return false;
+    coordinate = index.column() == ColumnX ? node->x() : node->y();
+    return true;
+}
+
+void PMUContainerModel::reportGroupNamesChanged()
+{
+    reportColumnsChanged(ColumnGroup, ColumnGroup);
 }
 
 int PMUContainerModel::rowOfEUID(quint64 euid) const

@@ -38,15 +38,22 @@ public:
     // Refreshes the node's row whenever its marker moves.
     void connectPMU(PMU *node);
 
-    // Set while fixtures are dragged on the map: the rows are refreshed once, on release, and not
-    // for every step of every dragged node.
+    // Set while fixtures are dragged on the map, or the whole map is turned or scaled: the rows
+    // are refreshed once, on release, and not for every step of every moved node.
     bool movingMode = false;
+
+    // The coordinate an X or Y cell shows, unformatted; false for any other cell.
+    bool coordinateOf(const QModelIndex &index, double &coordinate) const;
+
+    // Tells the views that the Group column of every row may read otherwise: a group was renamed.
+    void reportGroupNamesChanged();
 
 Q_SIGNALS:
     // Always true: the map was changed through one of its nodes.
     void signalPMUDataChanged(bool modified);
 
 public Q_SLOTS:
+    // The node's marker stands at a new place: its row reads the new position.
     void slotXYPositionChanged(qulonglong euid);
     void slotMousePressInFixtureMovingMode();
     void slotMouseReleaseInFixtureMovingMode();

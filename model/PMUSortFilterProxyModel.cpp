@@ -2,6 +2,8 @@
 
 #include "PMUContainerModel.h"
 
+#include <bit>
+
 namespace {
 // A hexadecimal cell as a number of up to 64 bits; a text that does not convert counts as 0,
 // which holds for every full-length install code, so those rows keep their relative order.
@@ -36,6 +38,17 @@ SortKeyProxyModel::NumberOf PMUSortFilterProxyModel::numberOf(int column) const
     default:
         return nullptr;
     }
+}
+
+bool PMUSortFilterProxyModel::textStampOf(const QModelIndex &sourceIndex, quint64 &stamp) const
+{
+    // A position's text is made from the coordinate; reading the coordinate spares the making.
+    const auto *nodes = qobject_cast<const PMUContainerModel *>(sourceIndex.model());
+    double coordinate = 0;
+    if (!nodes || !nodes->coordinateOf(sourceIndex, coordinate))
+        return false;
+    stamp = std::bit_cast<quint64>(coordinate);
+    return true;
 }
 
 bool PMUSortFilterProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -14,4 +14,5 @@ public:
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
     NumberOf numberOf(int column) const override;
+    bool textStampOf(const QModelIndex &sourceIndex, quint64 &stamp) const override;
 };

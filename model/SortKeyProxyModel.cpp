@@ -80,11 +80,17 @@ SortKeyProxyModel::Key &SortKeyProxyModel::keyOf(const QModelIndex &sourceIndex)
         if (const NumberOf number = numberOf(column)) {
             key.number = number(sourceIndex);
         } else {
+            key.stamped = textStampOf(sourceIndex, key.number);
             key.text = sourceIndex.data(Qt::DisplayRole).toString();
             key.collation = collator().sortKey(naturalSortKey(key.text));
         }
     }
     return key;
+}
+
+bool SortKeyProxyModel::textStampOf(const QModelIndex &, quint64 &) const
+{
+    return false;
 }
 
 bool SortKeyProxyModel::keyLessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -102,6 +108,44 @@ void SortKeyProxyModel::prepareResort(int)
 {
 }
 
+bool SortKeyProxyModel::forgetStaleKeys(int column)
+{
+    if (column != m_keyColumn || column < 0 || !sourceModel())
+        return false;
+    const NumberOf number = numberOf(column);
+    const int rows = std::min(sourceModel()->rowCount(), int(m_keys.size()));
+    bool stale = false;
+    for (int row = 0; row < rows; ++row) {
+        Key &key = m_keys[std::size_t(row)];
+        if (!key.valid)
+            continue;
+        const QModelIndex cell = sourceModel()->index(row, column);
+        bool changed = false;
+        quint64 stamp = 0;
+        if (number)
+            changed = key.number != number(cell);
+        else if (key.stamped && textStampOf(cell, stamp))
+            changed = key.number != stamp;
+        else
+            changed = key.text != cell.data(Qt::DisplayRole).toString();
+        if (changed) {
+            key = Key();
+            stale = true;
+        }
+    }
+    return stale;
+}
+
+void SortKeyProxyModel::sort(int column, Qt::SortOrder order)
+{
+    // The base class takes a sort by the column and order it already has as nothing to do.
+    const bool stale = forgetStaleKeys(column);
+    if (stale && column == sortColumn() && order == sortOrder())
+        invalidate();
+    else
+        QSortFilterProxyModel::sort(column, order);
+}
+
 void SortKeyProxyModel::resort(int column, Qt::SortOrder order)
 {
     prepareResort(column);
@@ -111,15 +155,12 @@ void SortKeyProxyModel::resort(int column, Qt::SortOrder order)
     }
     // The rows were put in order by the keys held; a row without one, or whose cell now reads
     // otherwise, may be out of place.
-    const NumberOf number = numberOf(column);
     const int rows = sourceModel()->rowCount();
     bool changed = column != m_keyColumn || int(m_keys.size()) < rows;
-    for (int row = 0; row < rows && !changed; ++row) {
-        const Key &key = m_keys[std::size_t(row)];
-        const QModelIndex cell = sourceModel()->index(row, column);
-        changed = !key.valid
-                  || (number ? key.number != number(cell)
-                             : key.text != cell.data(Qt::DisplayRole).toString());
+    if (!changed) {
+        changed = forgetStaleKeys(column);
+        for (int row = 0; row < rows && !changed; ++row)
+            changed = !m_keys[std::size_t(row)].valid;
     }
     if (!changed)
         return;

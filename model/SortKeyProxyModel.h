@@ -21,6 +21,10 @@ public:
 
     void setSourceModel(QAbstractItemModel *sourceModel) override;
 
+    // A sort by a table header, as any other, orders the rows by what their cells read now: keys
+    // of cells that read otherwise than when their key was made are made again first.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     // Puts the rows in order by the column and order given (a table header's). When the proxy
     // sorts by them already, only rows whose cell no longer gives the key they were sorted by
     // (items changed in place, unannounced) make it sort again; if there are none, the rows are
@@ -33,6 +37,10 @@ protected:
     // How the column's cells compare: by a number, or (null) by the natural sort key of their
     // display text, compared as QString::localeAwareCompare compares.
     virtual NumberOf numberOf(int column) const = 0;
+    // A number that changes whenever the display text of the cell may have, and is cheaper to
+    // read than the text; false when the column has none (the default). A sort checks the keys
+    // it holds against what the cells read now, and with this a big table checks quickly.
+    virtual bool textStampOf(const QModelIndex &sourceIndex, quint64 &stamp) const;
     // The comparison of the proxies' lessThan, by the keys held for the two source cells.
     bool keyLessThan(const QModelIndex &left, const QModelIndex &right) const;
 
@@ -45,7 +53,10 @@ private:
     struct Key
     {
         bool valid = false;
-        // The cell as read: the display text of a natural column, the number of another.
+        // A natural column's key: whether number holds the cell's text stamp.
+        bool stamped = false;
+        // The cell as read: the display text of a natural column, the number of another (or the
+        // text stamp of a natural column).
         QString text;
         quint64 number = 0;
         std::optional<QCollatorSortKey> collation;
@@ -54,6 +65,9 @@ private:
     // The key of the cell, made when the row has none for the column.
     Key &keyOf(const QModelIndex &sourceIndex) const;
     void forgetRows(int first, int last);
+    // Forgets the keys of the column's cells that no longer read as their key was made; true
+    // when there were any.
+    bool forgetStaleKeys(int column);
 
     const QCollator &collator() const;
 

@@ -15,6 +15,7 @@
 #include "MapBackgroundImage.h"
 #include "MapConstants.h"
 #include "MapItemFixture.h"
+#include "MapItemGateway.h"
 #include "MapItemLine.h"
 #include "MapItemPoint.h"
 #include "NetworkZ.h"
@@ -1320,6 +1321,9 @@ bool TSModel::setGatewaySerialNumber(Gateway *gateway, quint32 serialNumber)
         return false;
     const quint32 old = gateway->m_serialNumber;
     gateway->m_serialNumber = serialNumber;
+    // The marker's label shows the number; nothing else repaints it until a selection changes.
+    if (old != serialNumber && gateway->marker())
+        gateway->marker()->update();
     if (!m_gatewayIndex.rekey(gateway, old, serialNumber)) {
         if (indexOfGateway(gateway) < 0)
             return false;

@@ -6,6 +6,7 @@
 #include "model/MapItemLine.h"
 #include "model/MapItemPoint.h"
 #include "model/PMU.h"
+#include "model/TSModel.h"
 #include "support/DomCompare.h"
 #include "support/ItemXml.h"
 #include "support/TestMain.h"
@@ -15,6 +16,7 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 
 #include <climits>
 #include <cmath>
@@ -402,6 +404,75 @@ private Q_SLOTS:
         QVERIFY(paintedPixels(render(&point)) > 10);
         MapDisplayFlags::setSubtleSelection(true);
         QCOMPARE(paintedPixels(render(&point)), 0);
+    }
+
+    // A gateway's label follows a new serial number or name at once: the map repaints the
+    // marker, and the repaint shows the new label.
+    void gatewayLabelFollowsItsText_data()
+    {
+        QTest::addColumn<bool>("names");
+        QTest::newRow("serial number") << false;
+        QTest::newRow("name") << true;
+    }
+    void gatewayLabelFollowsItsText()
+    {
+        QFETCH(bool, names);
+        MapDisplayFlags::setShowNames(names);
+        MapDisplayFlags::setShowSerialNumbers(!names);
+        TSModel *document = TSModel::instance();
+        document->purge();
+        auto *gateway = new Gateway;
+        gateway->setName(QStringLiteral("Roof"));
+        gateway->m_serialNumber = 0x1234ABCD;
+        QVERIFY(document->addGateway(gateway));
+        QGraphicsScene scene;
+        scene.addItem(gateway->marker());
+        const auto shown = [&scene] {
+            QImage image(64, 64, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            scene.render(&painter, QRectF(0, 0, 64, 64), QRectF(-32, -32, 64, 64));
+            return image;
+        };
+        // What the label reads when painted afresh with another text.
+        const auto labelled = [&](const QString &name, quint32 serialNumber) {
+            Gateway other;
+            other.setName(name);
+            other.m_serialNumber = serialNumber;
+            QGraphicsScene alone;
+            alone.addItem(other.marker());
+            QImage image(64, 64, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            alone.render(&painter, QRectF(0, 0, 64, 64), QRectF(-32, -32, 64, 64));
+            alone.removeItem(other.marker());
+            return image;
+        };
+        QCOMPARE(shown(), labelled(QStringLiteral("Roof"), 0x1234ABCD));
+        QSignalSpy repainted(&scene, &QGraphicsScene::changed);
+        QCoreApplication::processEvents();
+        repainted.clear();
+
+        if (names)
+            gateway->setName(QStringLiteral("Hall"));
+        else
+            QVERIFY(document->setGatewaySerialNumber(gateway, 0x1234FFFF));
+        QCoreApplication::processEvents();
+
+        QRectF reported;
+        for (const QList<QVariant> &signal : std::as_const(repainted)) {
+            for (const QRectF &area : signal.at(0).value<QList<QRectF>>())
+                reported |= area;
+        }
+        QVERIFY2(reported.contains(gateway->marker()->sceneBoundingRect()),
+                 "the marker's label was not repainted");
+        const QImage now = shown();
+        QCOMPARE(now, names ? labelled(QStringLiteral("Hall"), 0x1234ABCD)
+                            : labelled(QStringLiteral("Roof"), 0x1234FFFF));
+        QVERIFY(now != labelled(QStringLiteral("Roof"), 0x1234ABCD));
+        scene.removeItem(gateway->marker());
+        document->purge();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void tooltips_data()

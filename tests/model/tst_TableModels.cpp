@@ -6,6 +6,8 @@
 #include "model/GroupSortFilterProxyModel.h"
 #include "model/GroupTree.h"
 #include "model/MapDisplayFlags.h"
+#include "model/MapItemFixture.h"
+#include "model/MapItemGateway.h"
 #include "model/NaturalSortKey.h"
 #include "model/PMU.h"
 #include "model/PMUContainerModel.h"
@@ -618,10 +620,12 @@ private Q_SLOTS:
         model->slotMouseReleaseInFixtureMovingMode();
         QCOMPARE(modified.size(), 1);
         QCOMPARE(modified.at(0).at(0).toBool(), true);
+        // Every row may have moved: one report spans the positions of them all.
         QCOMPARE(refreshed.size(), 1);
-        QCOMPARE(refreshed.at(0).at(0).value<QModelIndex>(), model->index(0, 0));
+        QCOMPARE(refreshed.at(0).at(0).value<QModelIndex>(),
+                 model->index(0, PMUContainerModel::ColumnX));
         QCOMPARE(refreshed.at(0).at(1).value<QModelIndex>(),
-                 model->index(0, PMUContainerModel::ColumnCount - 1));
+                 model->index(nodes.size() - 1, PMUContainerModel::ColumnY));
         QVERIFY(!model->movingMode);
 
         // A release without a drag repaints but marks nothing.
@@ -996,6 +1000,170 @@ private Q_SLOTS:
         }
         proxy.invalidate();
         QCOMPARE(columnTexts(&proxy, 0), (QStringList{"A", "E", "F"}));
+    }
+
+    // A table sorted by a position puts a moved item's row where its new place puts it, at once
+    // and after each later sort by the header, both ways round; and so after a drag of many
+    // nodes, once it ends.
+    void sortByPositionFollowsMoves_data()
+    {
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("dragOfMany");
+        QTest::newRow("nodes by X") << Table::Nodes << int(PMUContainerModel::ColumnX) << false;
+        QTest::newRow("nodes by Y") << Table::Nodes << int(PMUContainerModel::ColumnY) << false;
+        QTest::newRow("nodes by X, drag of many")
+            << Table::Nodes << int(PMUContainerModel::ColumnX) << true;
+        QTest::newRow("gateways by X")
+            << Table::Gateways << int(GatewayContainerModel::ColumnX) << false;
+        QTest::newRow("gateways by Y")
+            << Table::Gateways << int(GatewayContainerModel::ColumnY) << false;
+    }
+    void sortByPositionFollowsMoves()
+    {
+        QFETCH(Table, table);
+        QFETCH(int, column);
+        QFETCH(bool, dragOfMany);
+        const bool byX = column == int(PMUContainerModel::ColumnX)
+                         || (table == Table::Gateways && column == int(GatewayContainerModel::ColumnX));
+        const int nameColumn = 0;
+        const QStringList names{"A", "B", "C", "D"};
+        QList<QGraphicsItem *> markers;
+        for (int i = 0; i < names.size(); ++i) {
+            QGraphicsItem *marker = table == Table::Nodes
+                                        ? static_cast<QGraphicsItem *>(addNode(i + 1, names.at(i))->marker())
+                                        : addGateway(quint32(i + 1), names.at(i))->marker();
+            // A at 100, B at 200, C at 300, D at 400 on the sorted axis.
+            marker->setPos(byX ? QPointF(100.0 * (i + 1), 50) : QPointF(50, 100.0 * (i + 1)));
+            markers.append(marker);
+        }
+        QSortFilterProxyModel *proxy = proxyOf(table);
+        proxy->sort(column, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(proxy, nameColumn), names);
+
+        const auto moveTo = [&](int index, qreal place) {
+            QGraphicsItem *marker = markers.at(index);
+            marker->setPos(byX ? QPointF(place, marker->y()) : QPointF(marker->x(), place));
+        };
+        if (dragOfMany) {
+            document()->pmuContainerModel()->slotMousePressInFixtureMovingMode();
+            moveTo(0, 350);
+            moveTo(3, 150);
+            document()->pmuContainerModel()->slotMouseReleaseInFixtureMovingMode();
+        } else {
+            moveTo(0, 350);
+            QCOMPARE(columnTexts(proxy, nameColumn), (QStringList{"B", "C", "A", "D"}));
+            moveTo(3, 150);
+        }
+        QCOMPARE(columnTexts(proxy, nameColumn), (QStringList{"D", "B", "C", "A"}));
+
+        // The header sorts by what the cells read now.
+        proxy->sort(column, Qt::DescendingOrder);
+        QCOMPARE(columnTexts(proxy, nameColumn), (QStringList{"A", "C", "B", "D"}));
+        moveTo(2, 50);
+        proxy->sort(column, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(proxy, nameColumn), (QStringList{"C", "D", "B", "A"}));
+    }
+
+    // Many nodes moved one by one in one go (the undo of a big drag): the first few rows are
+    // reported at once, the others together once the event loop turns; then the table sorted
+    // by X is in the order of the new places and every moved row was reported.
+    void manyMovesOneByOneAreReportedTogether()
+    {
+        constexpr int count = 30;
+        QList<PMU *> nodes;
+        for (int i = 0; i < count; ++i) {
+            nodes.append(addNode(quint64(i + 1), QStringLiteral("N%1").arg(i)));
+            nodes.last()->setX(10.0 * (i + 1));
+        }
+        QCoreApplication::processEvents();
+        PMUSortFilterProxyModel *proxy = document()->pmuProxyModel();
+        proxy->sort(PMUContainerModel::ColumnX, Qt::AscendingOrder);
+        PMUContainerModel *model = document()->pmuContainerModel();
+        QSignalSpy refreshed(model, &QAbstractItemModel::dataChanged);
+
+        // The order turns round.
+        for (PMU *node : std::as_const(nodes))
+            node->setX(1000 - node->x());
+        QVERIFY(refreshed.size() < count);
+        QCoreApplication::processEvents();
+
+        QStringList expected;
+        for (int i = count - 1; i >= 0; --i)
+            expected << QStringLiteral("N%1").arg(i);
+        QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName), expected);
+        for (int row = 0; row < count; ++row) {
+            QVERIFY2(std::any_of(refreshed.cbegin(), refreshed.cend(),
+                                 [row](const QList<QVariant> &signal) {
+                                     return signal.at(0).value<QModelIndex>().row() <= row
+                                            && row <= signal.at(1).value<QModelIndex>().row();
+                                 }),
+                     qPrintable(QString::number(row)));
+        }
+    }
+
+    // Cells that changed without a word to the model (a dialog writes into an item) are read
+    // again by the next sort from the header, whichever column and order it asks for.
+    void headerSortReadsChangedCells_data()
+    {
+        QTest::addColumn<bool>("sameOrder");
+        QTest::newRow("the other order") << false;
+        QTest::newRow("the order it has") << true;
+    }
+    void headerSortReadsChangedCells()
+    {
+        QFETCH(bool, sameOrder);
+        addNode(1, QStringLiteral("Lamp 3"));
+        PMU *changing = addNode(2, QStringLiteral("Lamp 1"));
+        addNode(3, QStringLiteral("Lamp 2"));
+        PMUSortFilterProxyModel *proxy = document()->pmuProxyModel();
+        proxy->sort(PMUContainerModel::ColumnName, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
+                 (QStringList{"Lamp 1", "Lamp 2", "Lamp 3"}));
+
+        changing->m_name = QStringLiteral("Lamp 9");
+        if (sameOrder) {
+            proxy->sort(PMUContainerModel::ColumnName, Qt::AscendingOrder);
+            QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
+                     (QStringList{"Lamp 2", "Lamp 3", "Lamp 9"}));
+        } else {
+            proxy->sort(PMUContainerModel::ColumnName, Qt::DescendingOrder);
+            QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
+                     (QStringList{"Lamp 9", "Lamp 3", "Lamp 2"}));
+        }
+    }
+
+    // A renamed group takes its new place at once in the node table sorted by Group and in the
+    // group table sorted by name, and its subgroups name their parent anew.
+    void groupRenameReachesTheTables()
+    {
+        Group *hall = addGroup(1, QStringLiteral("Hall"));
+        addGroup(2, QStringLiteral("Kitchen"));
+        addGroup(3, QStringLiteral("Lobby"), 1);
+        const QList<quint16> groupOfNode{1, 2, 3};
+        for (int i = 0; i < groupOfNode.size(); ++i)
+            addNode(quint64(i + 1), QStringLiteral("Node %1").arg(i + 1))->m_groupId = groupOfNode.at(i);
+        PMUSortFilterProxyModel *nodes = document()->pmuProxyModel();
+        nodes->sort(PMUContainerModel::ColumnGroup, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(nodes, PMUContainerModel::ColumnGroup),
+                 (QStringList{"Hall", "Kitchen", "Lobby"}));
+        GroupSortFilterProxyModel *groups = document()->groupProxyModel();
+        groups->sort(GroupContainerModel::ColumnName, Qt::AscendingOrder);
+        QCOMPARE(columnTexts(groups, GroupContainerModel::ColumnName),
+                 (QStringList{"Hall", "Kitchen", "Lobby", "Root Group"}));
+
+        hall->setName(QStringLiteral("Workshop"));
+
+        QCOMPARE(columnTexts(nodes, PMUContainerModel::ColumnGroup),
+                 (QStringList{"Kitchen", "Lobby", "Workshop"}));
+        QCOMPARE(columnTexts(groups, GroupContainerModel::ColumnName),
+                 (QStringList{"Kitchen", "Lobby", "Root Group", "Workshop"}));
+        const int lobbyRow = rowOfGroup(3);
+        QCOMPARE(document()->groupContainerModel()
+                     ->index(lobbyRow, GroupContainerModel::ColumnParent)
+                     .data()
+                     .toString(),
+                 QStringLiteral("Workshop"));
     }
 
     // Over a source that gives no keys, the key columns are sorted by the values of their texts.

@@ -6,6 +6,7 @@
 
 #include "support/LocaleChild.h"
 #include "support/ModalAnswerer.h"
+#include "support/SceneDevices.h"
 #include "support/TestMain.h"
 
 #include "model/Gateway.h"
@@ -110,30 +111,12 @@ private:
 
     PMU *addNode(const QString &name, const QPointF &place, quint64 euid)
     {
-        auto *node = new PMU;
-        node->m_euid = euid;
-        node->m_name = name;
-        node->marker()->setPos(place);
-        node->marker()->setCommittedPos(place);
-        if (!document()->addPMU(node, true)) {
-            delete node;
-            return nullptr;
-        }
-        return node;
+        return SceneDevices::addNamedNode(name, place, euid);
     }
 
     Gateway *addGateway(const QString &name, const QPointF &place, quint32 serialNumber)
     {
-        auto *gateway = new Gateway;
-        gateway->m_serialNumber = serialNumber;
-        gateway->setName(name);
-        gateway->marker()->setPos(place);
-        gateway->marker()->setCommittedPos(place);
-        if (!document()->addGateway(gateway)) {
-            delete gateway;
-            return nullptr;
-        }
-        return gateway;
+        return SceneDevices::addNamedGateway(name, place, serialNumber);
     }
 
     MapItemPoint *addPathPoint(const QPointF &place)

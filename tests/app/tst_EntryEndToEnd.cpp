@@ -74,11 +74,9 @@ private Q_SLOTS:
     {
         ProgramHome home;
         QVERIFY(home.isValid());
-        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
-        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
-        const QString map = home.documents() + QStringLiteral("/site.mapz");
-        QVERIFY(QFile::copy(fixture, map));
-        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        home.setStartedBefore();
+        const QString map = home.placeFile(fixture, QStringLiteral("site.mapz"));
+        QVERIFY(!map.isEmpty());
 
         DrivenRun run(home, {map},
                       {QStringLiteral("answer No Attributes | OK"),
@@ -118,11 +116,9 @@ private Q_SLOTS:
     {
         ProgramHome home;
         QVERIFY(home.isValid());
-        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
-        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
-        const QString map = home.documents() + QStringLiteral("/site.mapz");
-        QVERIFY(QFile::copy(fixture, map));
-        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        home.setStartedBefore();
+        const QString map = home.placeFile(fixture, QStringLiteral("site.mapz"));
+        QVERIFY(!map.isEmpty());
 
         const QString label = QStringLiteral("$A:00124B0001A2B3C4$I:83FED3407A939723A5C639B26916D505C3B5"
                                              "%M:7e3d$C:QMR-100$R:01$S:42");
@@ -156,11 +152,9 @@ private Q_SLOTS:
     {
         ProgramHome home;
         QVERIFY(home.isValid());
-        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
-        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
-        const QString map = home.documents() + QStringLiteral("/site.mapz");
-        QVERIFY(QFile::copy(twoGroups, map));
-        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        home.setStartedBefore();
+        const QString map = home.placeFile(twoGroups, QStringLiteral("site.mapz"));
+        QVERIFY(!map.isEmpty());
 
         DrivenRun run(home, {map},
                       {QStringLiteral("press AddFixturesDialog | add_pushButton"),

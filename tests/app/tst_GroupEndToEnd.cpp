@@ -40,11 +40,9 @@ private Q_SLOTS:
     {
         ProgramHome home;
         QVERIFY(home.isValid());
-        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
-        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
-        const QString map = home.documents() + QStringLiteral("/site.mapz");
-        QVERIFY(QFile::copy(fixture, map));
-        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        home.setStartedBefore();
+        const QString map = home.placeFile(fixture, QStringLiteral("site.mapz"));
+        QVERIFY(!map.isEmpty());
 
         DrivenRun run(home, {map},
                       {QStringLiteral("script GroupDialog | clear name_lineEdit ; press OK ; "

@@ -39,12 +39,10 @@ private Q_SLOTS:
         QFETCH(bool, crash);
         ProgramHome home;
         QVERIFY(home.isValid());
-        home.setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
-        home.setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
-        const QString map = home.documents() + QStringLiteral("/site.mapz");
+        home.setStartedBefore();
+        const QString map = home.placeFile(fixture, QStringLiteral("site.mapz"));
+        QVERIFY(!map.isEmpty());
         const QString autoSave = home.documents() + QStringLiteral("/site~.mapzautosave");
-        QVERIFY(QFile::copy(fixture, map));
-        QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         // The start of a measurement on the map's empty ground, the pointer moved 48 to the
         // right.
         // A change made meanwhile (a path point added) runs the autosave during the gesture.

@@ -112,3 +112,18 @@ QProcessEnvironment ProgramHome::environment(const QString &display) const
     }
     return environment;
 }
+
+void ProgramHome::setStartedBefore() const
+{
+    setSetting(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
+    setSetting(QStringLiteral("editor_name"), QStringLiteral("Test Editor"));
+}
+
+QString ProgramHome::placeFile(const QString &source, const QString &name) const
+{
+    const QString path = documents() + QLatin1Char('/') + name;
+    if (!QFile::copy(source, path)
+        || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return {};
+    return path;
+}

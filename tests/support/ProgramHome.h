@@ -23,6 +23,12 @@ public:
     QString settingsPath() const;
 
     void setSetting(const QString &key, const QVariant &value) const;
+    // The settings of a user who started this version before, with "Test Editor" as the
+    // editor: the program opens straight to its window.
+    void setStartedBefore() const;
+    // A writable copy of the source file in the documents folder, under the name; its path, or
+    // an empty text when it could not be made.
+    QString placeFile(const QString &source, const QString &name) const;
     QVariant setting(const QString &key) const;
 
     // Every file in the log folder, sorted by name; the log files among them.

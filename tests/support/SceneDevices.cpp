@@ -34,3 +34,34 @@ Gateway *SceneDevices::addGateway(quint32 serialNumber, const QPointF &position)
     gateway->marker()->setCommittedPos(position);
     return gateway;
 }
+
+PMU *SceneDevices::addNamedNode(const QString &name, const QPointF &position, quint64 euid,
+                                quint16 groupId)
+{
+    auto *node = new PMU;
+    node->m_euid = euid;
+    node->m_name = name;
+    node->m_groupId = groupId;
+    node->marker()->setPos(position);
+    node->marker()->setCommittedPos(position);
+    if (!TSModel::instance()->addPMU(node, true)) {
+        delete node;
+        return nullptr;
+    }
+    return node;
+}
+
+Gateway *SceneDevices::addNamedGateway(const QString &name, const QPointF &position,
+                                       quint32 serialNumber)
+{
+    auto *gateway = new Gateway;
+    gateway->m_serialNumber = serialNumber;
+    gateway->setName(name);
+    gateway->marker()->setPos(position);
+    gateway->marker()->setCommittedPos(position);
+    if (!TSModel::instance()->addGateway(gateway)) {
+        delete gateway;
+        return nullptr;
+    }
+    return gateway;
+}

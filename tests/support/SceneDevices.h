@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QString>
 
 class Gateway;
 class PMU;
@@ -13,4 +14,11 @@ class SceneDevices
 public:
     static PMU *addNode(quint64 euid, const QPointF &position);
     static Gateway *addGateway(quint32 serialNumber, const QPointF &position);
+
+    // Named devices put into the document only, as a map file's reading does: the node
+    // without the EUID check, the gateway with its serial number's.
+    static PMU *addNamedNode(const QString &name, const QPointF &position, quint64 euid,
+                             quint16 groupId = 0);
+    static Gateway *addNamedGateway(const QString &name, const QPointF &position,
+                                    quint32 serialNumber);
 };

@@ -43,23 +43,6 @@ QStringList itemDifferences(const QString &path, const QString &otherPath)
     return differences;
 }
 
-// The attributes of each element of the tag, in file order, as "name=value" joined by blanks.
-QStringList elements(const QString &path, const QString &tag, const QStringList &attributes)
-{
-    QFile file(path);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-        return {QStringLiteral("<unreadable>")};
-    QStringList found;
-    for (QDomElement element = document.documentElement().firstChildElement(tag); !element.isNull();
-         element = element.nextSiblingElement(tag)) {
-        QStringList values;
-        for (const QString &attribute : attributes)
-            values << attribute + QLatin1Char('=') + element.attribute(attribute);
-        found << values.join(QLatin1Char(' '));
-    }
-    return found;
-}
 } // namespace
 
 class TestEntryEndToEnd : public QObject
@@ -97,13 +80,13 @@ private Q_SLOTS:
         QCOMPARE(run.reported(QStringLiteral("box ")).size(), 2);
         QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1")});
 
-        QCOMPARE(elements(map, QStringLiteral("Gateway"), {QStringLiteral("sn"), QStringLiteral("name"), QStringLiteral("network")}),
+        QCOMPARE(ItemXml::fileElements(map, QStringLiteral("Gateway"), {QStringLiteral("sn"), QStringLiteral("name"), QStringLiteral("network")}),
                  (QStringList{QStringLiteral("sn=0000BEEF name=Store Room network=ZB03"),
                               QStringLiteral("sn=00C0FFEE name=GW 0001 network=ZA01")}));
-        QCOMPARE(elements(map, QStringLiteral("PMU"), {QStringLiteral("euid"), QStringLiteral("name"), QStringLiteral("gateway")}),
+        QCOMPARE(ItemXml::fileElements(map, QStringLiteral("PMU"), {QStringLiteral("euid"), QStringLiteral("name"), QStringLiteral("gateway")}),
                  (QStringList{QStringLiteral("euid=124B0001A2B3C4 name=SS 0001 gateway=0000BEEF"),
                               QStringLiteral("euid=124B0001A2B3C5 name=SS 0002 gateway=0000BEEF")}));
-        const QStringList codes = elements(map, QStringLiteral("PMU"), {QStringLiteral("install_code")});
+        const QStringList codes = ItemXml::fileElements(map, QStringLiteral("PMU"), {QStringLiteral("install_code")});
         QCOMPARE(codes.size(), 2);
         QVERIFY2(codes.first().startsWith(QLatin1String("install_code=83FED3407A939723A5C639B26916D505")),
                  qPrintable(codes.first()));
@@ -138,9 +121,9 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("name_lineEdit | SS 0001"),
                               QStringLiteral("euid_lineEdit | 00124B0001A2B3C4"),
                               QStringLiteral("installCode_lineEdit | 83FED3407A939723A5C639B26916D505C3B5")}));
-        QCOMPARE(elements(map, QStringLiteral("PMU"), {QStringLiteral("euid"), QStringLiteral("name")}),
+        QCOMPARE(ItemXml::fileElements(map, QStringLiteral("PMU"), {QStringLiteral("euid"), QStringLiteral("name")}),
                  QStringList{QStringLiteral("euid=124B0001A2B3C4 name=SS 0001")});
-        const QStringList codes = elements(map, QStringLiteral("PMU"), {QStringLiteral("install_code")});
+        const QStringList codes = ItemXml::fileElements(map, QStringLiteral("PMU"), {QStringLiteral("install_code")});
         QCOMPARE(codes.size(), 1);
         QVERIFY2(codes.first().startsWith(QLatin1String("install_code=83FED3407A939723A5C639B26916D505")),
                  qPrintable(codes.first()));

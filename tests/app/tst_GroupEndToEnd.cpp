@@ -4,6 +4,7 @@
 #include "model/Group.h"
 #include "model/TSModel.h"
 #include "support/DrivenRun.h"
+#include "support/ItemXml.h"
 #include "support/ProgramHome.h"
 #include "support/TestMain.h"
 
@@ -14,19 +15,6 @@
 namespace {
 const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/filehandling/one-gateway.mapz");
 
-// The group names in the map file, in file order.
-QStringList groupNames(const QString &path)
-{
-    QFile file(path);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-        return {QStringLiteral("<unreadable>")};
-    QStringList names;
-    for (QDomElement group = document.documentElement().firstChildElement(QStringLiteral("Group"));
-         !group.isNull(); group = group.nextSiblingElement(QStringLiteral("Group")))
-        names << group.attribute(QStringLiteral("name"));
-    return names;
-}
 } // namespace
 
 class TestGroupEndToEnd : public QObject
@@ -59,8 +47,9 @@ private Q_SLOTS:
         QCOMPARE(run.reported(QStringLiteral("script ")),
                  (QStringList{QStringLiteral("GroupDialog done"), QStringLiteral("GroupDialog done")}));
 
-        QCOMPARE(groupNames(map), (QStringList{QStringLiteral("Root Group"), QStringLiteral("Hall"),
-                                               QStringLiteral("Annex")}));
+        QCOMPARE(ItemXml::fileElements(map, QStringLiteral("Group"), {QStringLiteral("name")}),
+                 (QStringList{QStringLiteral("name=Root Group"), QStringLiteral("name=Hall"),
+                              QStringLiteral("name=Annex")}));
         QCOMPARE(TSModel::instance()->open(map, false), TSModel::OpenSuccess);
         QCOMPARE(TSModel::instance()->groups().size(), 3);
     }

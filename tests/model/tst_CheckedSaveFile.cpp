@@ -47,6 +47,13 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file a write is to replace, holding oldBytes.
+bool writeOldFile(const QString &path)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write(oldBytes) == oldBytes.size();
+}
+
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -123,12 +130,9 @@ void say(const QByteArray &line)
         std::_Exit(0);
     }
     const QString target = mountPoint.path() + QStringLiteral("/old.file");
-    {
-        QFile old(target);
-        if (!old.open(QIODevice::WriteOnly) || old.write(oldBytes) != oldBytes.size()) {
-            say("ERROR cannot write the old file");
-            std::_Exit(2);
-        }
+    if (!writeOldFile(target)) {
+        say("ERROR cannot write the old file");
+        std::_Exit(2);
     }
     {
         // The filler takes every block that is left.
@@ -231,11 +235,7 @@ private Q_SLOTS:
 
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("old.file"));
-        {
-            QFile old(target);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            QCOMPARE(old.write(oldBytes), oldBytes.size());
-        }
+        QVERIFY(writeOldFile(target));
         const qint64 limit = cut == 0 ? size / 2 : cut == 1 ? size - 1 : size;
         bool written = false;
         {
@@ -292,11 +292,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("old.file"));
-        {
-            QFile old(target);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            QCOMPARE(old.write(oldBytes), oldBytes.size());
-        }
+        QVERIFY(writeOldFile(target));
         CheckedSaveFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
         {
@@ -319,11 +315,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("old.file"));
-        {
-            QFile old(target);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            QCOMPARE(old.write(oldBytes), oldBytes.size());
-        }
+        QVERIFY(writeOldFile(target));
         {
             CheckedSaveFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));

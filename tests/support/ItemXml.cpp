@@ -31,3 +31,20 @@ QDomElement ItemXml::fileRoot(const QString &path)
         return QDomElement();
     return document.documentElement();
 }
+
+QStringList ItemXml::fileElements(const QString &path, const QString &tag,
+                                  const QStringList &attributes)
+{
+    const QDomElement root = fileRoot(path);
+    if (root.isNull())
+        return {QStringLiteral("<unreadable>")};
+    QStringList found;
+    for (QDomElement element = root.firstChildElement(tag); !element.isNull();
+         element = element.nextSiblingElement(tag)) {
+        QStringList values;
+        for (const QString &attribute : attributes)
+            values << attribute + QLatin1Char('=') + element.attribute(attribute);
+        found << values.join(QLatin1Char(' '));
+    }
+    return found;
+}

@@ -4,6 +4,7 @@
 
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
 
 class KSItem;
 
@@ -22,6 +23,10 @@ public:
 
     // The root element of the XML file; an empty element when it cannot be read or parsed.
     static QDomElement fileRoot(const QString &path);
+    // The attributes of each element of the tag below the file's root, in file order, as
+    // "name=value" joined by blanks; "<unreadable>" alone when the file cannot be read.
+    static QStringList fileElements(const QString &path, const QString &tag,
+                                    const QStringList &attributes);
 
 #ifdef VARNEXZ_FIXTURES
     // The root element of a file of the item fixtures.

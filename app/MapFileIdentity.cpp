@@ -1,7 +1,7 @@
 #include "MapFileIdentity.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -57,8 +57,19 @@ QByteArray MapFileIdentity::digestOf(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&file))
-        return QByteArray();
-    return hash.result();
+    // Read after every open and save of the map, so it must stay cheap on a big map: a
+    // cryptographic digest of a 24 MB file costs a start a tenth of its time. Nobody forges
+    // a map file to slip past this question, so a 64-bit hash of the bytes, chained over
+    // pieces read in turn, tells a changed file well enough at a fraction of that.
+    size_t hash = 0;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(piece.data(), piece.size());
+        if (read < 0)
+            return QByteArray();
+        if (read == 0)
+            break;
+        hash = qHash(QByteArrayView(piece.constData(), read), hash);
+    }
+    return QByteArray::number(quint64(hash), 16);
 }

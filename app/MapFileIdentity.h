@@ -10,7 +10,7 @@ class QWidget;
 // may write the file meanwhile (a second window on the same map, a file service bringing another
 // computer's copy); Save would then put the older map back over that change without a word. The
 // file is known by its content, so a file only touched, or written again with the same bytes,
-// is still the same file; its size and a digest of its bytes are noted.
+// is still the same file; its size and a hash of its bytes are noted.
 class MapFileIdentity
 {
 public:

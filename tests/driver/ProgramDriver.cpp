@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -411,6 +412,9 @@ bool ProgramDriver::runStep(const QString &step)
 
     if (command == QLatin1String("ready"))
         return m_quietTicks >= quietTicksForReady && window && window->isVisible();
+    // Holds the run until the test, or another run, has made the file.
+    if (command == QLatin1String("wait-file"))
+        return QFileInfo::exists(rest);
     if (!window) {
         report(QStringLiteral("error no window for %1").arg(step));
         return true;

@@ -40,6 +40,7 @@ class QWidget;
 //     action should close it.
 // Steps, played in order:
 //   ready              waits until the start-up choice is over and the window is idle
+//   wait-file <path>   waits until the file exists
 //   trigger <action object name>
 //   drag <x1> <y1> <x2> <y2>    a left-button drag on the map, in scene coordinates
 //   scroll <h> <v>     moves the map's scroll bars

@@ -10,6 +10,7 @@
 #include "model/MapBackgroundImage.h"
 #include "model/MapItemCrosshair.h"
 #include "model/PMU.h"
+#include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
@@ -45,14 +46,6 @@ MapGraphicsScene *scene()
 QString mapFileFixture(const QString &name)
 {
     return QStringLiteral(VARNEXZ_FIXTURES "/mapfile/") + name;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 // The settings as they are on the disk, as the next start would find them after a crash.
@@ -287,7 +280,7 @@ private Q_SLOTS:
             : QDir(m_dir->path()).entryList({QStringLiteral("site~.mapzautosave.kept-*")});
         QCOMPARE(kept.size(), 1);
         QVERIFY(answerer.seen().value(1).text.contains(kept.value(0)));
-        QCOMPARE(fileBytes(m_dir->filePath(kept.value(0))), fileBytes(autoSaveSource));
+        QCOMPARE(FileBytes::read(m_dir->filePath(kept.value(0))), FileBytes::read(autoSaveSource));
         QCOMPARE(document()->gateways().size(), siteGateways);
 
         // The next open of the map goes straight to the map file.
@@ -610,11 +603,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, big);
         const QString site = openSiteUnderTest(big);
-        const QByteArray before = fileBytes(site);
+        const QByteArray before = FileBytes::read(site);
         document()->gateways().first()->setName(QStringLiteral("Renamed Gateway"));
         editMap();
         const QString autoSave = MainWindow::autoSaveFileName(site);
-        const QByteArray autoSaved = fileBytes(autoSave);
+        const QByteArray autoSaved = FileBytes::read(autoSave);
         QVERIFY(autoSaved.contains("Renamed Gateway"));
 
         ModalAnswerer answerer;
@@ -630,8 +623,8 @@ private Q_SLOTS:
         QCOMPARE(titles(answerer), QStringList{QStringLiteral("Application")});
         QCOMPARE(answerer.seen().value(0).text, QStringLiteral("Cannot write file %1").arg(site));
         QVERIFY(m_window->isWindowModified());
-        QCOMPARE(fileBytes(site), before);
-        QCOMPARE(fileBytes(autoSave), autoSaved);
+        QCOMPARE(FileBytes::read(site), before);
+        QCOMPARE(FileBytes::read(autoSave), autoSaved);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}));
     }
@@ -642,10 +635,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, big);
         const QString site = openSiteUnderTest(big);
-        const QByteArray before = fileBytes(site);
+        const QByteArray before = FileBytes::read(site);
         editMap();
         const QString autoSave = MainWindow::autoSaveFileName(site);
-        const QByteArray autoSaved = fileBytes(autoSave);
+        const QByteArray autoSaved = FileBytes::read(autoSave);
         QVERIFY(!autoSaved.isEmpty());
 
         document()->gateways().first()->setName(QStringLiteral("Renamed Gateway"));
@@ -661,8 +654,8 @@ private Q_SLOTS:
         QCOMPARE(answerer.seen().value(0).text,
                  QStringLiteral("Cannot write Auto-Save file \"%1\".").arg(autoSave));
         QVERIFY(m_window->isWindowModified());
-        QCOMPARE(fileBytes(autoSave), autoSaved);
-        QCOMPARE(fileBytes(site), before);
+        QCOMPARE(FileBytes::read(autoSave), autoSaved);
+        QCOMPARE(FileBytes::read(site), before);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}));
     }
@@ -761,12 +754,12 @@ private Q_SLOTS:
         const QString autoSave = MainWindow::autoSaveFileName(site);
         QVERIFY(QFile::remove(site));
         QVERIFY(QFile::copy(fixture(QStringLiteral("one-gateway.mapz")), site));
-        const QByteArray otherSave = fileBytes(site);
+        const QByteArray otherSave = FileBytes::read(site);
         ModalAnswerer answerer;
         editMap();
         QVERIFY(answerer.seen().isEmpty());
         QVERIFY(QFileInfo::exists(autoSave));
-        const QByteArray autoSaved = fileBytes(autoSave);
+        const QByteArray autoSaved = FileBytes::read(autoSave);
 
         bool cancelIsDefault = false;
         QStringList buttons;
@@ -795,13 +788,13 @@ private Q_SLOTS:
 
         if (button == QDialogButtonBox::Cancel) {
             QVERIFY(!saved);
-            QCOMPARE(fileBytes(site), otherSave);
+            QCOMPARE(FileBytes::read(site), otherSave);
             QVERIFY(m_window->isWindowModified());
-            QCOMPARE(fileBytes(autoSave), autoSaved);
+            QCOMPARE(FileBytes::read(autoSave), autoSaved);
         } else {
             QVERIFY(saved);
-            QVERIFY(fileBytes(site).contains("<PMU "));
-            QVERIFY(fileBytes(site) != otherSave);
+            QVERIFY(FileBytes::read(site).contains("<PMU "));
+            QVERIFY(FileBytes::read(site) != otherSave);
             QVERIFY(!m_window->isWindowModified());
             QVERIFY(!QFileInfo::exists(autoSave));
         }
@@ -839,7 +832,7 @@ private Q_SLOTS:
         openNamed(site);
         QVERIFY(QFile::remove(site));
         QVERIFY(QFile::copy(fixture(QStringLiteral("one-gateway.mapz")), site));
-        const QByteArray otherSave = fileBytes(site);
+        const QByteArray otherSave = FileBytes::read(site);
         editMap();
         const QString copy = m_dir->filePath(QStringLiteral("copy.mapz"));
         ModalAnswerer answerer;
@@ -848,7 +841,7 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QCOMPARE(titles(answerer).size(), 1); // the file dialog only
         QVERIFY(answerer.unexpected().isEmpty());
-        QCOMPARE(fileBytes(site), otherSave);
+        QCOMPARE(FileBytes::read(site), otherSave);
         QCOMPARE(m_window->mapPath(), copy);
         editMap();
         QVERIFY(m_window->on_actionSave_triggered());
@@ -1038,7 +1031,7 @@ private Q_SLOTS:
         const QPointF moved = marker->pos() + QPointF(48, 32);
         m_window->findChild<QUndoStack *>()->push(new MoveItemCommand(marker, moved, marker->pos()));
         const QString autoSave = MainWindow::autoSaveFileName(site);
-        const QByteArray autoSaveBefore = fileBytes(autoSave);
+        const QByteArray autoSaveBefore = FileBytes::read(autoSave);
         QVERIFY(autoSaveBefore.contains(QByteArray::number(moved.x())));
         QVERIFY(m_window->isWindowModified());
         const int imagesBefore = int(document()->backgroundImages().size());
@@ -1061,7 +1054,7 @@ private Q_SLOTS:
 
         // Not saved first, the refused merge keeps the mark and leaves the autosave file as it was.
         m_window->findChild<QUndoStack *>()->undo();
-        const QByteArray undoneAutoSave = fileBytes(autoSave);
+        const QByteArray undoneAutoSave = FileBytes::read(autoSave);
         QVERIFY(!undoneAutoSave.isEmpty());
         ModalAnswerer second;
         second.answerWith([](QWidget *box) {
@@ -1072,7 +1065,7 @@ private Q_SLOTS:
         m_window->on_actionMerge_triggered();
         QVERIFY(second.waitUntilAnswered());
         QVERIFY(m_window->isWindowModified());
-        QCOMPARE(fileBytes(autoSave), undoneAutoSave);
+        QCOMPARE(FileBytes::read(autoSave), undoneAutoSave);
         QCOMPARE(m_window->findChild<QUndoStack *>()->count(), 1);
         QVERIFY(scene()->getBackgroundItem());
     }
@@ -1123,7 +1116,7 @@ private Q_SLOTS:
         for (const char *name : {"actionSetBackgroundScale", "actionSetBackgroundTransparency",
                                  "actionClearBackgroundImage", "actionExportBackgroundImage"})
             QVERIFY2(action(m_window.get(), QLatin1String(name))->isEnabled(), name);
-        const QByteArray autoSave = fileBytes(MainWindow::autoSaveFileName(site));
+        const QByteArray autoSave = FileBytes::read(MainWindow::autoSaveFileName(site));
         QVERIFY(autoSave.contains("<Gateway sn=\"0000BEEF\""));
         QVERIFY(autoSave.contains(QByteArray("name=\"") + picture.toUtf8() + "\""));
         QVERIFY(autoSave.contains(QByteArray("scale=\"") + scale.toUtf8() + "\""));
@@ -1165,14 +1158,14 @@ private Q_SLOTS:
         stack->endMacro();
         QCOMPARE(steps.size(), 1);
         QVERIFY(m_window->isWindowModified());
-        QVERIFY(fileBytes(autoSave).contains("y=\"777"));
+        QVERIFY(FileBytes::read(autoSave).contains("y=\"777"));
 
         stack->undo();
         QCOMPARE(steps.size(), 2);
-        QVERIFY(!fileBytes(autoSave).contains("y=\"777"));
+        QVERIFY(!FileBytes::read(autoSave).contains("y=\"777"));
         stack->redo();
         QCOMPARE(steps.size(), 3);
-        QVERIFY(fileBytes(autoSave).contains("y=\"777"));
+        QVERIFY(FileBytes::read(autoSave).contains("y=\"777"));
 
         // Undoing the crosshair and tool steps changes nothing of the map.
         stack->undo();
@@ -1209,9 +1202,9 @@ private Q_SLOTS:
     {
         const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
         openNamed(site);
-        QVERIFY(fileBytes(site).contains("name=\"floor plan\""));
+        QVERIFY(FileBytes::read(site).contains("name=\"floor plan\""));
         m_window->on_actionClearBackgroundImage_triggered();
-        const QByteArray autoSave = fileBytes(MainWindow::autoSaveFileName(site));
+        const QByteArray autoSave = FileBytes::read(MainWindow::autoSaveFileName(site));
         QVERIFY(autoSave.contains("<PMU "));
         QVERIFY(!autoSave.contains("name=\"floor plan\""));
         QVERIFY(m_window->isWindowModified());
@@ -1307,7 +1300,7 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(site));
             QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
         }
-        const QByteArray text = fileBytes(written);
+        const QByteArray text = FileBytes::read(written);
         QCOMPARE(text.count("<PMU "), siteNodes);
         QVERIFY2(!text.contains("MapItemLine"), text.constData());
         // The measurement goes on.

@@ -2,6 +2,7 @@
 // line shown meanwhile is no part of the map, neither Ctrl+S nor the autosave file keeps it.
 
 #include "support/DrivenRun.h"
+#include "support/FileBytes.h"
 #include "support/ProgramHome.h"
 #include "support/TestMain.h"
 
@@ -11,14 +12,6 @@
 
 namespace {
 const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 } // namespace
 
 class TestMeasuringEndToEnd : public QObject
@@ -67,7 +60,7 @@ private Q_SLOTS:
             titles << QStringLiteral("VarnexZ (site.mapz[*]) | 0");
         QCOMPARE(run.reported(QStringLiteral("title ")), titles);
 
-        const QByteArray written = fileBytes(crash ? autoSave : map);
+        const QByteArray written = FileBytes::read(crash ? autoSave : map);
         QCOMPARE(written.count("<PMU "), 6);
         // The fixture's four path points and the one added.
         const QRegularExpressionMatch path =

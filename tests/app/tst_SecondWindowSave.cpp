@@ -3,6 +3,7 @@
 // back over that save.
 
 #include "support/DrivenRun.h"
+#include "support/FileBytes.h"
 #include "support/ProgramHome.h"
 #include "support/TestMain.h"
 
@@ -11,12 +12,6 @@
 
 namespace {
 const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 class TestSecondWindowSave : public QObject
@@ -67,7 +62,7 @@ private Q_SLOTS:
             QCOMPARE(second.reported(QStringLiteral("title ")),
                      QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 0")});
         }
-        const QByteArray secondSave = fileBytes(map);
+        const QByteArray secondSave = FileBytes::read(map);
         QVERIFY(secondSave.contains("x=\"256"));
         QFile done(secondDone);
         QVERIFY(done.open(QIODevice::WriteOnly));
@@ -83,10 +78,10 @@ private Q_SLOTS:
         QCOMPARE(boxes.first(), question);
         if (answer == QLatin1String("Cancel")) {
             QCOMPARE(titles.last(), QStringLiteral("VarnexZ (site.mapz[*]) | 1"));
-            QCOMPARE(fileBytes(map), secondSave);
+            QCOMPARE(FileBytes::read(map), secondSave);
         } else {
             QCOMPARE(titles.last(), QStringLiteral("VarnexZ (site.mapz[*]) | 0"));
-            const QByteArray firstSave = fileBytes(map);
+            const QByteArray firstSave = FileBytes::read(map);
             QVERIFY(firstSave.contains("x=\"320") || firstSave.contains("x=\"318"));
             QVERIFY(!firstSave.contains("x=\"256"));
         }

@@ -7,6 +7,7 @@
 #include "model/ListExport.h"
 #include "model/PMU.h"
 #include "model/TSModel.h"
+#include "support/FileBytes.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
 
@@ -39,12 +40,6 @@ enum Writer { MapSave, TextExport, DatabaseExport, WrittenInPieces };
 TSModel *document()
 {
     return TSModel::instance();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The file a write is to replace, holding oldBytes.
@@ -146,7 +141,7 @@ void say(const QByteArray &line)
         }
     }
     say("WRITTEN " + QByteArray(write(writer, target) ? "yes" : "no"));
-    say("OLD " + readBytes(target).toHex());
+    say("OLD " + FileBytes::read(target).toHex());
     say("ENTRIES " + entries(mountPoint.path()).join(QLatin1Char(',')).toUtf8());
     ::umount(where.constData());
     std::_Exit(0);
@@ -248,10 +243,10 @@ private Q_SLOTS:
             QVERIFY(written);
             QCOMPARE(QFileInfo(target).size(), size);
             if (writer != MapSave) // the map carries the time it was written
-                QCOMPARE(readBytes(target), readBytes(probe));
+                QCOMPARE(FileBytes::read(target), FileBytes::read(probe));
         } else {
             QVERIFY(!written);
-            QCOMPARE(readBytes(target), oldBytes);
+            QCOMPARE(FileBytes::read(target), oldBytes);
         }
         QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.file")});
     }
@@ -306,7 +301,7 @@ private Q_SLOTS:
         // Room again, but the file already has a hole.
         QCOMPARE(file.write(QByteArray(10, 'c')), qint64(-1));
         QVERIFY(!file.commit());
-        QCOMPARE(readBytes(target), oldBytes);
+        QCOMPARE(FileBytes::read(target), oldBytes);
         QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.file")});
     }
 
@@ -328,11 +323,11 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write("new"), qint64(3));
         }
-        QCOMPARE(readBytes(target), oldBytes);
+        QCOMPARE(FileBytes::read(target), oldBytes);
         QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.file")});
         QString reason;
         QVERIFY(CheckedSaveFile::writeFile(target, "new", &reason));
-        QCOMPARE(readBytes(target), QByteArray("new"));
+        QCOMPARE(FileBytes::read(target), QByteArray("new"));
     }
 };
 

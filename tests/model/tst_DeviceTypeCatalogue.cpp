@@ -1,5 +1,6 @@
 #include "model/DeviceTypeCatalogue.h"
 #include "model/LogRecord.h"
+#include "support/FileBytes.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -72,14 +73,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 QString genericDataFolder()
@@ -221,7 +214,7 @@ private Q_SLOTS:
 
         const QByteArray expected = replaced ? shippedContent : userContent;
         QCOMPARE(QFile::exists(userPath), !expected.isNull());
-        QCOMPARE(readFile(userPath), expected);
+        QCOMPARE(FileBytes::read(userPath), expected);
 
         const QString function = QStringLiteral("platformmap_get_path_to_data_file");
         QVERIFY2(logged(function, QStringLiteral("\"User's  file version for\" \"%1\" \"is:\" %2 ")
@@ -256,8 +249,8 @@ private Q_SLOTS:
 
         QCOMPARE(libraryInit(), false);
 
-        QCOMPARE(readFile(userCopy(typesName)), smallTypes);
-        QCOMPARE(readFile(userCopy(attributesName)), smallAttributes);
+        QCOMPARE(FileBytes::read(userCopy(typesName)), smallTypes);
+        QCOMPARE(FileBytes::read(userCopy(attributesName)), smallAttributes);
         QCOMPARE(deviceTypesVersion, 2);
         QCOMPARE(deviceTypes.size(), 2);
         QCOMPARE(deviceTypes.at(0).name, QStringLiteral("Sensor (S-1)"));
@@ -332,7 +325,7 @@ private Q_SLOTS:
 
         // Count the members as written: a value that gives no pair would be a silent typo.
         const QJsonArray rawTypes =
-            QJsonDocument::fromJson(readFile(typesPath)).object().value(QStringLiteral("Types")).toArray();
+            QJsonDocument::fromJson(FileBytes::read(typesPath)).object().value(QStringLiteral("Types")).toArray();
         QCOMPARE(rawTypes.size(), types.size());
         QSet<QString> names;
         for (qsizetype i = 0; i < types.size(); ++i) {
@@ -647,8 +640,8 @@ private Q_SLOTS:
         writeFile(shippedPath(attributesName), smallAttributes);
 
         QCOMPARE(platformmap_init(2), false);
-        QCOMPARE(readFile(userCopy(typesName)), smallTypes);
-        QCOMPARE(readFile(userCopy(attributesName)), smallAttributes);
+        QCOMPARE(FileBytes::read(userCopy(typesName)), smallTypes);
+        QCOMPARE(FileBytes::read(userCopy(attributesName)), smallAttributes);
         QCOMPARE(deviceTypes.size(), 2);
         QCOMPARE(deviceAttributes.size(), 3);
     }
@@ -695,7 +688,7 @@ private Q_SLOTS:
         QCOMPARE(deviceAttributes.size(), 3);
         QCOMPARE(QFileInfo::exists(rootTypes), rootTypesBefore);
         QCOMPARE(QFileInfo::exists(rootAttributes), rootAttributesBefore);
-        QCOMPARE(readFile(shippedPath(typesName)), smallTypes);
+        QCOMPARE(FileBytes::read(shippedPath(typesName)), smallTypes);
         QVERIFY(!logged(QStringLiteral("platformmap_get_path_to_data_file"),
                         QStringLiteral("\"Bundled file moved to:\""), true));
     }

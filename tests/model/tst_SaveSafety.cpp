@@ -5,6 +5,7 @@
 #include "model/Group.h"
 #include "model/PMU.h"
 #include "model/TSModel.h"
+#include "support/FileBytes.h"
 #include "support/TestMain.h"
 #include "support/UnprivilegedChild.h"
 
@@ -33,14 +34,6 @@ const char childFileSizeLimit[] = "VARNEXZ_SAVE_FILE_SIZE_LIMIT";
 TSModel *document()
 {
     return TSModel::instance();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 QStringList folderEntries(const QString &path)
@@ -156,9 +149,9 @@ private Q_SLOTS:
         fillDocument(20000);
         QCOMPARE(document()->save(m_newMap), TSModel::SaveSuccess);
         document()->purge();
-        m_oldBytes = readBytes(m_oldMap);
+        m_oldBytes = FileBytes::read(m_oldMap);
         QVERIFY(!m_oldBytes.isEmpty());
-        QVERIFY(readBytes(m_newMap).size() > 4 * fileSizeLimit);
+        QVERIFY(FileBytes::read(m_newMap).size() > 4 * fileSizeLimit);
     }
 
     void cleanupTestCase() { m_child.reset(); }
@@ -204,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(status, QByteArray::number(int(TSModel::SaveCannotOpen)));
 
-        QCOMPARE(readBytes(target), m_oldBytes);
+        QCOMPARE(FileBytes::read(target), m_oldBytes);
         QCOMPARE(folderEntries(folder), QStringList({QStringLiteral("site.mapz")}));
     }
 
@@ -245,7 +238,7 @@ private Q_SLOTS:
             }
             child.kill();
             QVERIFY(child.waitForFinished(60000));
-            QCOMPARE(readBytes(target), m_oldBytes);
+            QCOMPARE(FileBytes::read(target), m_oldBytes);
             QCOMPARE(folderEntries(folder), QStringList({QStringLiteral("site.mapz")}));
         }
     }

@@ -99,6 +99,9 @@ private Q_SLOTS:
     void typedGroupSeparatorIsRefused();
 
 private:
+    // The typed length, with OK, is refused with "Illegal Value": the dialog stays open and
+    // the map keeps the scale it had before.
+    void expectRefusedLength(const QString &typed, const WorldScale &before);
     std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
@@ -369,6 +372,28 @@ void WorldScaleDialogTest::accept()
     QCOMPARE(child<QLabel>(later, "currentScaleValue_label")->text(), laterLabel);
 }
 
+void WorldScaleDialogTest::expectRefusedLength(const QString &typed, const WorldScale &before)
+{
+    TSModel::instance()->setWorldScale(before);
+    WorldScaleDialog dialog(TSModel::instance(), 500, nullptr);
+    QSignalSpy changed(&dialog, &WorldScaleDialog::sigMapChanged);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    child<QLineEdit>(dialog, "measuredValue_lineEdit")->setText(typed);
+    m_answerer->answer(QDialogButtonBox::Ok);
+
+    pressOk(dialog);
+
+    QCOMPARE(m_answerer->pending(), 0);
+    QCOMPARE(m_answerer->seen().last().title, illegalValue);
+    QCOMPARE(m_answerer->seen().last().text,
+             QStringLiteral("The value \"%1\" is not valid").arg(typed));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(documentScale().XPPM, before.XPPM);
+    QCOMPARE(documentScale().YPPM, before.YPPM);
+}
+
 void WorldScaleDialogTest::refusedLengths_data()
 {
     QTest::addColumn<QString>("typed");
@@ -394,24 +419,9 @@ void WorldScaleDialogTest::refusedLengths()
 
     // Both with and without a scale the bad value is caught first: no replace question.
     for (const WorldScale &before : {makeScale(0, 0), makeScale(30, 40)}) {
-        TSModel::instance()->setWorldScale(before);
-        WorldScaleDialog dialog(TSModel::instance(), 500, nullptr);
-        QSignalSpy changed(&dialog, &WorldScaleDialog::sigMapChanged);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        child<QLineEdit>(dialog, "measuredValue_lineEdit")->setText(typed);
-        m_answerer->answer(QDialogButtonBox::Ok);
-
-        pressOk(dialog);
-
-        QCOMPARE(m_answerer->pending(), 0);
-        QCOMPARE(m_answerer->seen().last().title, illegalValue);
-        QCOMPARE(m_answerer->seen().last().text,
-                 QStringLiteral("The value \"%1\" is not valid").arg(typed));
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(documentScale().XPPM, before.XPPM);
-        QCOMPARE(documentScale().YPPM, before.YPPM);
+        expectRefusedLength(typed, before);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -521,21 +531,9 @@ void WorldScaleDialogTest::typedGroupSeparatorIsRefused()
 
     QCOMPARE(QLocale::system().groupSeparator(), QStringLiteral("."));
     for (const QString &typed : {QStringLiteral("12.345"), QStringLiteral("1.234,5")}) {
-        TSModel::instance()->setWorldScale(makeScale(0, 0));
-        WorldScaleDialog dialog(TSModel::instance(), 500, nullptr);
-        QSignalSpy changed(&dialog, &WorldScaleDialog::sigMapChanged);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        child<QLineEdit>(dialog, "measuredValue_lineEdit")->setText(typed);
-        m_answerer->answer(QDialogButtonBox::Ok);
-
-        pressOk(dialog);
-
-        QCOMPARE(m_answerer->pending(), 0);
-        QCOMPARE(m_answerer->seen().last().title, illegalValue);
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(documentScale().XPPM, 0.0);
+        expectRefusedLength(typed, makeScale(0, 0));
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

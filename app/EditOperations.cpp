@@ -7,6 +7,7 @@
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MapGraphicsView.h"
 #include "canvas/MoveItemCommand.h"
+#include "canvas/PlacementBounds.h"
 #include "canvas/SpecifyXYDialog.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
@@ -150,18 +151,56 @@ void EditOperations::gather(const QList<QGraphicsItem *> &items, bool vertical)
     QPointF running;
     m_window->getCrosshairPos(running);
 
-    QList<MoveItemCommand *> commands;
+    struct Slot
+    {
+        MapItem *item;
+        QPointF place;
+    };
+    QList<Slot> places;
     for (QGraphicsItem *item : items) {
         auto *mapItem = dynamic_cast<MapItem *>(item);
         if (!mapItem || item->type() == MapItemCrosshair::Type)
             continue;
-        // Compared as Qt compares points, with its tolerance.
-        if (mapItem->committedPos() != running)
-            commands.append(new MoveItemCommand(mapItem, running, mapItem->committedPos()));
+        places.append({mapItem, running});
         if (vertical)
             running.ry() += gatherStep;
         else
             running.rx() += gatherStep;
+    }
+
+    // A row the scene would not let the items be dragged to is no row at all: the items would
+    // stay where they were put, but every later drag of a selection holding one of them would
+    // be put back. The whole row goes, or nothing does.
+    const QRectF bounds = m_scene->sceneRect();
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (PlacementBounds::allows(bounds, places.at(i).place))
+            continue;
+        QString reason;
+        if (i == 0)
+            reason = tr("Nothing was gathered: the crosshair lies too close to the edge of the map, "
+                        "or beyond it, for an item to be placed there.\n\n"
+                        "Move the crosshair further onto the map and gather again.");
+        else if (vertical)
+            reason = tr("Nothing was gathered: a column of %1 items from the crosshair would run "
+                        "past the bottom edge of the map, where no item can be placed.\n\n"
+                        "Move the crosshair further up or gather fewer items.")
+                         .arg(places.size());
+        else
+            reason = tr("Nothing was gathered: a row of %1 items from the crosshair would run "
+                        "past the right edge of the map, where no item can be placed.\n\n"
+                        "Move the crosshair further left or gather fewer items.")
+                         .arg(places.size());
+        QMessageBox box(QMessageBox::Warning, tr("Cannot Gather"), reason, QMessageBox::Ok,
+                        m_window);
+        m_window->runModal(box);
+        return;
+    }
+
+    QList<MoveItemCommand *> commands;
+    for (const Slot &slot : std::as_const(places)) {
+        // Compared as Qt compares points, with its tolerance.
+        if (slot.item->committedPos() != slot.place)
+            commands.append(new MoveItemCommand(slot.item, slot.place, slot.item->committedPos()));
     }
     if (commands.isEmpty())
         return;
@@ -252,14 +291,27 @@ void EditOperations::specifyXY()
     double x = SpecifyXYDialog::NoValue;
     double y = SpecifyXYDialog::NoValue;
     dialog.getXY(x, y);
-    if (x == SpecifyXYDialog::NoValue || y == SpecifyXYDialog::NoValue) {
+    const auto refuse = [this] {
         QMessageBox box(QMessageBox::Warning, tr("Invalid Coordinates"),
                         tr("Error: invalid coordinates"), QMessageBox::Ok, m_window);
         m_window->runModal(box);
+    };
+    if (x == SpecifyXYDialog::NoValue || y == SpecifyXYDialog::NoValue) {
+        refuse();
         return;
     }
     // Whole pixels where the item goes; undo brings it back exactly where it was.
     const QPointF target(std::trunc(x), std::trunc(y));
+    // The place left as it was filled in changes nothing, also for an item that a file put
+    // where no drag could.
+    if (target == item->committedPos())
+        return;
+    // Refused as a drag there would be: an item left outside would make every later drag of a
+    // selection holding it fail.
+    if (!PlacementBounds::allows(m_scene->sceneRect(), target)) {
+        refuse();
+        return;
+    }
     m_undoStack->push(new MoveItemCommand(item, target, item->committedPos()));
 }
 

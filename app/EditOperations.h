@@ -34,7 +34,8 @@ public:
     // descending when reversed. Items with equal keys keep their order.
     static void sortItemsForLayout(QList<QGraphicsItem *> &items, bool horizontal, bool reversed);
     // Moves the map items of the list, in list order, into a row (or a column when vertical) of
-    // 32-pixel steps from the crosshair: one undo step "Gather".
+    // 32-pixel steps from the crosshair: one undo step "Gather". A row that would leave an item
+    // where no drag could put it moves nothing and says why in a box.
     void gather(const QList<QGraphicsItem *> &items, bool vertical);
 
     // Asks for a base name and renames the selected nodes in layout order.
@@ -45,6 +46,8 @@ public:
     bool renameFixtures(const QString &base, bool horizontal, bool reversed);
 
     // Asks for the coordinates of the one selected item and moves it there: one undo step.
+    // Coordinates that are no numbers, or a place no drag could put the item, are refused with
+    // a box; the place as filled in changes nothing.
     void specifyXY();
     // The crosshair goes where the last context menu of the map was opened.
     void moveTargetHere();

@@ -3,6 +3,7 @@
 #include "DeleteItemCommand.h"
 #include "ImageDecodingLimit.h"
 #include "MoveItemCommand.h"
+#include "PlacementBounds.h"
 #include "SetToolCommand.h"
 #include "SetZValueCommand.h"
 
@@ -42,8 +43,6 @@ namespace {
 
 // Where a spacing drag's anchor starts before the selected fixtures pull it towards the origin.
 constexpr qreal SpacingAnchorStart = 10240.0;
-// Moved items stay this far inside the scene rectangle's right and bottom edges.
-constexpr qreal SceneEdgeMargin = 16.0;
 constexpr int CrosshairStep = 32;
 constexpr qreal LowestZ = -32768.0;
 constexpr qreal HighestZ = 32768.0;
@@ -803,8 +802,7 @@ void MapGraphicsScene::handlePossibleItemMove()
             newPos = MapItem::snapToGrid(newPos);
 
         // Items that did not move count too: the whole selection must stay inside.
-        if (newPos.x() < 0 || newPos.y() < 0 || newPos.x() > bounds.right() - SceneEdgeMargin
-            || newPos.y() > bounds.bottom() - SceneEdgeMargin)
+        if (!PlacementBounds::allows(bounds, newPos))
             outOfBounds = true;
 
         if (samePosition(oldPos, newPos))

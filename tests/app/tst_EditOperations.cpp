@@ -4,6 +4,7 @@
 
 #include "tst_MainWindowFixture.h"
 
+#include "support/ItemXml.h"
 #include "support/LocaleChild.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneDevices.h"
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -498,6 +500,82 @@ private Q_SLOTS:
         QCOMPARE(undoStack()->count(), 0);
     }
 
+    // A row or column that would leave an item where no drag could put it (less than 16 pixels
+    // inside the right or bottom edge of the 16384 x 12288 map) moves nothing and says why; one
+    // that ends on the last place inside is gathered.
+    void gatherPastTheEdge_data()
+    {
+        QTest::addColumn<QPointF>("crosshair");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<QString>("refusal"); // the box's text; empty when the items are gathered
+
+        const QString advice = QStringLiteral("\n\nMove the crosshair further %1 or gather fewer items.");
+        QTest::newRow("a row past the right edge")
+            << QPointF(16320, 400) << false
+            << QStringLiteral("Nothing was gathered: a row of 3 items from the crosshair would run past "
+                              "the right edge of the map, where no item can be placed.")
+                   + advice.arg(QStringLiteral("left"));
+        QTest::newRow("a column past the bottom edge")
+            << QPointF(400, 12224) << true
+            << QStringLiteral("Nothing was gathered: a column of 3 items from the crosshair would run "
+                              "past the bottom edge of the map, where no item can be placed.")
+                   + advice.arg(QStringLiteral("up"));
+        const QString crosshairOutside = QStringLiteral(
+            "Nothing was gathered: the crosshair lies too close to the edge of the map, or beyond "
+            "it, for an item to be placed there.\n\nMove the crosshair further onto the map and "
+            "gather again.");
+        QTest::newRow("from a crosshair past the right edge") << QPointF(16400, 400) << false
+                                                              << crosshairOutside;
+        QTest::newRow("a row from a crosshair below the last row") << QPointF(400, 12280) << false
+                                                                   << crosshairOutside;
+        QTest::newRow("a row ending on the last column") << QPointF(16304, 400) << false << QString();
+        QTest::newRow("a column ending on the last row") << QPointF(400, 12208) << true << QString();
+    }
+    void gatherPastTheEdge()
+    {
+        QFETCH(QPointF, crosshair);
+        QFETCH(bool, vertical);
+        QFETCH(QString, refusal);
+        makeWindow();
+        const QList<QPointF> places{{100, 40}, {200, 60}, {300, 80}};
+        QList<QGraphicsItem *> markers;
+        for (int i = 0; i < places.size(); ++i)
+            markers << addNode(QStringLiteral("N%1").arg(i), places.at(i), quint64(i + 1))->marker();
+        scene()->setCrosshairPos(crosshair);
+        selectOnMap(markers);
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        ModalAnswerer answerer;
+        if (!refusal.isEmpty())
+            answerer.answer(QDialogButtonBox::Ok);
+        act(vertical ? QStringLiteral("actionGatherVertically")
+                     : QStringLiteral("actionGatherHorizontally"))
+            ->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+
+        if (refusal.isEmpty()) {
+            QVERIFY(answerer.seen().isEmpty());
+            const QPointF step = vertical ? QPointF(0, 32) : QPointF(32, 0);
+            for (int i = 0; i < markers.size(); ++i)
+                QCOMPARE(markers.at(i)->pos(), crosshair + step * i);
+            QCOMPARE(undoStack()->count(), 1);
+            QVERIFY(QFileInfo::exists(untitledAutoSave()));
+            return;
+        }
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Cannot Gather"));
+        QCOMPARE(answerer.seen().first().text, refusal);
+        for (int i = 0; i < markers.size(); ++i) {
+            QCOMPARE(markers.at(i)->pos(), places.at(i));
+            QCOMPARE(static_cast<MapItem *>(markers.at(i))->committedPos(), places.at(i));
+        }
+        QCOMPARE(undoStack()->count(), 0);
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(untitledAutoSave()));
+    }
+
     // Two fixtures selected on the map, nothing chosen in the tables: the alignment commands are
     // offered, and they align.
     void alignTwoFixturesSelectedOnTheMap_data()
@@ -875,7 +953,9 @@ private Q_SLOTS:
     // ---- Exact position, crosshair, centring
 
     // The one selected item goes to the typed coordinates, cut to whole pixels, as one undo step
-    // that brings it back exactly where it was.
+    // that brings it back exactly where it was. A place that no drag could put it at (left of or
+    // above the origin, or less than 16 pixels inside the right or bottom edge of the
+    // 16384 x 12288 map) is refused like a text that is no number, and nothing moves.
     void specifyXY_data()
     {
         QTest::addColumn<QString>("x");
@@ -891,6 +971,22 @@ private Q_SLOTS:
                                       << QPointF(100.5, 60.25) << QStringLiteral("Invalid Coordinates");
         QTest::newRow("cancelled") << QStringLiteral("300") << QStringLiteral("20") << false
                                    << QPointF(100.5, 60.25) << QString();
+
+        const QString invalid = QStringLiteral("Invalid Coordinates");
+        const QPointF stays(100.5, 60.25);
+        QTest::newRow("past the right edge") << QStringLiteral("20000") << QStringLiteral("60")
+                                             << true << stays << invalid;
+        QTest::newRow("above the top") << QStringLiteral("100") << QStringLiteral("-40") << true
+                                       << stays << invalid;
+        QTest::newRow("left of the origin") << QStringLiteral("-1") << QStringLiteral("60") << true
+                                            << stays << invalid;
+        QTest::newRow("one past the last column") << QStringLiteral("16369") << QStringLiteral("60")
+                                                  << true << stays << invalid;
+        QTest::newRow("one past the last row") << QStringLiteral("100") << QStringLiteral("12273")
+                                               << true << stays << invalid;
+        QTest::newRow("the last place, cut to it")
+            << QStringLiteral("16368.9") << QStringLiteral("12272.5") << true
+            << QPointF(16368, 12272) << QString();
     }
     void specifyXY()
     {
@@ -902,6 +998,8 @@ private Q_SLOTS:
         makeWindow();
         MapItemPoint *point = addPathPoint(QPointF(100.5, 60.25));
         selectOnMap({point});
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
 
         ModalAnswerer answerer;
         QString shownX;
@@ -934,8 +1032,11 @@ private Q_SLOTS:
         }
 
         QCOMPARE(point->pos(), placed);
+        QCOMPARE(point->committedPos(), placed);
         const bool moved = placed != QPointF(100.5, 60.25);
         QCOMPARE(undoStack()->count(), moved ? 1 : 0);
+        QCOMPARE(m_window->isWindowModified(), moved);
+        QCOMPARE(QFileInfo::exists(untitledAutoSave()), moved);
         if (!moved)
             return;
         QCOMPARE(undoStack()->text(0), QStringLiteral("Move Item"));
@@ -964,6 +1065,56 @@ private Q_SLOTS:
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(shownX, QStringLiteral("100,5"));
         QCOMPARE(point->pos(), QPointF(100, 60));
+    }
+
+    // Items that a map file puts where no drag could are read and written back where they are.
+    // Specify X, Y with the place as filled in leaves such an item there without a word or an
+    // undo step; a place on the map is taken.
+    void itemsOffTheMapAreKept()
+    {
+        makeWindow();
+        const QString map = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/off-the-map.mapz");
+        ModalAnswerer answerer;
+        m_window->loadMap(map, false);
+        QVERIFY(answerer.seen().isEmpty());
+        QCOMPARE(markerNamed(QStringLiteral("Far East"))->pos(), QPointF(20000, 96));
+        QCOMPARE(markerNamed(QStringLiteral("Above"))->pos(), QPointF(64, -40));
+        QCOMPARE(markerNamed(QStringLiteral("GW East"))->pos(), QPointF(16500, 96));
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString saved = folder.filePath(QStringLiteral("saved.mapz"));
+        QVERIFY(m_window->saveMap(saved));
+        const QStringList place{QStringLiteral("name"), QStringLiteral("x"), QStringLiteral("y")};
+        for (const QString &tag : {QStringLiteral("PMU"), QStringLiteral("Gateway")})
+            QCOMPARE(ItemXml::fileElements(saved, tag, place), ItemXml::fileElements(map, tag, place));
+        m_window->setWindowModified(false);
+
+        const auto specify = [&](const QString &x, const QString &y) {
+            answerer.answerWith([x, y](QWidget *widget) {
+                if (!x.isNull()) {
+                    widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"))->setText(x);
+                    widget->findChild<QLineEdit *>(QStringLiteral("y_lineEdit"))->setText(y);
+                }
+                static_cast<QDialog *>(widget)->accept();
+            });
+            offerFromMap(QStringLiteral("actionSpecifyXY"));
+            act(QStringLiteral("actionSpecifyXY"))->trigger();
+            QVERIFY(answerer.waitUntilAnswered());
+        };
+        QGraphicsItem *farEast = markerNamed(QStringLiteral("Far East"));
+        selectOnMap({farEast});
+        specify(QString(), QString());
+        QCOMPARE(answerer.seen().size(), 1); // the dialog, and no box after it
+        QCOMPARE(farEast->pos(), QPointF(20000, 96));
+        QCOMPARE(undoStack()->count(), 0);
+        QVERIFY(!m_window->isWindowModified());
+
+        specify(QStringLiteral("16000"), QStringLiteral("96"));
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(farEast->pos(), QPointF(16000, 96));
+        QCOMPARE(undoStack()->count(), 1);
+        QVERIFY(answerer.unexpected().isEmpty());
     }
 
     // With more than one item selected there is nothing to place.

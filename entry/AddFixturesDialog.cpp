@@ -3,6 +3,7 @@
 
 #include "CameraDialog.h"
 #include "CaptureSound.h"
+#include "CheckableComboBox.h"
 #include "CrosshairSource.h"
 #include "LabelColor.h"
 
@@ -341,9 +342,9 @@ QString AddFixturesDialog::attributesToStore(const PMU *node, const QString &che
     QStringList attributes;
     if (!checked.isEmpty())
         attributes.append(checked);
-    for (const QString &part : node->m_deviceAttributes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString attribute = part.trimmed();
-        if (!attribute.isEmpty() && !deviceAttributes.contains(attribute))
+    // Read as the box reads it, so that what it showed checked is exactly what it lists.
+    for (const QString &attribute : CheckableComboBox::namesIn(node->m_deviceAttributes)) {
+        if (!deviceAttributes.contains(attribute))
             attributes.append(attribute);
     }
     return attributes.join(QStringLiteral(", "));
@@ -400,14 +401,16 @@ bool AddFixturesDialog::checkFields()
         ui->status_label->setText(tr("Please enter a name for the node"));
         return false;
     }
-    // Only a node that OK leaves without attributes is asked about: an edit that keeps the
-    // node's own attributes, whatever the box shows for them, asks nothing.
-    const bool leftWithout = m_editingOne
-                                 ? attributesEdited()
-                                       && attributesToStore(m_editedNode, attributes,
-                                                            ui->deviceType_comboBox->currentText())
-                                              .isEmpty()
-                                 : attributes.isEmpty();
+    // Asked whenever OK leaves the node without attributes, also a node that had none and keeps
+    // none; a node that keeps attributes the box cannot show is not without them.
+    bool leftWithout = attributes.isEmpty();
+    if (m_editingOne) {
+        const QString kept = attributesEdited()
+                                 ? attributesToStore(m_editedNode, attributes,
+                                                     ui->deviceType_comboBox->currentText())
+                                 : m_editedNode->m_deviceAttributes;
+        leftWithout = CheckableComboBox::namesIn(kept).isEmpty();
+    }
     if (leftWithout && ui->deviceType_comboBox->currentText() != typeWithoutAttributes) {
         QMessageBox box(QMessageBox::Warning, tr("No Attributes"),
                         tr("This node has NO attributes. Are you sure you want to leave it that way?"),

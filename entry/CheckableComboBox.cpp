@@ -2,10 +2,14 @@
 
 #include "NoCheckmarkDelegate.h"
 
+#include <QWheelEvent>
+
 CheckableComboBox::CheckableComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setItemDelegate(new NoCheckmarkDelegate(this));
+    // The wheel does nothing here, so it gives no focus either.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::currentIndexChanged, this, &CheckableComboBox::onCurrentIndexChanged);
 }
 
@@ -46,11 +50,25 @@ QString CheckableComboBox::checkedItemsText() const
 void CheckableComboBox::setCheckedItems(const QString &text)
 {
     uncheckAll();
+    // Whole names only: a name from a newer catalogue that merely contains a listed one
+    // ("DimmableV2") must not check it, or the next change of any check would store it.
+    const QStringList names = namesIn(text);
     for (int i = 1; i < count(); ++i) {
-        if (text.contains(itemText(i)))
-            toggleItem(itemText(i));
+        if (names.contains(itemText(i)))
+            setItemText(i, checkMark() + itemText(i));
     }
     updateSummaryText();
+}
+
+QStringList CheckableComboBox::namesIn(const QString &text)
+{
+    QStringList names;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
 }
 
 void CheckableComboBox::uncheckAll()
@@ -103,6 +121,13 @@ void CheckableComboBox::onCurrentIndexChanged(int index)
     else
         checkItem(text);
     updateSummaryText();
+}
+
+void CheckableComboBox::wheelEvent(QWheelEvent *event)
+{
+    // Left to the widgets around the box, which scroll: a wheel turned to scroll a form past the
+    // box would otherwise check and uncheck an attribute nobody picked.
+    event->ignore();
 }
 
 void CheckableComboBox::updateSummaryText()

@@ -7,7 +7,8 @@
 // A combo box from which any number of entries can be picked. The checked state lives in the
 // entry texts: a checked entry starts with the mark "√ ". Entry 0 is no choice but a summary
 // line that counts the checked entries; choosing an entry flips its mark and brings the summary
-// back as the current entry, so that the same entry can be chosen again to flip it back.
+// back as the current entry, so that the same entry can be chosen again to flip it back. The
+// wheel chooses nothing here: each notch would flip the next entry's check, focus or not.
 class CheckableComboBox : public QComboBox
 {
     Q_OBJECT
@@ -22,9 +23,14 @@ public:
     void setItems(const QStringList &items);
     // The checked entries' texts without the mark, in entry order, joined by ", ".
     QString checkedItemsText() const;
-    // Checks exactly the entries whose text occurs in the text (a case-sensitive substring
-    // search, so "light" is checked by "daylight harvesting").
+    // Checks exactly the entries whose text is one of the names the text holds, compared
+    // case-sensitively: "light" is not checked by "daylight harvesting", nor "Dimmable" by
+    // "DimmableV2".
     void setCheckedItems(const QString &text);
+    // The names a text of checked entries holds: its comma-separated parts, trimmed, empty ones
+    // left out. Whoever reads a stored attribute text reads it through this, so that what the
+    // box shows checked and what it is taken to lack are the same split.
+    static QStringList namesIn(const QString &text);
     void uncheckAll();
     // The first entry whose text equals the text exactly.
     void checkItem(const QString &text);
@@ -39,6 +45,9 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void onCurrentIndexChanged(int index);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     static bool isChecked(const QString &text);

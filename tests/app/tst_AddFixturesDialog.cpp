@@ -58,13 +58,14 @@ void fill(const QWidget *dialog, const QString &name, const QString &euidText, c
     field(dialog, "installCode_lineEdit")->setText(codeText);
 }
 
-// A type with default attributes, so that no attributes question comes up.
+// Picks a type as a user does, with its default attributes: with a type that has some, no
+// attributes question comes up, also when an edited node had none.
 void chooseType(const QWidget *dialog, const QString &type)
 {
     QComboBox *types = combo(dialog, "deviceType_comboBox");
     // The first type is current from the start without its defaults checked.
     types->setCurrentIndex(-1);
-    types->setCurrentIndex(types->findText(type));
+    pick(types, type);
 }
 
 CheckableComboBox *attributeBox(const QWidget *dialog)
@@ -686,7 +687,8 @@ private Q_SLOTS:
 
     // One node: the attributes change only when the checks at OK differ from those shown, and
     // then the node's attributes that the box cannot show stay beside the checks. The question
-    // comes only when OK would leave the node without attributes.
+    // comes whenever OK would leave the node without attributes, also when it had none before,
+    // and only then.
     void editOneAttributeChecks_data()
     {
         QTest::addColumn<QString>("type");
@@ -705,7 +707,9 @@ private Q_SLOTS:
             << ledPanel << "Dimmable, MainsPowered, LegacyFlag" << QStringList{"Dimmable", "Dimmable"} << 0
             << "Dimmable, MainsPowered, LegacyFlag";
         QTest::newRow("untouched, only an unknown one") << ledPanel << "Sparkle" << QStringList{} << 0 << "Sparkle";
-        QTest::newRow("untouched, none") << bareRelay << "" << QStringList{} << 0 << "";
+        QTest::newRow("untouched, none, Ok") << bareRelay << "" << QStringList{} << ok << "";
+        QTest::newRow("untouched, none, Cancel") << bareRelay << "" << QStringList{} << cancel << "";
+        QTest::newRow("untouched, only blanks and commas") << ledPanel << " , " << QStringList{} << ok << " , ";
         QTest::newRow("checked beside an unknown one")
             << ledPanel << "Dimmable, MainsPowered, LegacyFlag" << QStringList{"OccupancySensor"} << 0
             << "Dimmable, OccupancySensor, MainsPowered, LegacyFlag";
@@ -743,6 +747,38 @@ private Q_SLOTS:
         QCOMPARE(closed, answer != QDialogButtonBox::Cancel);
         QCOMPARE(node->m_deviceAttributes, stored);
         QCOMPARE(node->m_deviceType, type);
+    }
+
+    // A stored attribute checks the entry of its very name only: "DimmableV2", a name from a
+    // newer catalogue, checks no Dimmable, and so no change of another check adds Dimmable.
+    void attributeNamesMatchWhole_data()
+    {
+        QTest::addColumn<QString>("picked"); // empty: nothing picked
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("untouched") << "" << "DimmableV2, Outdoor";
+        QTest::newRow("Outdoor unchecked") << "Outdoor" << "DimmableV2";
+        QTest::newRow("Dimmable checked") << "Dimmable" << "Dimmable, Outdoor, DimmableV2";
+    }
+    void attributeNamesMatchWhole()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, stored);
+        deviceAttributes.append(QStringLiteral("Outdoor"));
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        node->m_deviceType = ledPanel;
+        node->m_deviceAttributes = QStringLiteral("DimmableV2, Outdoor");
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("Outdoor"));
+            QCOMPARE(attributeBox(dialog)->itemText(0), QStringLiteral("1 attribute selected"));
+            QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), QStringLiteral("Outdoor"));
+            if (!picked.isEmpty())
+                pickAttribute(dialog, picked);
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(window().answerer->seen().size(), 1);
+        QCOMPARE(node->m_deviceAttributes, stored);
     }
 
     // Several nodes: checks that end as shown change nothing; a real change is written to every
@@ -894,6 +930,46 @@ private Q_SLOTS:
             QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), QString());
         }));
         QVERIFY(window().waitForAnswers());
+    }
+
+    // The wheel over the attribute box changes no check even while the box has the focus; a
+    // focused group box still takes the wheel. OK then writes no attribute and asks nothing.
+    void wheelOverFocusedBoxes_data()
+    {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<int>("notches"); // one event each
+        QTest::addColumn<bool>("turns");
+        QTest::newRow("attribute box") << "deviceAttributes_comboBox" << -3 << false;
+        QTest::newRow("group box") << "group_comboBox" << 1 << true;
+    }
+    void wheelOverFocusedBoxes()
+    {
+        QFETCH(QString, boxName);
+        QFETCH(int, notches);
+        QFETCH(bool, turns);
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        node->m_deviceType = ledPanel;
+        node->m_deviceAttributes = QStringLiteral("Dimmable, MainsPowered");
+        window().window->show();
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QComboBox *box = combo(dialog, qPrintable(boxName));
+            box->setFocus();
+            QVERIFY(box->hasFocus());
+            const int index = box->currentIndex();
+            for (int i = 0; i < qAbs(notches); ++i)
+                MouseWheel::turn(box, notches < 0 ? -1 : 1);
+            QCOMPARE(box->currentIndex() != index, turns);
+            QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("Dimmable, MainsPowered"));
+            QCOMPARE(attributeBox(dialog)->itemText(0), QStringLiteral("2 attributes selected"));
+            QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), QStringLiteral("Dimmable, MainsPowered"));
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(window().answerer->seen().size(), 1);
+        QCOMPARE(node->m_deviceAttributes, QStringLiteral("Dimmable, MainsPowered"));
+        QCOMPARE(node->m_deviceType, ledPanel);
     }
 
     // A scanned label fills EUID and code and picks the type from the product code; the same

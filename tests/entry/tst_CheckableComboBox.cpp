@@ -1,9 +1,18 @@
-// The checkable combo box: the checked set kept in the entry texts, the summary line, and what
-// choosing an entry from the popup does.
+// The checkable combo box: the checked set kept in the entry texts, the summary line, what
+// choosing an entry from the popup does, and the wheel, which changes nothing.
 
+#include "canvas/ComboBoxWheelFilter.h"
 #include "entry/CheckableComboBox.h"
 #include "entry/NoCheckmarkDelegate.h"
+#include "support/MouseWheel.h"
 #include "support/TestMain.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 
 
 namespace {
@@ -91,16 +100,22 @@ private Q_SLOTS:
         }
     }
 
-    // Entries whose text occurs anywhere in the given text are checked; the rest are unchecked.
+    // An entry is checked when the text holds its very name as one of its comma-separated
+    // parts; the rest are unchecked. A name that merely occurs inside a part checks nothing.
     void setCheckedItems_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("checked");
         QTest::addColumn<QString>("summary");
 
-        QTest::newRow("substring also checks light")
-            << "daylight harvesting, humidity sensing" << "light, daylight harvesting, humidity sensing"
-            << "3 attributes selected";
+        QTest::newRow("light is no part of daylight harvesting")
+            << "daylight harvesting, humidity sensing" << "daylight harvesting, humidity sensing"
+            << "2 attributes selected";
+        QTest::newRow("a longer unknown name checks no entry inside it")
+            << "motionV2, light" << "light" << "1 attribute selected";
+        QTest::newRow("parts trimmed, checked in entry order")
+            << "  motion ,light,, " << "light, motion" << "2 attributes selected";
+        QTest::newRow("two names without a comma are one part") << "light motion" << "" << "<0 attributes selected>";
         QTest::newRow("exact") << "motion" << "motion" << "1 attribute selected";
         QTest::newRow("case matters") << "Motion" << "" << "<0 attributes selected>";
         QTest::newRow("nothing") << "" << "" << "<0 attributes selected>";
@@ -143,6 +158,73 @@ private Q_SLOTS:
         box.toggleItem(QStringLiteral("heat"));
         QCOMPARE(reports.count(), 1);
         QCOMPARE(box.checkedItemsText(), QString());
+    }
+
+    // The wheel over the box changes no check, with or without the focus, in a guarded form or
+    // not: each notch would choose the next entry, and choosing flips its check. The form
+    // around the box scrolls instead.
+    void wheel_data()
+    {
+        QTest::addColumn<bool>("guarded");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("notches");
+        QTest::newRow("without focus") << false << false << -1;
+        QTest::newRow("with focus, down") << false << true << -1;
+        QTest::newRow("with focus, three notches") << false << true << -3;
+        QTest::newRow("guarded form, with focus") << true << true << -1;
+    }
+    void wheel()
+    {
+        QFETCH(bool, guarded);
+        QFETCH(bool, focused);
+        QFETCH(int, notches);
+
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *area = new QScrollArea;
+        layout->addWidget(area);
+        auto *contents = new QWidget;
+        auto *rows = new QVBoxLayout(contents);
+        auto *field = new QLineEdit;
+        rows->addWidget(field);
+        auto *box = new CheckableComboBox;
+        box->setItems({QStringLiteral("count"), QStringLiteral("light"), QStringLiteral("sound"),
+                       QStringLiteral("heat")});
+        box->checkItem(QStringLiteral("sound"));
+        box->updateSummaryText();
+        rows->addWidget(box);
+        rows->addSpacing(2000);
+        area->setWidget(contents);
+        area->setWidgetResizable(true);
+        dialog.resize(300, 200);
+        if (guarded)
+            ComboBoxWheelFilter::installOn(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int before = bar->value();
+        if (focused)
+            box->setFocus();
+        else
+            field->setFocus();
+        QCOMPARE(box->hasFocus(), focused);
+        const QStringList entries = texts(*box);
+        Reports reports(*box);
+        QSignalSpy activated(box, &QComboBox::activated);
+
+        // One event per notch: a box moves one entry per event, however far the wheel turned.
+        for (int i = 0; i < -notches; ++i)
+            MouseWheel::turn(box, -1);
+
+        QCOMPARE(texts(*box), entries);
+        QCOMPARE(box->checkedItemsText(), QStringLiteral("sound"));
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(reports.count(), 0);
+        QCOMPARE(activated.count(), 0);
+        QVERIFY(bar->value() > before);
+        QCOMPARE(box->hasFocus(), focused);
     }
 
     // An empty box has no summary to write but still reports the empty set.

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QtGlobal>
 
+class QByteArray;
 class QImageReader;
 class QString;
 
@@ -22,11 +23,15 @@ public:
     // changes something only the first time.
     static void raise();
 
-    // Whether a picture of the size, decoded in the format, needs more memory than the limit
-    // allows. An unknown format counts as four bytes a pixel, as most pictures decode.
+    // Whether Qt refuses to decode a picture of the size in the format for its memory, reckoned
+    // as Qt's decoders do: every picture counts at least four bytes a pixel, the depth it takes
+    // once shown, so an 8-bit grey or a 1-bit plan counts as much as a colour one. An unknown
+    // format counts as four bytes a pixel too.
     static bool exceeds(const QSize &size, QImage::Format format);
 
     // Why the reader's picture cannot be decoded when its size is the cause, naming the size;
     // empty when the size is not the cause. Asks only the file's header.
     static QString tooLargeReason(QImageReader &reader);
+    // The same for a picture held in memory, read in the format.
+    static QString tooLargeReason(const QByteArray &bytes, const char *format);
 };

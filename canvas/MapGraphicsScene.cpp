@@ -1371,9 +1371,16 @@ void MapGraphicsScene::slotBackgroundImageLoaded(MapBackgroundImage *image)
         return;
     }
     ImageDecodingLimit::raise();
-    const QImage decoded = QImage::fromData(QByteArray::fromBase64(data), format);
+    const QByteArray bytes = QByteArray::fromBase64(data);
+    const QImage decoded = QImage::fromData(bytes, format);
     if (decoded.isNull()) {
-        LOG(1) << "Bug: Failed to convert QByteArray to QImage";
+        // A plan refused for its size is no fault of the file: the log names the size, as the
+        // Add command names it to the user.
+        const QString tooLarge = ImageDecodingLimit::tooLargeReason(bytes, format);
+        if (tooLarge.isEmpty())
+            LOG(1) << "Bug: Failed to convert QByteArray to QImage";
+        else
+            LOG(1) << "Background image not shown:" << tooLarge;
         return;
     }
     // The record exists already: only the picture is built here. Asking the document to create

@@ -48,27 +48,88 @@ quint32 crc32(const QByteArray &bytes)
     return ~crc;
 }
 
-// A PNG file whose header claims the size, with 8 bits a colour and alpha, and that holds no
-// pixels: a reader learns the size from it and decides on it before it decodes any.
-QByteArray pngHeaderOnly(quint32 width, quint32 height)
+QByteArray pngChunk(const char *type, const QByteArray &data)
 {
-    const auto chunk = [](const char *type, const QByteArray &data) {
-        QByteArray typeAndData = QByteArray(type) + data;
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << quint32(data.size());
-        out.writeRawData(typeAndData.constData(), int(typeAndData.size()));
-        out << crc32(typeAndData);
-        return bytes;
-    };
+    QByteArray typeAndData = QByteArray(type) + data;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << quint32(data.size());
+    out.writeRawData(typeAndData.constData(), int(typeAndData.size()));
+    out << crc32(typeAndData);
+    return bytes;
+}
+
+QByteArray pngHeaderChunk(quint32 width, quint32 height, quint8 bitDepth, quint8 colourType)
+{
     QByteArray header;
     QDataStream out(&header, QIODevice::WriteOnly);
-    out << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    out << width << height << bitDepth << colourType << quint8(0) << quint8(0) << quint8(0);
+    return pngChunk("IHDR", header);
+}
+
+// PNG colour types.
+constexpr quint8 pngGrey = 0;
+constexpr quint8 pngColour = 2;
+constexpr quint8 pngColourAlpha = 6;
+
+// A PNG file whose header claims the size, by default with 8 bits a colour and alpha, and that
+// holds no pixels: a reader learns the size from it and decides on it before it decodes any.
+QByteArray pngHeaderOnly(quint32 width, quint32 height, quint8 bitDepth = 8,
+                         quint8 colourType = pngColourAlpha)
+{
     // The reader takes the header as read once it meets the pixel data; this is an empty
     // compressed stream, far too short for the size.
     const QByteArray pixels("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels)
-           + chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngHeaderChunk(width, height, bitDepth, colourType)
+           + pngChunk("IDAT", pixels) + pngChunk("IEND", {});
+}
+
+// A whole PNG file of black pixels. A plan of 20000 × 20000 pixels holds 400 MB of pixel rows;
+// compressed as a run of zeros they take a few MB, written here without a picture in memory.
+QByteArray blackPng(quint32 width, quint32 height, quint8 bitDepth, quint8 colourType)
+{
+    const int channels = colourType == pngColour ? 3 : colourType == pngColourAlpha ? 4 : 1;
+    // Each row starts with its filter byte; black is all zeros, filter and pixels alike.
+    const qint64 zeros = qint64(height) * (1 + (qint64(width) * channels * bitDepth + 7) / 8);
+
+    // One deflate block with the fixed codes: a literal zero, then copies of 258 bytes from
+    // one byte back, then literal zeros for the rest. Codes go in most significant bit first,
+    // into a stream filled from each byte's least significant bit.
+    QByteArray stream("\x78\x01", 2);
+    quint32 bits = 0;
+    int used = 0;
+    const auto put = [&](quint32 value, int count) {
+        bits |= value << used;
+        used += count;
+        while (used >= 8) {
+            stream.append(char(bits & 0xFF));
+            bits >>= 8;
+            used -= 8;
+        }
+    };
+    const auto putCode = [&](quint32 code, int count) {
+        quint32 reversed = 0;
+        for (int bit = 0; bit < count; ++bit)
+            reversed |= ((code >> bit) & 1u) << (count - 1 - bit);
+        put(reversed, count);
+    };
+    put(1, 1); // the last block
+    put(1, 2); // with the fixed codes
+    putCode(0x30, 8); // literal 0
+    qint64 left = zeros - 1;
+    for (; left >= 258; left -= 258) {
+        putCode(0xC5, 8); // length 258
+        putCode(0, 5); // distance 1
+    }
+    for (; left > 0; --left)
+        putCode(0x30, 8);
+    putCode(0, 7); // end of block
+    if (used > 0)
+        put(0, 8 - used); // to a whole byte
+    QDataStream(&stream, QIODevice::Append) << quint32((zeros % 65521) << 16 | 1); // Adler-32
+
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngHeaderChunk(width, height, bitDepth, colourType)
+           + pngChunk("IDAT", stream) + pngChunk("IEND", {});
 }
 
 } // namespace
@@ -322,62 +383,145 @@ private Q_SLOTS:
     }
 
     // A scanned floor plan needs more memory than Qt decodes by default (128 MB of pixels): a
-    // plan of 6000 × 4000 pixels with 16 bits a colour takes 192 MB. It loads from its file and
-    // from a map file that holds it.
+    // plan of 6000 × 4000 pixels with 16 bits a colour takes 192 MB. Qt counts a grey or a 1-bit
+    // plan of 6000 × 6000 pixels as 137 MB, four bytes a pixel. Each loads from its file and from
+    // a map file that holds it.
     void bigFloorPlanLoads_data()
     {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QImage::Format>("format");
         QTest::addColumn<bool>("fromMapFile");
-        QTest::newRow("from its file") << false;
-        QTest::newRow("from a map file") << true;
+        const struct
+        {
+            const char *name;
+            QByteArray picture;
+            QSize size;
+            QImage::Format format;
+        } plans[] = {
+            {"16-bit colour", blackPng(6000, 4000, 16, pngColour), QSize(6000, 4000),
+             QImage::Format_RGBX64},
+            {"8-bit grey", blackPng(6000, 6000, 8, pngGrey), QSize(6000, 6000),
+             QImage::Format_Grayscale8},
+            {"1-bit", blackPng(6000, 6000, 1, pngGrey), QSize(6000, 6000), QImage::Format_Mono},
+        };
+        for (const auto &plan : plans) {
+            for (const bool fromMapFile : {false, true}) {
+                QTest::addRow("%s, %s", plan.name,
+                              fromMapFile ? "from a map file" : "from its file")
+                    << plan.picture << plan.size << plan.format << fromMapFile;
+            }
+        }
     }
 
     void bigFloorPlanLoads()
     {
+        QFETCH(QByteArray, picture);
+        QFETCH(QSize, size);
+        QFETCH(QImage::Format, format);
         QFETCH(bool, fromMapFile);
-        const QString path = m_files.filePath(QStringLiteral("scanned-plan.png"));
-        if (!QFileInfo::exists(path)) {
-            QImage plan(6000, 4000, QImage::Format_RGBX64);
-            plan.fill(QColor(200, 180, 160));
-            QVERIFY(plan.save(path, "PNG"));
-        }
-        QCOMPARE(QImageReader(path).imageFormat(), QImage::Format_RGBX64);
+        QBuffer header(&picture);
+        QCOMPARE(QImageReader(&header, "PNG").imageFormat(), format);
         // Qt's own limit, as a program starts with it.
         QImageReader::setAllocationLimit(128);
 
         if (fromMapFile) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            std::unique_ptr<MapBackgroundImage> image(record("image/png", file.readAll()));
+            std::unique_ptr<MapBackgroundImage> image(record("image/png", picture));
             h.scene->slotBackgroundImageLoaded(image.get());
         } else {
+            const QString path = m_files.filePath(QStringLiteral("scanned-plan.png"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(picture), picture.size());
+            file.close();
             QString reason;
             QVERIFY2(h.scene->loadBackgroundImageFile(path, &reason), qPrintable(reason));
         }
         QVERIFY(h.scene->getBackgroundItem());
-        QCOMPARE(h.scene->getBackgroundItem()->pixmap().size(), QSize(6000, 4000));
+        QCOMPARE(h.scene->getBackgroundItem()->pixmap().size(), size);
         h.scene->slotBackgroundImageCleared();
     }
 
-    // A picture that would need more memory than even a floor plan may take is refused, and the
-    // reason names its size; the background stays as it was.
+    // A picture that would need more memory than even a floor plan may take is refused for its
+    // size, counted as Qt's decoder counts it: four bytes a pixel at least, so a grey or a 1-bit
+    // plan of 20000 × 20000 pixels is as much too large as a colour one. From its file, the
+    // reason names the size and the background stays as it was; from a map file, the log names
+    // it and no picture is shown. A picture just within the limit that cannot be read for
+    // another cause is not called too large.
+    void tooLargeFloorPlanNamed_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("fromMapFile");
+        const QString fits;
+        const struct
+        {
+            const char *name;
+            QByteArray picture;
+            QImage::Format format;
+            QString named;
+        } plans[] = {
+            // 1.2 GB once read, with four bytes a pixel.
+            {"colour", pngHeaderOnly(20000, 15000), QImage::Format_ARGB32,
+             "too large: 20000 × 15000 pixels"},
+            {"8-bit grey", blackPng(20000, 20000, 8, pngGrey), QImage::Format_Grayscale8,
+             "too large: 20000 × 20000 pixels"},
+            {"1-bit", blackPng(20000, 20000, 1, pngGrey), QImage::Format_Mono,
+             "too large: 20000 × 20000 pixels"},
+            // 1 GB and one row of four bytes a pixel: just past the limit as Qt counts it.
+            {"8-bit grey past the limit by a row", pngHeaderOnly(16384, 16385, 8, pngGrey),
+             QImage::Format_Grayscale8, "too large: 16384 × 16385 pixels"},
+            {"8-bit grey at the limit, no pixels", pngHeaderOnly(16384, 16384, 8, pngGrey),
+             QImage::Format_Grayscale8, fits},
+        };
+        for (const auto &plan : plans) {
+            for (const bool fromMapFile : {false, true}) {
+                QTest::addRow("%s, %s", plan.name,
+                              fromMapFile ? "from a map file" : "from its file")
+                    << plan.picture << plan.format << plan.named << fromMapFile;
+            }
+        }
+    }
+
     void tooLargeFloorPlanNamed()
     {
+        QFETCH(QByteArray, picture);
+        QFETCH(QImage::Format, format);
+        QFETCH(QString, named);
+        QFETCH(bool, fromMapFile);
+        QBuffer header(&picture);
+        QCOMPARE(QImageReader(&header, "PNG").imageFormat(), format);
         const QString previous = writeImage(QStringLiteral("previous.png"), QSize(300, 200), "PNG");
         QVERIFY(h.scene->loadBackgroundImageFile(previous));
-        const QString path = m_files.filePath(QStringLiteral("huge-plan.png"));
-        {
+
+        if (fromMapFile) {
+            QSignalSpy added(h.scene, &MapGraphicsScene::signalAddedBackgroundImage);
+            std::unique_ptr<MapBackgroundImage> image(record("image/png", picture));
+            h.scene->slotBackgroundImageLoaded(image.get());
+            QVERIFY(!h.scene->getBackgroundItem());
+            QCOMPARE(added.size(), 0);
+            const QString logLine =
+                named.isEmpty() ? QStringLiteral("Bug: Failed to convert") : named;
+            QVERIFY2(LogCapture::contains(logLine), qPrintable(LogCapture::lines().join('\n')));
+            if (!named.isEmpty())
+                QVERIFY(!LogCapture::contains(QStringLiteral("Bug:")));
+        } else {
+            const QString path = m_files.filePath(QStringLiteral("huge-plan.png"));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            // 1.2 GB once read, with four bytes a pixel.
-            file.write(pngHeaderOnly(20000, 15000));
+            QCOMPARE(file.write(picture), picture.size());
+            file.close();
+            QString reason;
+            QVERIFY(!h.scene->loadBackgroundImageFile(path, &reason));
+            if (named.isEmpty()) {
+                QVERIFY2(reason.startsWith(QStringLiteral("The file could not be read")),
+                         qPrintable(reason));
+            } else {
+                QVERIFY2(reason.contains(named), qPrintable(reason));
+            }
+            QCOMPARE(h.scene->getBackgroundItem()->pixmap().size(), QSize(300, 200));
         }
-        QCOMPARE(QImageReader(path).size(), QSize(20000, 15000));
-
-        QString reason;
-        QVERIFY(!h.scene->loadBackgroundImageFile(path, &reason));
-        QVERIFY2(reason.contains(QStringLiteral("too large: 20000 × 15000 pixels")),
-                 qPrintable(reason));
-        QCOMPARE(h.scene->getBackgroundItem()->pixmap().size(), QSize(300, 200));
     }
 
     // A background record from a map file is shown when its data is a PNG or JPEG image.

@@ -119,7 +119,8 @@ bool ExportCommands::exportMapData(const QString &path, bool forDatabase)
              QObject::tr("Export threw away some map data"));
         return true;
     default:
-        warn(m_window, QObject::tr("Application"), QObject::tr("Cannot write file %1").arg(path));
+        warn(m_window, QObject::tr("Application"), QObject::tr("Cannot write file %1").arg(path),
+             document->lastWriteError());
         return false;
     }
 }

@@ -1044,7 +1044,7 @@ bool MainWindow::on_actionSaveAs_triggered()
 bool MainWindow::saveMap(const QString &path)
 {
     // Save As asks nothing: the user chose that file to be replaced.
-    if (!m_mapFileIdentity.mayReplace(path, this))
+    if (!m_mapFileIdentity.mayReplace(path, this, [this](QDialog &box) { return runModal(box); }))
         return false;
     return writeMap(path) != TSModel::SaveCannotOpen;
 }
@@ -1062,16 +1062,22 @@ int MainWindow::writeMap(const QString &path)
     QApplication::restoreOverrideCursor();
 
     addToRecentMaps(path);
-    if (status != TSModel::SaveCannotOpen)
+    // The identity is that of the file the next Save writes: the map path's, which a save
+    // with status 0 takes. A Save As that left items out keeps the old path, and with it what
+    // that file was when last read or saved.
+    if (status == TSModel::SaveSuccess || (status == TSModel::SaveItemFailed && path == m_mapPath))
         m_mapFileIdentity.remember(path);
+    // Both boxes are modal as every box of the window: a map opened from the desktop meanwhile
+    // would be given this one's path when Save As puts the old path back.
     if (status == TSModel::SaveCannotOpen) {
         QMessageBox box(QMessageBox::Warning, tr("Application"), tr("Cannot write file %1").arg(path),
                         QMessageBox::Ok, this);
-        box.exec();
+        box.setInformativeText(m_document->lastWriteError());
+        runModal(box);
     } else if (status == TSModel::SaveItemFailed) {
         QMessageBox box(QMessageBox::Warning, tr("Application"), tr("Export threw away some map data"),
                         QMessageBox::Ok, this);
-        box.exec();
+        runModal(box);
     } else {
         removeAutoSaveFile(path);
         setMapTitle(path);
@@ -1105,11 +1111,13 @@ void MainWindow::mapModified()
         return;
     const QString name = autoSaveFileName(m_mapPath);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TSModel::TSSaveStatus status = m_document->save(name);
+    // It holds every install code of the map: nobody may read it who may not read the map.
+    const TSModel::TSSaveStatus status = m_document->save(name, m_mapPath);
     QApplication::restoreOverrideCursor();
     if (status == TSModel::SaveCannotOpen) {
         QMessageBox box(QMessageBox::Warning, tr("Error"),
                         tr("Cannot write Auto-Save file \"%1\".").arg(name), QMessageBox::Ok, this);
+        box.setInformativeText(m_document->lastWriteError());
         box.exec();
     }
 }

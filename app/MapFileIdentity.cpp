@@ -39,7 +39,8 @@ bool MapFileIdentity::changedSince(const QString &path) const
     return digestOf(path) != m_digest;
 }
 
-bool MapFileIdentity::mayReplace(const QString &path, QWidget *parent) const
+bool MapFileIdentity::mayReplace(const QString &path, QWidget *parent,
+                                 const std::function<int(QDialog &)> &runModal) const
 {
     if (!changedSince(path))
         return true;
@@ -49,7 +50,7 @@ bool MapFileIdentity::mayReplace(const QString &path, QWidget *parent) const
                                       "was opened.\nDo you want to replace it with this map?"),
                     QMessageBox::Save | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Save;
+    return runModal(box) == QMessageBox::Save;
 }
 
 QByteArray MapFileIdentity::digestOf(const QString &path)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 // What the open map's file on disk was when this window last read or wrote it. Another program
@@ -25,8 +28,10 @@ public:
     bool changedSince(const QString &path) const;
 
     // Whether the map may be saved to the path: true when the file is unchanged, else the user
-    // is asked whether to replace it (Cancel the default).
-    bool mayReplace(const QString &path, QWidget *parent) const;
+    // is asked whether to replace it (Cancel the default). The question runs through runModal,
+    // as every box of the window does, so that nothing opens another map meanwhile.
+    bool mayReplace(const QString &path, QWidget *parent,
+                    const std::function<int(QDialog &)> &runModal) const;
 
 private:
     // Empty when the file cannot be read.

@@ -1,5 +1,9 @@
 #include "CheckedSaveFile.h"
 
+#include "LogRecord.h"
+
+#include <QFileInfo>
+
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -15,6 +19,11 @@ CheckedSaveFile::CheckedSaveFile(const QString &path, QObject *parent)
 CheckedSaveFile::~CheckedSaveFile()
 {
     cancelWriting();
+}
+
+void CheckedSaveFile::setPrivateAs(const QString &file)
+{
+    m_privateAs = file;
 }
 
 bool CheckedSaveFile::open(OpenMode mode)
@@ -33,7 +42,41 @@ bool CheckedSaveFile::open(OpenMode mode)
         setErrorString(m_file.errorString());
         return false;
     }
+    // Before the first byte: once the new file holds anything, nobody may be able to read it
+    // who cannot read the file it is as private as. On Linux the new file has no name until
+    // the commit, so nobody else can have opened it meanwhile either.
+    narrowPermissions();
     return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+void CheckedSaveFile::narrowPermissions()
+{
+    if (m_privateAs.isEmpty())
+        return;
+    const QFileInfo model(m_privateAs);
+    if (!model.isFile())
+        return;
+    // QFileDevice reports the owner's bits twice, as Owner and as User; the file's mode is the
+    // three triples of Owner, Group and Other.
+    constexpr QFileDevice::Permissions modeBits =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    constexpr QFileDevice::Permissions readAndWrite =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    // QSaveFile gave the new file the umask's permissions, or those of the file it replaces;
+    // either may be wider than the model's.
+    const QFileDevice::Permissions mode = m_file.permissions() & modeBits;
+    const QFileDevice::Permissions narrowed = mode & model.permissions() & readAndWrite;
+    if (narrowed == mode)
+        return;
+    // A file system without permissions refuses this; its files are as private as its mount
+    // makes them, and losing the write over it would be worse.
+    if (!m_file.setPermissions(narrowed)) {
+        LOG(1) << "Cannot narrow the permissions of" << m_file.fileName() << m_file.errorString();
+        m_file.unsetError();
+    }
 }
 
 void CheckedSaveFile::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
@@ -21,6 +22,11 @@ class CheckedSaveFile : public QIODevice
 public:
     explicit CheckedSaveFile(const QString &path, QObject *parent = nullptr);
     ~CheckedSaveFile() override;
+
+    // Before opening: the new file gets no read or write permission that the file at the path
+    // lacks, whatever the umask and whatever an older file of this name had (the autosave of a
+    // map holds what the map holds). Where no file stands at the path, nothing is narrowed.
+    void setPrivateAs(const QString &file);
 
     // Only write-only opening is supported: the file is written from its start, without a
     // buffer of its own.
@@ -49,7 +55,10 @@ protected:
 
 private:
     void fail(const QString &reason);
+    // Narrows the open new file to the permissions of the file it is as private as.
+    void narrowPermissions();
 
     QSaveFile m_file;
+    QString m_privateAs;
     bool m_failed = false;
 };

@@ -119,12 +119,14 @@ QByteArray ListExport::databaseText(const TSModel &document)
     return text.toUtf8();
 }
 
-TSModel::TSSaveStatus ListExport::writeFile(const QString &path, const QByteArray &bytes)
+TSModel::TSSaveStatus ListExport::writeFile(const QString &path, const QByteArray &bytes,
+                                            QString *reason)
 {
-    QString reason;
-    if (!CheckedSaveFile::writeFile(path, bytes, &reason)) {
-        LOG(100) << "Cannot write" << path << reason;
-        return TSModel::SaveCannotOpen;
-    }
-    return TSModel::SaveSuccess;
+    QString why;
+    const bool written = CheckedSaveFile::writeFile(path, bytes, &why);
+    if (!written)
+        LOG(100) << "Cannot write" << path << why;
+    if (reason)
+        *reason = why;
+    return written ? TSModel::SaveSuccess : TSModel::SaveCannotOpen;
 }

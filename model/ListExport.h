@@ -28,8 +28,10 @@ public:
 
     // Writes the bytes to the file through a new file beside it that replaces the old one only
     // once it is complete: a failed write leaves the old file as it was and no partial file.
-    // SaveSuccess, or SaveCannotOpen when the file cannot be written.
-    static TSModel::TSSaveStatus writeFile(const QString &path, const QByteArray &bytes);
+    // SaveSuccess, or SaveCannotOpen when the file cannot be written; the reason, when asked
+    // for, then says why and is emptied on success.
+    static TSModel::TSSaveStatus writeFile(const QString &path, const QByteArray &bytes,
+                                           QString *reason = nullptr);
 
     ListExport() = delete;
 };

@@ -2167,15 +2167,18 @@ TSModel::TSSaveStatus TSModel::getModelAsXMLDocument(QString &text, int version)
     return writeMap(xml, version);
 }
 
-TSModel::TSSaveStatus TSModel::save(const QString &path)
+TSModel::TSSaveStatus TSModel::save(const QString &path, const QString &privateAs)
 {
+    m_lastWriteError.clear();
     // The new map goes to a file of its own beside the old one, which it replaces only once it
     // is complete: a full disk or a crash while saving must not cost the map. Where the folder
     // takes no new file the save fails and the old file stays as it is; writing it in place
     // would leave a cut-off map after a kill or on a full disk.
     CheckedSaveFile file(path);
+    file.setPrivateAs(privateAs);
     if (!file.open(QIODevice::WriteOnly)) {
-        LOG(100) << "file.open failed" << path << file.errorString();
+        m_lastWriteError = file.errorString();
+        LOG(100) << "file.open failed" << path << m_lastWriteError;
         return SaveCannotOpen;
     }
     // Made as one UTF-8 text, never as a DOM, and written at once: the writer's many small
@@ -2194,12 +2197,14 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
     // disk or past a file-size limit, fails it and leaves the old file.
     writeFailed = writeFailed || file.write(text) != text.size();
     if (writeFailed) {
-        LOG(100) << "write failed" << path << file.errorString();
+        m_lastWriteError = file.errorString();
+        LOG(100) << "write failed" << path << m_lastWriteError;
         file.cancelWriting();
         return SaveCannotOpen;
     }
     if (!file.commit()) {
-        LOG(100) << "commit failed" << path << file.errorString();
+        m_lastWriteError = file.errorString();
+        LOG(100) << "commit failed" << path << m_lastWriteError;
         return SaveCannotOpen;
     }
     return built;
@@ -2209,12 +2214,12 @@ TSModel::TSSaveStatus TSModel::save(const QString &path)
 
 TSModel::TSSaveStatus TSModel::exportModel(const QString &path)
 {
-    return ListExport::writeFile(path, ListExport::tableText(*this));
+    return ListExport::writeFile(path, ListExport::tableText(*this), &m_lastWriteError);
 }
 
 TSModel::TSSaveStatus TSModel::exportCsv(const QString &path)
 {
-    return ListExport::writeFile(path, ListExport::databaseText(*this));
+    return ListExport::writeFile(path, ListExport::databaseText(*this), &m_lastWriteError);
 }
 
 bool TSModel::pmuCellText(QString &text, int row, int column) const

@@ -300,8 +300,13 @@ public:
     TSSaveStatus getModelAsXMLDocument(QString &text, int version);
     // Writes the map file. The previous file stays whole until the new one is complete; 1 when
     // the file cannot be written (also where its folder takes no new file: the map is never
-    // written in place), else the result of building the text.
-    TSSaveStatus save(const QString &path);
+    // written in place), else the result of building the text. With privateAs, the file gets
+    // no read or write permission that file lacks: the autosave of a map is as private as the
+    // map.
+    TSSaveStatus save(const QString &path, const QString &privateAs = QString());
+    // Why the last save or list export could not write its file, in the system's words ("No
+    // space left on device"); empty after one that wrote it.
+    const QString &lastWriteError() const { return m_lastWriteError; }
 
     // ---- Exports of the node and gateway lists (see ListExport)
 
@@ -408,4 +413,5 @@ private:
     // readers use answer from it (see Staging).
     std::unique_ptr<Staging> m_staging;
     LeftOut m_leftOut;
+    QString m_lastWriteError;
 };

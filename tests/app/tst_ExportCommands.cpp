@@ -7,6 +7,7 @@
 #include "model/ListExport.h"
 #include "model/MapItemCrosshair.h"
 #include "model/PMU.h"
+#include "support/FullDisk.h"
 #include "support/ModalAnswerer.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtEndian>
+
+#include <cerrno>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -364,7 +367,8 @@ private Q_SLOTS:
 #endif
 
     // Every output cut off by a file-size limit (as on a disk that fills up) fails with the
-    // command's message and leaves the file it would replace as it was. Small files matter most:
+    // command's message, which gives the system's reason, and leaves the file it would replace
+    // as it was. Small files matter most:
     // they stay in a file's buffer until the end, and the tail of a big one does too.
     void outputsCutOffByAFileSizeLimitFail_data()
     {
@@ -373,7 +377,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text"); // %1: the file's path
+        QTest::addColumn<QString>("informativeText");
         const QString cannotWrite = QStringLiteral("Cannot write file %1");
+        // The system's reason, as the box gives it.
+        const QString tooLarge = qt_error_string(EFBIG);
         const struct
         {
             const char *name;
@@ -381,21 +388,25 @@ private Q_SLOTS:
             const char *extension;
             QString title;
             QString text;
+            QString informativeText;
         } outputs[] = {
-            {"text export", TextExport, ".csv", QStringLiteral("Application"), cannotWrite},
-            {"database export", DatabaseExport, ".csv", QStringLiteral("Application"), cannotWrite},
-            {"CSV import template", CsvTemplate, ".csv", QStringLiteral("Error"), cannotWrite},
-            {"XLSX import template", XlsxTemplate, ".xlsx", QStringLiteral("Error"), cannotWrite},
+            {"text export", TextExport, ".csv", QStringLiteral("Application"), cannotWrite, tooLarge},
+            {"database export", DatabaseExport, ".csv", QStringLiteral("Application"), cannotWrite,
+             tooLarge},
+            {"CSV import template", CsvTemplate, ".csv", QStringLiteral("Error"), cannotWrite, tooLarge},
+            {"XLSX import template", XlsxTemplate, ".xlsx", QStringLiteral("Error"), cannotWrite,
+             tooLarge},
             {"map image", MapImage, ".png", QStringLiteral("Error"),
-             QStringLiteral("An error occurred while saving the map image.")},
+             QStringLiteral("An error occurred while saving the map image."), tooLarge},
             {"floor-plan image", FloorPlanImage, ".png", QStringLiteral("Error"),
-             QStringLiteral("An unknown error occurred while saving the background image.")},
+             QStringLiteral("An unknown error occurred while saving the background image."),
+             QString()},
         };
         for (const auto &row : outputs) {
             for (const bool oneByteShort : {false, true}) {
                 QTest::addRow("%s, limit %s", row.name, oneByteShort ? "one byte short" : "at half")
                     << int(row.output) << oneByteShort << QString::fromLatin1(row.extension)
-                    << row.title << row.text;
+                    << row.title << row.text << row.informativeText;
             }
         }
     }
@@ -406,6 +417,7 @@ private Q_SLOTS:
         QFETCH(QString, extension);
         QFETCH(QString, title);
         QFETCH(QString, text);
+        QFETCH(QString, informativeText);
         if (output == MapImage) {
             // A small site: its image is made quickly.
             const QString site = path(QStringLiteral("site.mapz"));
@@ -438,8 +450,62 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), dialogs + 1);
         QCOMPARE(seen.last().title, title);
         QCOMPARE(seen.last().text, text.contains(QLatin1String("%1")) ? text.arg(target) : text);
+        QCOMPARE(seen.last().informativeText, informativeText);
         QCOMPARE(contents(target), oldBytes);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // On a disk that is really full both list exports fail with their box, which says why, and
+    // leave the file they would replace as it was. The disk is a small tmpfs of a child process
+    // (see FullDisk).
+    void listExportsOnAFullDiskSayWhy_data()
+    {
+        QTest::addColumn<bool>("forDatabase");
+        QTest::addColumn<bool>("big");
+        for (const bool forDatabase : {false, true}) {
+            const char *name = forDatabase ? "database export" : "text export";
+            QTest::addRow("%s, small map", name) << forDatabase << false;
+            QTest::addRow("%s, big map", name) << forDatabase << true;
+        }
+    }
+    void listExportsOnAFullDiskSayWhy()
+    {
+        if (FullDisk::runTestInChild(this))
+            return;
+        QFETCH(bool, forDatabase);
+        QFETCH(bool, big);
+        startInTemporaryFolder();
+        if (big) {
+            // Far past any file buffer.
+            m_window->setAccessingModel(true);
+            for (quint64 euid = 1; euid <= 1000; ++euid) {
+                auto *node = new PMU;
+                node->m_euid = 0x124B000100000000ULL + euid;
+                node->m_name = QStringLiteral("Pad %1").arg(euid);
+                QVERIFY(document()->addPMU(node));
+            }
+            m_window->setAccessingModel(false);
+        }
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.problem()));
+        const QString target = disk.path() + QStringLiteral("/old.csv");
+        const QByteArray oldBytes("the old export, which the failed write must leave\n");
+        QVERIFY(writeFile(target, oldBytes));
+        QVERIFY(disk.fill());
+
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Ok);
+        QVERIFY(!m_window->exportMapData(target, forDatabase));
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        const ModalAnswerer::Seen box = answerer.seen().value(0);
+        QCOMPARE(box.title, QStringLiteral("Application"));
+        QCOMPARE(box.text, QStringLiteral("Cannot write file %1").arg(target));
+        QCOMPARE(box.informativeText, qt_error_string(ENOSPC));
+        QCOMPARE(contents(target), oldBytes);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("old.csv")}));
     }
 
     // ---- The import template

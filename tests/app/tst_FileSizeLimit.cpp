@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace {
 const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz");
 const int extraNodes = 300;
@@ -64,9 +66,9 @@ private Q_SLOTS:
         QTest::newRow("big map") << true << qint64(32 * 1024);
     }
 
-    // A drag is autosaved at once; under the limit the autosave is refused with its message, so
-    // is the save after it, and the map stays open, modified, with the dragged node where it
-    // was put. The map file is as it was, and no cut-off autosave file is left.
+    // A drag is autosaved at once; under the limit the autosave is refused with its message and
+    // the system's reason, so is the save after it, and the map stays open, modified, with the
+    // dragged node where it was put. The map file is as it was, and no cut-off autosave file is left.
     void savesPastTheLimitFailAndTheMapStays()
     {
         QFETCH(bool, big);
@@ -99,9 +101,11 @@ private Q_SLOTS:
                       m_display.name(), fileSizeLimit);
         QVERIFY2(run.waitForNormalExit(), qPrintable(run.failure()));
         QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        // Each box gives the system's reason after its text.
+        const QString reason = qt_error_string(EFBIG);
         QCOMPARE(run.reported(QStringLiteral("box ")),
-                 (QStringList{QStringLiteral("Error | Cannot write Auto-Save file \"%1\". | OK").arg(autoSave),
-                              QStringLiteral("Application | Cannot write file %1 | OK").arg(map),
+                 (QStringList{QStringLiteral("Error | Cannot write Auto-Save file \"%1\". %2 | OK").arg(autoSave, reason),
+                              QStringLiteral("Application | Cannot write file %1 %2 | OK").arg(map, reason),
                               QStringLiteral(" | The map has been modified. Do you want to save your changes? "
                                              "Your changes will be lost if you don't save them. | Don't Save")}));
         QCOMPARE(run.reported(QStringLiteral("title ")),

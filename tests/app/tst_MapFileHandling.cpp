@@ -9,8 +9,10 @@
 #include "model/Group.h"
 #include "model/MapBackgroundImage.h"
 #include "model/MapItemCrosshair.h"
+#include "model/MapItemPoint.h"
 #include "model/PMU.h"
 #include "support/FileBytes.h"
+#include "support/FullDisk.h"
 #include "support/ModalAnswerer.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
@@ -20,6 +22,7 @@
 #include <QDateTime>
 #include <QPushButton>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -29,6 +32,10 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 using namespace MainWindowFixture;
 
@@ -86,6 +93,15 @@ void mapSizeRows()
     // A small map fits in a file's buffer, where a failed write shows only at the end.
     QTest::newRow("small map") << false;
     QTest::newRow("big map") << true;
+}
+
+// The permission bits of a file's mode.
+int modeOf(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
 }
 
 QStringList titles(const ModalAnswerer &answerer)
@@ -596,8 +612,8 @@ private Q_SLOTS:
 
     // ---- Under a file-size limit, as on a disk that fills up
 
-    // A save cut off by the limit is a failed save: its message, the old file whole, the mark
-    // and the autosave kept.
+    // A save cut off by the limit is a failed save: its message with the system's reason, the
+    // old file whole, the mark and the autosave kept.
     void saveUnderFileSizeLimitFails_data() { mapSizeRows(); }
     void saveUnderFileSizeLimitFails()
     {
@@ -622,6 +638,7 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QCOMPARE(titles(answerer), QStringList{QStringLiteral("Application")});
         QCOMPARE(answerer.seen().value(0).text, QStringLiteral("Cannot write file %1").arg(site));
+        QCOMPARE(answerer.seen().value(0).informativeText, qt_error_string(EFBIG));
         QVERIFY(m_window->isWindowModified());
         QCOMPARE(FileBytes::read(site), before);
         QCOMPARE(FileBytes::read(autoSave), autoSaved);
@@ -629,7 +646,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}));
     }
 
-    // An autosave cut off by the limit says so and leaves the last autosave whole.
+    // An autosave cut off by the limit says so, and why, and leaves the last autosave whole.
     void autoSaveUnderFileSizeLimitFails_data() { mapSizeRows(); }
     void autoSaveUnderFileSizeLimitFails()
     {
@@ -653,11 +670,118 @@ private Q_SLOTS:
         QCOMPARE(titles(answerer), QStringList{QStringLiteral("Error")});
         QCOMPARE(answerer.seen().value(0).text,
                  QStringLiteral("Cannot write Auto-Save file \"%1\".").arg(autoSave));
+        QCOMPARE(answerer.seen().value(0).informativeText, qt_error_string(EFBIG));
         QVERIFY(m_window->isWindowModified());
         QCOMPARE(FileBytes::read(autoSave), autoSaved);
         QCOMPARE(FileBytes::read(site), before);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}));
+    }
+
+    // On a disk that is really full the save and the autosave fail with their boxes, which say
+    // why; the map file stays as it was and nothing is left beside it. The disk is a small
+    // tmpfs of a child process (see FullDisk).
+    void savesOnAFullDiskSayWhy_data()
+    {
+        QTest::addColumn<bool>("autoSave");
+        QTest::addColumn<bool>("big");
+        for (const bool autoSave : {false, true}) {
+            QTest::addRow("%s, small map", autoSave ? "autosave" : "save") << autoSave << false;
+            QTest::addRow("%s, big map", autoSave ? "autosave" : "save") << autoSave << true;
+        }
+    }
+    void savesOnAFullDiskSayWhy()
+    {
+        if (FullDisk::runTestInChild(this))
+            return;
+        QFETCH(bool, autoSave);
+        QFETCH(bool, big);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.problem()));
+        const QString site = disk.path() + QStringLiteral("/site.mapz");
+        QVERIFY(QFile::copy(siteMap(), site));
+        openNamed(site);
+        if (big) {
+            // Far past any file buffer; added in bulk, as a load does, so that no autosave is
+            // written yet.
+            m_window->setAccessingModel(true);
+            for (quint64 euid = 1; euid <= 1000; ++euid) {
+                auto *node = new PMU;
+                node->m_euid = 0x124B000100000000ULL + euid;
+                node->m_name = QStringLiteral("Pad %1").arg(euid);
+                node->setX(double(64 + 32 * (euid % 20)));
+                node->setY(2048 + 32 * double(euid / 20));
+                QVERIFY(document()->addPMU(node));
+            }
+            m_window->setAccessingModel(false);
+        }
+        const QByteArray before = FileBytes::read(site);
+        QVERIFY(disk.fill());
+
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Ok);
+        if (autoSave)
+            editMap();
+        else
+            QVERIFY(!m_window->on_actionSave_triggered());
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        const ModalAnswerer::Seen box = answerer.seen().value(0);
+        if (autoSave) {
+            QCOMPARE(box.title, QStringLiteral("Error"));
+            QCOMPARE(box.text, QStringLiteral("Cannot write Auto-Save file \"%1\".")
+                                   .arg(MainWindow::autoSaveFileName(site)));
+        } else {
+            QCOMPARE(box.title, QStringLiteral("Application"));
+            QCOMPARE(box.text, QStringLiteral("Cannot write file %1").arg(site));
+        }
+        QCOMPARE(box.informativeText, qt_error_string(ENOSPC));
+        QCOMPARE(FileBytes::read(site), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("site.mapz")}));
+    }
+
+    // The autosave holds every install code of the map: it gets no permission that the map
+    // file lacks, whatever the umask and however wide an older autosave was. An untitled map's
+    // autosave is as the umask makes it.
+    void autoSaveAsPrivateAsTheMap_data()
+    {
+        QTest::addColumn<int>("mapMode"); // -1: untitled
+        QTest::addColumn<int>("olderAutoSave"); // -1: none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("600 map") << 0600 << -1 << 0600;
+        QTest::newRow("640 map") << 0640 << -1 << 0640;
+        QTest::newRow("600 map, older autosave 644") << 0600 << 0644 << 0600;
+        QTest::newRow("640 map, older autosave 666") << 0640 << 0666 << 0640;
+        QTest::newRow("untitled map") << -1 << -1 << 0666;
+    }
+    void autoSaveAsPrivateAsTheMap()
+    {
+        QFETCH(int, mapMode);
+        QFETCH(int, olderAutoSave);
+        QFETCH(int, expected);
+        QString autoSave = untitledAutoSave();
+        if (mapMode >= 0) {
+            const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+            QCOMPARE(::chmod(QFile::encodeName(site).constData(), mode_t(mapMode)), 0);
+            openNamed(site);
+            autoSave = MainWindow::autoSaveFileName(site);
+        }
+        if (olderAutoSave >= 0) {
+            QFile older(autoSave);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.close();
+            QCOMPARE(::chmod(QFile::encodeName(autoSave).constData(), mode_t(olderAutoSave)), 0);
+        }
+        // Nothing narrower from the umask: only the map's own mode may narrow the autosave.
+        const mode_t savedUmask = ::umask(0);
+        const auto restoreUmask = qScopeGuard([savedUmask] { ::umask(savedUmask); });
+        ModalAnswerer answerer;
+        editMap();
+        QVERIFY(answerer.seen().isEmpty());
+        QCOMPARE(modeOf(autoSave), expected);
+        QVERIFY(FileBytes::read(autoSave).contains("<OBOB "));
     }
 
     void saveAsOfUntitledMap()
@@ -733,8 +857,8 @@ private Q_SLOTS:
     // ---- Another program's save
 
     // Two windows on one map: the other saved its change after this one opened the map. Save
-    // (and the save question's Save) asks before putting this map over it; the autosave of this
-    // map's own change asks nothing.
+    // (and the save question's Save) asks before putting this map over it, in a box as modal
+    // as every other; the autosave of this map's own change asks nothing.
     void saveAfterAnotherProgramSaved_data()
     {
         QTest::addColumn<bool>("fromSaveQuestion");
@@ -762,10 +886,13 @@ private Q_SLOTS:
         const QByteArray autoSaved = FileBytes::read(autoSave);
 
         bool cancelIsDefault = false;
+        bool modalWhileOpen = false;
         QStringList buttons;
         if (fromSaveQuestion)
             answerer.answer(QDialogButtonBox::Save);
         answerer.answerWith([&](QWidget *widget) {
+            // A file-open event meanwhile would put another map where this one is saved.
+            modalWhileOpen = m_window->isModalDialogActive();
             auto *box = qobject_cast<QMessageBox *>(widget);
             QVERIFY(box);
             cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
@@ -785,6 +912,8 @@ private Q_SLOTS:
         buttons.sort();
         QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
         QVERIFY(cancelIsDefault);
+        QVERIFY(modalWhileOpen);
+        QVERIFY(!m_window->isModalDialogActive());
 
         if (button == QDialogButtonBox::Cancel) {
             QVERIFY(!saved);
@@ -847,6 +976,59 @@ private Q_SLOTS:
         QVERIFY(m_window->on_actionSave_triggered());
         QCOMPARE(titles(answerer).size(), 1);
         QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // A Save As that left items out (status 2) wrote the new file but keeps the old map path,
+    // and with it what the old file was: the next Save asks when another program changed that
+    // file since, and asks nothing when nobody did.
+    void saveAsLeavingItemsOutKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("changedByAnother");
+        QTest::newRow("another program saved the map since") << true;
+        QTest::newRow("nobody touched the map") << false;
+    }
+    void saveAsLeavingItemsOutKeepsTheOldFile()
+    {
+        QFETCH(bool, changedByAnother);
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        openNamed(site);
+        // A path point out of its place cannot be written: the save leaves the path out.
+        MapItemPoint *point = document()->pathPoints().constLast();
+        const quint32 index = point->index();
+        point->setIndex(index + 10);
+        editMap();
+        const QString copy = m_dir->filePath(QStringLiteral("copy.mapz"));
+        ModalAnswerer answerer;
+        answerer.answerWith(chooseFile(copy));
+        answerer.answer(QDialogButtonBox::Ok);
+        QVERIFY(m_window->on_actionSaveAs_triggered());
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(answerer.seen().value(1).text, QStringLiteral("Export threw away some map data"));
+        QVERIFY(QFileInfo::exists(copy));
+        QCOMPARE(m_window->mapPath(), site);
+        QVERIFY(m_window->isWindowModified());
+
+        point->setIndex(index);
+        if (changedByAnother) {
+            QVERIFY(QFile::remove(site));
+            QVERIFY(QFile::copy(fixture(QStringLiteral("one-gateway.mapz")), site));
+            answerer.answer(QDialogButtonBox::Cancel);
+        }
+        const QByteArray onDisk = FileBytes::read(site);
+        const bool saved = m_window->on_actionSave_triggered();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        if (changedByAnother) {
+            QCOMPARE(titles(answerer).value(2), QStringLiteral("Save"));
+            QVERIFY(!saved);
+            QCOMPARE(FileBytes::read(site), onDisk);
+            QVERIFY(m_window->isWindowModified());
+        } else {
+            QCOMPARE(answerer.seen().size(), 2);
+            QVERIFY(saved);
+            QVERIFY(FileBytes::read(site) != onDisk);
+            QVERIFY(!m_window->isWindowModified());
+        }
     }
 
     // ---- The save question

@@ -8,32 +8,22 @@
 #include "model/PMU.h"
 #include "model/TSModel.h"
 #include "support/FileBytes.h"
+#include "support/FullDisk.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#include <sys/mount.h>
-#endif
+#include <sys/stat.h>
 
 namespace {
 const QString siteFixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz");
 const QByteArray oldBytes = "the old file, which a failed write must leave as it is\n";
-
-// What the child on a full file system does; set, the test program runs as that child.
-const char childWriter[] = "VARNEXZ_CHECKED_SAVE_WRITER";
-const char childBigMap[] = "VARNEXZ_CHECKED_SAVE_BIG";
 
 enum Writer { MapSave, TextExport, DatabaseExport, WrittenInPieces };
 
@@ -52,6 +42,28 @@ bool writeOldFile(const QString &path)
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The permission bits of a file's mode (following a link).
+int modeOf(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+// The files in the folder this process holds open, as /proc/self/fd links to them.
+QStringList openFilesIn(const QString &folder)
+{
+    QStringList open;
+    const QString fds = QStringLiteral("/proc/self/fd");
+    for (const QString &entry : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = fds + QLatin1Char('/') + entry;
+        if (QFile::symLinkTarget(link).startsWith(folder + QLatin1Char('/')))
+            open << link;
+    }
+    return open;
 }
 
 // The test site, and for a big map many nodes more: far past any file buffer.
@@ -74,90 +86,44 @@ bool loadDocument(bool big)
     return true;
 }
 
-// Writes the document to the path the writer's way; whether it reports success.
-bool write(Writer writer, const QString &path)
+// Writes the document to the path the writer's way; whether it reports success, and the
+// reason it gives for a failure.
+bool write(Writer writer, const QString &path, QString *reason = nullptr)
 {
+    QString why;
+    bool written = false;
     switch (writer) {
     case MapSave:
-        return document()->save(path) == TSModel::SaveSuccess;
+        written = document()->save(path) == TSModel::SaveSuccess;
+        why = document()->lastWriteError();
+        break;
     case TextExport:
-        return document()->exportModel(path) == TSModel::SaveSuccess;
+        written = document()->exportModel(path) == TSModel::SaveSuccess;
+        why = document()->lastWriteError();
+        break;
     case DatabaseExport:
-        return document()->exportCsv(path) == TSModel::SaveSuccess;
+        written = document()->exportCsv(path) == TSModel::SaveSuccess;
+        why = document()->lastWriteError();
+        break;
     case WrittenInPieces: {
         // As an image writer writes: many small pieces into the open file.
         // The database list: unlike the map, it carries no time of writing, so two writes of
         // it are byte for byte the same.
         const QByteArray bytes = ListExport::databaseText(*document());
         CheckedSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        for (qsizetype at = 0; at < bytes.size(); at += 100)
-            file.write(bytes.mid(at, 100));
-        return file.commit();
-    }
-    }
-    return false;
-}
-
-void say(const QByteArray &line)
-{
-    std::fprintf(stdout, "%s\n", line.constData());
-    std::fflush(stdout);
-}
-
-#ifdef Q_OS_LINUX
-// The child's whole work: in a mount namespace of its own, a small file system that the old
-// file and a filler fill up, then the write. It never returns.
-[[noreturn]] void runChild()
-{
-    const auto writer = Writer(qEnvironmentVariableIntValue(childWriter));
-    if (!loadDocument(qEnvironmentVariableIntValue(childBigMap) != 0)) {
-        say("ERROR cannot read the test site");
-        std::_Exit(2);
-    }
-    QTemporaryDir mountPoint;
-    const QByteArray where = QFile::encodeName(mountPoint.path());
-    if (::unshare(CLONE_NEWNS) != 0
-        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("varnexz-test", where.constData(), "tmpfs", 0, "size=64k") != 0) {
-        say("SKIP no private mount namespace with a tmpfs here: " + QByteArray(std::strerror(errno)));
-        std::_Exit(0);
-    }
-    const QString target = mountPoint.path() + QStringLiteral("/old.file");
-    if (!writeOldFile(target)) {
-        say("ERROR cannot write the old file");
-        std::_Exit(2);
-    }
-    {
-        // The filler takes every block that is left.
-        QFile filler(mountPoint.path() + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            say("ERROR cannot make the filler");
-            std::_Exit(2);
+        if (file.open(QIODevice::WriteOnly)) {
+            for (qsizetype at = 0; at < bytes.size(); at += 100)
+                file.write(bytes.mid(at, 100));
+            written = file.commit();
         }
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
+        if (!written)
+            why = file.errorString();
+        break;
     }
-    say("WRITTEN " + QByteArray(write(writer, target) ? "yes" : "no"));
-    say("OLD " + FileBytes::read(target).toHex());
-    say("ENTRIES " + entries(mountPoint.path()).join(QLatin1Char(',')).toUtf8());
-    ::umount(where.constData());
-    std::_Exit(0);
-}
-#endif
-
-// The child's lines, by their first word.
-QHash<QByteArray, QByteArray> childLines(QProcess &child)
-{
-    QHash<QByteArray, QByteArray> lines;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        const qsizetype space = line.indexOf(' ');
-        if (space > 0)
-            lines.insert(line.left(space), line.mid(space + 1));
     }
-    return lines;
+    if (reason)
+        *reason = why;
+    return written;
 }
 
 QList<QPair<const char *, Writer>> writers()
@@ -184,18 +150,10 @@ class TestCheckedSaveFile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-#ifdef Q_OS_LINUX
-        if (qEnvironmentVariableIsSet(childWriter))
-            runChild();
-#endif
-    }
-
     void cleanup() { document()->purge(); }
 
-    // Under a file-size limit below the file's size the write fails, wherever the limit cuts it;
-    // a limit the file just fits under lets it through whole.
+    // Under a file-size limit below the file's size the write fails, wherever the limit cuts it,
+    // and says why; a limit the file just fits under lets it through whole.
     void writePastFileSizeLimit_data()
     {
         QTest::addColumn<int>("writer");
@@ -233,53 +191,107 @@ private Q_SLOTS:
         QVERIFY(writeOldFile(target));
         const qint64 limit = cut == 0 ? size / 2 : cut == 1 ? size - 1 : size;
         bool written = false;
+        QString reason;
         {
             ScopedFileSizeLimit fileSizeLimit(limit);
             QVERIFY(fileSizeLimit.isActive());
-            written = write(Writer(writer), target);
+            written = write(Writer(writer), target, &reason);
         }
 
         if (limit >= size) {
             QVERIFY(written);
+            QCOMPARE(reason, QString());
             QCOMPARE(QFileInfo(target).size(), size);
             if (writer != MapSave) // the map carries the time it was written
                 QCOMPARE(FileBytes::read(target), FileBytes::read(probe));
         } else {
             QVERIFY(!written);
+            // The system's own reason, for the user's box.
+            QCOMPARE(reason, qt_error_string(EFBIG));
             QCOMPARE(FileBytes::read(target), oldBytes);
         }
         QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.file")});
     }
 
-    // On a file system with no room left the write fails and the old file stays. The file
-    // system is a small tmpfs in a mount namespace of a child, which takes root's rights.
+    // On a file system with no room left the write fails, says why, and the old file stays.
+    // The file system is a small tmpfs in a mount namespace of a child, which takes root's
+    // rights.
     void writeToFullFileSystem_data() { addWriterRows(); }
 
     void writeToFullFileSystem()
     {
-#ifndef Q_OS_LINUX
-        QSKIP("mount namespaces are Linux's");
-#else
+        if (FullDisk::runTestInChild(this))
+            return;
         QFETCH(int, writer);
         QFETCH(bool, big);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childWriter), QString::number(writer));
-        environment.insert(QString::fromLatin1(childBigMap), big ? QStringLiteral("1") : QStringLiteral("0"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
-        const QHash<QByteArray, QByteArray> lines = childLines(child);
-        if (lines.contains("SKIP"))
-            QSKIP(lines.value("SKIP").constData());
-        QVERIFY2(!lines.contains("ERROR"), lines.value("ERROR").constData());
-        QCOMPARE(child.exitCode(), 0);
+        QVERIFY(loadDocument(big));
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.problem()));
+        const QString target = disk.path() + QStringLiteral("/old.file");
+        QVERIFY(writeOldFile(target));
+        QVERIFY(disk.fill());
 
-        QCOMPARE(lines.value("WRITTEN"), QByteArray("no"));
-        QCOMPARE(QByteArray::fromHex(lines.value("OLD")), oldBytes);
-        QCOMPARE(lines.value("ENTRIES"), QByteArray("filler,old.file"));
-#endif
+        QString reason;
+        QVERIFY(!write(Writer(writer), target, &reason));
+        QCOMPARE(reason, qt_error_string(ENOSPC));
+        QCOMPARE(FileBytes::read(target), oldBytes);
+        QCOMPARE(entries(disk.path()), (QStringList{QStringLiteral("filler"), QStringLiteral("old.file")}));
+    }
+
+    // A file written as private as another (the autosave as its map) gets no read or write
+    // permission the other lacks: not from the umask, not from the older file it replaces, and
+    // not for a moment before its content is written. Without such a file, the umask decides.
+    void asPrivateAsAnotherFile_data()
+    {
+        QTest::addColumn<int>("modelMode"); // -1: no such file
+        QTest::addColumn<int>("oldMode");   // -1: no older file
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("600 model, new file, umask 000") << 0600 << -1 << 0000 << 0600;
+        QTest::newRow("640 model, new file, umask 000") << 0640 << -1 << 0000 << 0640;
+        QTest::newRow("640 model, new file, umask 077") << 0640 << -1 << 0077 << 0600;
+        QTest::newRow("600 model, older file 666") << 0600 << 0666 << 0022 << 0600;
+        QTest::newRow("640 model, older file 604") << 0640 << 0604 << 0000 << 0600;
+        QTest::newRow("644 model, older file 600: not widened") << 0644 << 0600 << 0000 << 0600;
+        QTest::newRow("read-only model") << 0444 << -1 << 0000 << 0444;
+        QTest::newRow("no model file, umask 000") << -1 << -1 << 0000 << 0666;
+        QTest::newRow("no model file, umask 022") << -1 << -1 << 0022 << 0644;
+    }
+
+    void asPrivateAsAnotherFile()
+    {
+        QFETCH(int, modelMode);
+        QFETCH(int, oldMode);
+        QFETCH(int, umask);
+        QFETCH(int, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString model = folder.filePath(QStringLiteral("site.mapz"));
+        const QString target = folder.filePath(QStringLiteral("site~.mapzautosave"));
+        if (modelMode >= 0) {
+            QVERIFY(writeOldFile(model));
+            QCOMPARE(::chmod(QFile::encodeName(model).constData(), mode_t(modelMode)), 0);
+        }
+        if (oldMode >= 0) {
+            QVERIFY(writeOldFile(target));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(oldMode)), 0);
+        }
+
+        const mode_t savedUmask = ::umask(mode_t(umask));
+        const auto restoreUmask = qScopeGuard([savedUmask] { ::umask(savedUmask); });
+        CheckedSaveFile file(target);
+        file.setPrivateAs(model);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // The new file, open and still empty (it may have no name yet).
+        const QStringList open = openFilesIn(folder.path());
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(modeOf(open.first()), expected);
+        QCOMPARE(file.write(oldBytes), qint64(oldBytes.size()));
+        QVERIFY(file.commit());
+        QCOMPARE(modeOf(target), expected);
+        if (modelMode >= 0)
+            QCOMPARE(modeOf(model), modelMode);
     }
 
     // A write refused once refuses the rest and the commit, and says why.

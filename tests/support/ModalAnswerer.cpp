@@ -84,8 +84,10 @@ ModalAnswerer::Seen ModalAnswerer::describe(QWidget *widget)
     Seen seen;
     seen.className = QString::fromLatin1(widget->metaObject()->className());
     seen.title = widget->windowTitle();
-    if (auto *box = qobject_cast<QMessageBox *>(widget))
+    if (auto *box = qobject_cast<QMessageBox *>(widget)) {
         seen.text = box->text();
+        seen.informativeText = box->informativeText();
+    }
     return seen;
 }
 

@@ -26,6 +26,7 @@ public:
         QString className;
         QString title;
         QString text; // a message box's text; empty for other dialogs
+        QString informativeText; // a message box's informative text
     };
 
     explicit ModalAnswerer(QObject *parent = nullptr);

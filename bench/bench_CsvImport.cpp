@@ -19,9 +19,15 @@
 // Then the named lines: files of the same sizes whose every line the user is told of (a
 // quoted line break, a cut name and a gateway not in the map), the lines alone.
 //
+// Then the lines taken in by quotes: files of the same sizes whose every line ends in a ditto
+// mark (so that each quote takes the next line in, to be named as not imported), and files
+// whose one quote, opened on the first node line, takes in every line after it; the lines
+// alone.
+//
 // Goals: 50,000 lines take at most 12 times as long as 5,000 (the import stays linear in the
-// number of lines, also when every line is named); a line 8 times as long takes at most 12 times as long (linear in a line's
-// length); the longest line (50 million characters) imports within 10 seconds.
+// number of lines, also when every line is named or taken in by a quote); a line 8 times as
+// long takes at most 12 times as long (linear in a line's length); the longest line (50 million
+// characters) imports within 10 seconds.
 
 #include "BenchSupport.h"
 
@@ -155,6 +161,55 @@ double measureNamedLines(int lines, int repeat)
         });
         if (findings != 3 * qsizetype(lines)) {
             fprintf(stderr, "%lld findings for %d named lines\n", qlonglong(findings), lines);
+            return -1;
+        }
+    }
+    document->purge();
+    finishDeletions();
+    return median(times);
+}
+
+// A file of the size whose node lines all end in a ditto mark: each quote opened by one takes
+// the next line in. With oneQuote, only the first and the last node line end in one, and the
+// quote of the first takes in every line after it.
+QByteArray carriedLinesFile(int lines, bool oneQuote)
+{
+    QByteArray text = "EUID,Install Code,Name,X,Y,Description\n";
+    text.reserve(qsizetype(lines) * 80);
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("%1,0,Node %2,%3,%4,%5\n")
+                    .arg(0x00124B0000000000ull + quint64(i), 16, 16, QLatin1Char('0'))
+                    .arg(i)
+                    .arg(32 + (i % 400) * 32)
+                    .arg(32 + (i / 400) * 32)
+                    .arg(!oneQuote || i == 0 || i == lines - 1 ? QStringLiteral("\"")
+                                                                : QStringLiteral("lamp"))
+                    .toUtf8();
+    }
+    return text;
+}
+
+// The lines of carriedLinesFile alone, or a negative time when they were not read as expected:
+// a node and a finding for every other line, or one node and one finding for the one quote.
+double measureCarriedLines(int lines, bool oneQuote, int repeat)
+{
+    const QString text = QString::fromUtf8(carriedLinesFile(lines, oneQuote));
+    const qsizetype expected = oneQuote ? 1 : lines / 2;
+    TSModel *document = TSModel::instance();
+    QList<double> times;
+    for (int run = 0; run < repeat; ++run) {
+        document->purge();
+        finishDeletions();
+        qsizetype findings = 0;
+        times << milliseconds([&] {
+            CsvImporter importer(document, QPointF(16, 16));
+            importer.read(text);
+            importer.apply();
+            findings = importer.findings().size();
+        });
+        if (document->pmus().size() != expected || findings != expected) {
+            fprintf(stderr, "%lld nodes and %lld findings for %d lines taken in\n",
+                    qlonglong(document->pmus().size()), qlonglong(findings), lines);
             return -1;
         }
     }
@@ -403,6 +458,32 @@ int main(int argc, char *argv[])
         printf("Goal: %d named lines within %.0fx the time of %d: %.2fx, %s\n", sizes.last(), goal,
                sizes.first(), ratio, ratio <= goal ? "met" : "MISSED");
         met = met && ratio <= goal;
+    }
+
+    printf("\nLines taken in by quotes: the lines alone, median of %d runs, times in ms\n", repeat);
+    printf("%8s %14s %14s\n", "lines", "ditto marks", "one quote");
+    QList<double> dittoTimes;
+    QList<double> oneQuoteTimes;
+    for (int size : std::as_const(sizes)) {
+        const double ditto = measureCarriedLines(size, false, repeat);
+        const double one = measureCarriedLines(size, true, repeat);
+        if (ditto < 0 || one < 0)
+            return 1;
+        dittoTimes << ditto;
+        oneQuoteTimes << one;
+        printf("%8d %14.1f %14.1f\n", size, ditto, one);
+        fflush(stdout);
+    }
+    if (sizes.size() >= 2) {
+        const double lineRatio = double(sizes.last()) / sizes.first();
+        const double goal = linearGoal * lineRatio / 10.0;
+        const double dittoRatio = dittoTimes.last() / dittoTimes.first();
+        const double oneRatio = oneQuoteTimes.last() / oneQuoteTimes.first();
+        printf("Goal: %d lines within %.0fx the time of %d: ditto marks %.2fx, %s; one quote "
+               "%.2fx, %s\n",
+               sizes.last(), goal, sizes.first(), dittoRatio, dittoRatio <= goal ? "met" : "MISSED",
+               oneRatio, oneRatio <= goal ? "met" : "MISSED");
+        met = met && dittoRatio <= goal && oneRatio <= goal;
     }
 
     printf("\nLong line: one node line, its description a quoted field of doubled quotes;"

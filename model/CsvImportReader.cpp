@@ -37,6 +37,7 @@ bool isDropped(char16_t u)
 
 CsvImportReader::CsvImportReader(const QString &text)
     : m_lines(splitLines(text))
+    , m_lineEnds(lineEndsOf(withoutByteOrderMark(text)))
 {
     for (int &index : m_columns)
         index = -1;
@@ -50,6 +51,9 @@ CsvImportReader::CsvImportReader(const QString &text)
         return;
 
     m_header = splitHeader(m_lines.at(m_headerIndex).text);
+    m_headerAsWritten = m_lines.at(m_headerIndex).text.split(QLatin1Char(','));
+    for (QString &name : m_headerAsWritten)
+        name = name.trimmed();
     // Names tried in order; the first one present decides, at its first position.
     const auto find = [this](std::initializer_list<const char *> names) {
         for (const char *name : names) {
@@ -70,10 +74,7 @@ CsvImportReader::CsvImportReader(const QString &text)
 }
 
 namespace {
-// What ends a line: the file's own line end, chosen once for the whole text, and a lone line
-// feed in any case. Fields split on their own text see no line end at all: their line was cut
-// where the whole text's line end stood.
-enum class LineEnds { CarriageReturnLineFeed, CarriageReturn, LineFeed, None };
+using LineEnds = CsvImportReader::LineEnds;
 
 // The length of the line end at i (i within the text), 0 when there is none.
 qsizetype lineEndAt(QStringView text, qsizetype i, LineEnds ends)
@@ -139,6 +140,15 @@ void appendUnmarked(QString &field, QStringView raw)
         field.append(raw.mid(copied));
 }
 
+// A line end inside a quoted field of a data line: where it stands in the text, its length and
+// the index of the field it belongs to.
+struct QuotedLineEnd
+{
+    qsizetype at = 0;
+    qsizetype length = 0;
+    int field = 0;
+};
+
 // Where one data line ends, as the tokenizer found it.
 struct DataLine
 {
@@ -179,12 +189,15 @@ void appendUnquoted(QString &field, QStringView raw)
 // One pass over the line, whatever its length. A quote left open at the end of the text ends
 // the line at the end of the file line it opened on; the caller reads the rest again. That
 // happens at most once per text: past an open quote every run of quotes has even length, so
-// any later quoted field closes.
-DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringList *fields)
+// any later quoted field closes. The line ends inside its quoted fields go to quotedEnds when
+// given.
+DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringList *fields,
+                      QList<QuotedLineEnd> *quotedEnds = nullptr)
 {
     const qsizetype size = text.size();
     DataLine line;
     QString field;
+    int fieldIndex = 0;
     qsizetype i = start;
     for (;;) {
         qsizetype segment = i;
@@ -196,6 +209,7 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
                 appendUnmarked(field, text.mid(segment, firstNonBlank - segment));
             i = firstNonBlank;
             const int lineEndsBefore = line.quotedLineEnds;
+            const qsizetype quotedEndsBefore = quotedEnds ? quotedEnds->size() : 0;
             qsizetype firstLineEnd = -1;
             qsizetype firstLineEndLength = 0;
             segment = ++i;
@@ -223,6 +237,8 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
                         firstLineEndLength = endLength;
                     }
                     ++line.quotedLineEnds;
+                    if (quotedEnds)
+                        quotedEnds->append({i, endLength, fieldIndex});
                     i += endLength;
                 } else {
                     ++i;
@@ -235,6 +251,8 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
                 }
                 line.quotesClosed = false;
                 line.quotedLineEnds = lineEndsBefore;
+                if (quotedEnds)
+                    quotedEnds->resize(quotedEndsBefore);
                 line.end = firstLineEnd < 0 ? size : firstLineEnd;
                 line.next = line.end + firstLineEndLength;
                 return line;
@@ -254,6 +272,7 @@ DataLine readDataLine(QStringView text, qsizetype start, LineEnds ends, QStringL
         }
         if (i < size && endLength == 0) {
             ++i; // past the comma, to the next field
+            ++fieldIndex;
             continue;
         }
         line.end = i;
@@ -289,16 +308,25 @@ bool isBlankRow(QStringView text, bool takesQuotes)
 }
 } // namespace
 
-QList<CsvImportReader::Line> CsvImportReader::splitLines(const QString &input)
+QStringView CsvImportReader::withoutByteOrderMark(const QString &input)
 {
     QStringView text(input);
-    if (text.startsWith(QChar(byteOrderMark)))
-        text = text.mid(1);
+    return text.startsWith(QChar(byteOrderMark)) ? text.mid(1) : text;
+}
 
+CsvImportReader::LineEnds CsvImportReader::lineEndsOf(QStringView text)
+{
     // The line end the file is written with, as the first of these it holds.
-    const LineEnds ends = text.contains(u"\r\n")  ? LineEnds::CarriageReturnLineFeed
-                          : text.contains(u'\r') ? LineEnds::CarriageReturn
-                                                 : LineEnds::LineFeed;
+    return text.contains(u"\r\n")  ? LineEnds::CarriageReturnLineFeed
+           : text.contains(u'\r') ? LineEnds::CarriageReturn
+                                  : LineEnds::LineFeed;
+}
+
+QList<CsvImportReader::Line> CsvImportReader::splitLines(const QString &input)
+{
+    const QStringView text = withoutByteOrderMark(input);
+
+    const LineEnds ends = lineEndsOf(text);
 
     QList<Line> lines;
     bool headerSeen = false;
@@ -422,6 +450,42 @@ QString CsvImportReader::cleanText(const QString &text)
     return kept;
 }
 
+bool CsvImportReader::readEuid(const QString &text, quint64 &euid)
+{
+    if (isHexDigits(text, euidDigits)) {
+        euid = text.toULongLong(nullptr, 16);
+        return true;
+    }
+    if (text.contains(QLatin1String("N.A."))) {
+        euid = 0;
+        return true;
+    }
+    return false;
+}
+
+QList<CsvImportReader::CarriedLine> CsvImportReader::carriedLines(const Line &line) const
+{
+    QList<CarriedLine> carried;
+    if (line.kind != Line::Kind::Data || line.lastNumber <= line.number)
+        return carried;
+    const QStringView text(line.text);
+    QList<QuotedLineEnd> ends;
+    readDataLine(text, 0, m_lineEnds, nullptr, &ends);
+    carried.reserve(ends.size());
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        const qsizetype start = ends.at(i).at + ends.at(i).length;
+        const qsizetype end = i + 1 < ends.size() ? ends.at(i + 1).at : text.size();
+        carried.append({line.number + int(i) + 1, ends.at(i).field,
+                        text.mid(start, end - start).toString()});
+    }
+    return carried;
+}
+
+QString CsvImportReader::columnName(int index) const
+{
+    return index >= 0 && index < m_headerAsWritten.size() ? m_headerAsWritten.at(index) : QString();
+}
+
 bool CsvImportReader::readCoordinate(const QString &text, double limit, double &value)
 {
     bool ok = false;
@@ -449,14 +513,7 @@ CsvImportReader::NodeRow CsvImportReader::readNode(const QStringList &fields) co
         row.nameCut = row.name.size() < name.size();
     }
 
-    const QString euidText = field(ColumnEuid);
-    if (isHexDigits(euidText, euidDigits)) {
-        row.euidAccepted = true;
-        row.euid = euidText.toULongLong(nullptr, 16);
-    } else if (euidText.contains(QLatin1String("N.A."))) {
-        row.euidAccepted = true;
-        row.euid = 0;
-    }
+    row.euidAccepted = readEuid(field(ColumnEuid), row.euid);
 
     const QString code = field(ColumnInstallCode);
     row.codeResult = checkInstallCode(code);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The text of a node and gateway import file, taken apart: its lines, the header with its named
 // columns, the fields of a data line, and what the fields of one node or gateway line say. It
@@ -55,6 +56,20 @@ public:
         int number = 0;
         int lastNumber = 0;
         Kind kind = Kind::Empty;
+    };
+
+    // What ends the file's lines: the first of CR LF and CR that the text holds, else LF; a lone
+    // line feed ends a line in any case. None is for text that is one line already.
+    enum class LineEnds { CarriageReturnLineFeed, CarriageReturn, LineFeed, None };
+
+    // A file line that a quoted field of a data line took in: its number in the file, the index
+    // of the field it went into, and its text as written (to its line end, or to the end of the
+    // data line). Whether it was meant as a line of its own, only its text can tell.
+    struct CarriedLine
+    {
+        int number = 0;
+        int field = 0;
+        QString text;
     };
 
     // The columns the import reads; other columns are ignored.
@@ -142,6 +157,13 @@ public:
     // Where the column stands in the header, or -1.
     int column(Column which) const { return m_columns[which]; }
 
+    // The header's name of the column as written in the file (trimmed), or an empty text past
+    // its last column.
+    QString columnName(int index) const;
+    // The file lines after the first that the quoted fields of a data line took in, in order;
+    // none for a line of one file line.
+    QList<CarriedLine> carriedLines(const Line &line) const;
+
     // The fields of a node line of this file, as far as its columns go.
     NodeRow readNode(const QStringList &fields) const;
     static GatewayRow readGateway(const QStringList &fields);
@@ -177,12 +199,20 @@ public:
     // map file cannot hold (lone surrogates, U+FFFE, U+FFFF), so that the map saved after an
     // import always reads back.
     static QString cleanText(const QString &text);
+    // The EUID of a node line's (trimmed) field: 16 hexadecimal digits, or any text holding
+    // "N.A." for EUID 0. False when the field is neither.
+    static bool readEuid(const QString &text, quint64 &euid);
     // A coordinate of a node line: a decimal number, finite and within the limit.
     static bool readCoordinate(const QString &text, double limit, double &value);
 
 private:
+    static QStringView withoutByteOrderMark(const QString &text);
+    static LineEnds lineEndsOf(QStringView text);
+
     QList<Line> m_lines;
+    LineEnds m_lineEnds = LineEnds::LineFeed;
     qsizetype m_headerIndex = -1;
     QStringList m_header;
+    QStringList m_headerAsWritten;
     int m_columns[ColumnCount];
 };

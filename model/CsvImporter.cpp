@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // The crosshair keeps this far inside the scene; so does the line of placed nodes.
@@ -140,23 +141,24 @@ CsvImporter::Counts CsvImporter::apply()
             if (gatewayMode) {
                 LOG(50) << "Gateway line has a quoted field that is not closed:" << line.text;
                 ++m_counts.gatewayLinesRefused;
-                addFinding(line, reason);
+                const QString carried = carriedLines(line, LineRole::Gateway);
+                addFinding(line, carried.isEmpty() ? reason : reason + QStringLiteral("; ") + carried);
                 continue;
             }
             LOG(50) << QStringLiteral("Skipped line (wrong args) %1: %2")
                            .arg(line.number)
                            .arg(line.text);
-            stopAt(line, reason);
+            stopAt(line, LineRole::Node, reason);
             break;
         }
         if (CsvImportReader::startsGatewaySection(fields)) {
             LOG(50) << "Switching to Gateway Import mode";
-            noteSpan(line, tr("the start of the gateway section"));
+            noteSpan(line, LineRole::Gateway, tr("the start of the gateway section"));
             gatewayMode = true;
             continue;
         }
         if (gatewayMode) {
-            noteSpan(line, tr("one gateway"));
+            noteSpan(line, LineRole::Gateway, tr("one gateway"));
             QString reason;
             if (importOneGateway(fields, &reason)) {
                 ++m_counts.gatewaysImported;
@@ -171,12 +173,13 @@ CsvImporter::Counts CsvImporter::apply()
                            .arg(line.number)
                            .arg(line.text);
             // The stop names the line's file lines; it needs no finding of its own.
-            stopAt(line, tr("it has %1 fields where the header has %2")
-                             .arg(fields.size())
-                             .arg(columnCount));
+            stopAt(line, LineRole::Node,
+                   tr("it has %1 fields where the header has %2")
+                       .arg(fields.size())
+                       .arg(columnCount));
             break;
         }
-        noteSpan(line, tr("one node"));
+        noteSpan(line, LineRole::Node, tr("one node"));
         applyNode(line, fields);
     }
 
@@ -223,19 +226,114 @@ void CsvImporter::findUnknownGateways()
     m_gatewayReferences.clear();
 }
 
-void CsvImporter::noteSpan(const CsvImportReader::Line &line, const QString &read)
+void CsvImporter::noteSpan(const CsvImportReader::Line &line, LineRole role, const QString &read)
 {
     if (line.lastNumber <= line.number)
         return;
     LOG(50) << QStringLiteral("Line %1 runs on to line %2").arg(line.number).arg(line.lastNumber);
-    addFinding(line, tr("a quoted field runs over %1 lines; read as %2")
-                         .arg(QString::number(line.lastNumber - line.number + 1), read));
+    bool ownLines = false;
+    QString reason = carriedLines(line, role, &ownLines);
+    // Only a line that took in nothing but its own line breaks was read as the user wrote it.
+    if (!ownLines)
+        reason += QStringLiteral("; ") + tr("read as %1").arg(read);
+    addFinding(line, reason);
 }
 
-void CsvImporter::stopAt(const CsvImportReader::Line &line, const QString &reason)
+void CsvImporter::stopAt(const CsvImportReader::Line &line, LineRole role, const QString &reason)
 {
     m_counts.endedEarly = true;
-    m_stop = {line.number, line.lastNumber, reason};
+    const QString carried = carriedLines(line, role);
+    m_stop = {line.number, line.lastNumber,
+              carried.isEmpty() ? reason : reason + QStringLiteral("; ") + carried};
+}
+
+QString CsvImporter::carriedLines(const CsvImportReader::Line &line, LineRole role,
+                                  bool *ownLines) const
+{
+    if (ownLines)
+        *ownLines = false;
+    const QList<CsvImportReader::CarriedLine> carried = m_reader->carriedLines(line);
+    QStringList parts;
+    // One part per run of lines that went into one field.
+    for (qsizetype first = 0; first < carried.size();) {
+        const int field = carried.at(first).field;
+        qsizetype end = first;
+        bool own = false;
+        for (; end < carried.size() && carried.at(end).field == field; ++end)
+            own = own || readsAsOwnLine(carried.at(end).text, role);
+        const int firstLine = carried.at(first).number;
+        const int lastLine = carried.at(end - 1).number;
+        if (!own) {
+            // A cell that holds line breaks, as spreadsheets write it. One arg call: a header's
+            // name may hold "%2" itself.
+            parts << tr("%1 runs over %2 lines")
+                         .arg(fieldName(field, role, true),
+                              QString::number(lastLine - firstLine + 2));
+        } else {
+            if (ownLines)
+                *ownLines = true;
+            // The quote opened on the line before the first one it took in.
+            const QString unclosed = tr("a quote in line %1 may be unclosed").arg(firstLine - 1);
+            const bool node = role == LineRole::Node;
+            if (firstLine == lastLine) {
+                parts << tr("line %1 was read into %2 of line %3 and not imported as %4; %5")
+                             .arg(QString::number(firstLine), fieldName(field, role, false),
+                                  QString::number(line.number),
+                                  node ? tr("a node") : tr("a gateway"), unclosed);
+            } else {
+                parts << tr("lines %1\u2013%2 were read into %3 of line %4 and not imported as "
+                            "%5; %6")
+                             .arg(QString::number(firstLine), QString::number(lastLine),
+                                  fieldName(field, role, false), QString::number(line.number),
+                                  node ? tr("nodes") : tr("gateways"), unclosed);
+            }
+        }
+        first = end;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+bool CsvImporter::readsAsOwnLine(const QString &text, LineRole role) const
+{
+    bool closed = true;
+    QStringList fields = CsvImportReader::splitFields(text, &closed);
+    // Alone, the line opens a quote where the file's reading closed one: the ditto mark in a
+    // column before the last. Meant as a line of its own, that quote was text.
+    if (!closed)
+        fields = text.split(QLatin1Char(','));
+    if (role == LineRole::Gateway)
+        return CsvImportReader::readGateway(fields).problem == CsvImportReader::GatewayRow::Problem::None;
+    const int euidColumn = m_reader->column(CsvImportReader::ColumnEuid);
+    quint64 euid = 0;
+    return fields.size() == m_reader->header().size() && euidColumn < fields.size()
+           && CsvImportReader::readEuid(fields.at(euidColumn).trimmed(), euid);
+}
+
+QString CsvImporter::fieldName(int index, LineRole role, bool quoted) const
+{
+    static const char *const gatewayFields[] = {
+        QT_TRANSLATE_NOOP("CsvImporter", "serial number"),
+        QT_TRANSLATE_NOOP("CsvImporter", "name"),
+        QT_TRANSLATE_NOOP("CsvImporter", "network"),
+        QT_TRANSLATE_NOOP("CsvImporter", "x"),
+        QT_TRANSLATE_NOOP("CsvImporter", "y"),
+        QT_TRANSLATE_NOOP("CsvImporter", "description"),
+    };
+    QString name;
+    if (role == LineRole::Gateway) {
+        if (index < int(std::size(gatewayFields)))
+            name = tr(gatewayFields[index]);
+    } else {
+        // A header may hold anything; the box shows a short name on one line.
+        constexpr qsizetype shown = 40;
+        const QString written = m_reader->columnName(index);
+        name = CsvImportReader::cleanText(written.left(shown)).simplified();
+        if (written.size() > shown)
+            name += QStringLiteral("\u2026");
+    }
+    if (name.isEmpty())
+        return (quoted ? tr("quoted field %1") : tr("field %1")).arg(index + 1);
+    return (quoted ? tr("the quoted %1") : tr("the %1")).arg(name);
 }
 
 QString CsvImporter::summary(qsizetype listed) const

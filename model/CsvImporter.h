@@ -18,8 +18,9 @@ class TSModel;
 // Applies an import file to the document: nodes are created or updated by EUID, gateways by
 // serial number; the import never removes anything. Bad lines are logged and passed over; a node
 // line with the wrong number of fields (or a quoted field left open) ends the import, keeping
-// what was applied before it. Every line refused or applied only in part, and the early end,
-// are kept as findings by their line number in the file, for the user to be told.
+// what was applied before it. Every line refused or applied only in part, every line that a
+// quoted field took in (named as not imported where it reads as a line of its own), and the
+// early end are kept as findings by their line numbers in the file, for the user to be told.
 // There is no undo: the caller keeps the window out of the way (no autosave, no table work) while
 // apply runs, and writes the autosave once at the end.
 class CsvImporter
@@ -87,13 +88,31 @@ public:
     const CsvImportReader *reader() const { return m_reader ? &*m_reader : nullptr; }
 
 private:
+    // What a line of the file stands for where it stands: a node, or, past the start of the
+    // gateway section, a gateway.
+    enum class LineRole { Node, Gateway };
+
     QString summary(qsizetype listed) const;
     void applyNode(const CsvImportReader::Line &line, const QStringList &fields);
     void addFinding(const CsvImportReader::Line &line, const QString &reason);
     // A line that runs over several file lines is named, so that no line of the file is lost
     // without a word in a quoted field opened by a stray quote; read is what it was read as.
-    void noteSpan(const CsvImportReader::Line &line, const QString &read);
-    void stopAt(const CsvImportReader::Line &line, const QString &reason);
+    void noteSpan(const CsvImportReader::Line &line, LineRole role, const QString &read);
+    // The early end at the line; a line of several file lines also names what its quoted
+    // fields took in.
+    void stopAt(const CsvImportReader::Line &line, LineRole role, const QString &reason);
+    // What the quoted fields of a line of several file lines took in, for the user: the lines
+    // that read as lines of their own (role) are named as not imported, a quote that may be
+    // unclosed with them; the others are named as the field's line breaks. Empty for a line of
+    // one file line. ownLines, when given, tells whether any line was named as not imported.
+    QString carriedLines(const CsvImportReader::Line &line, LineRole role,
+                         bool *ownLines = nullptr) const;
+    // Whether a file line taken alone reads as a line of its own of the role: a node line with
+    // an EUID and the header's number of fields, or a gateway line that imports.
+    bool readsAsOwnLine(const QString &text, LineRole role) const;
+    // "the Description" ("the quoted Description"), or "field 9" ("quoted field 9") for a column
+    // without a name.
+    QString fieldName(int index, LineRole role, bool quoted) const;
     // The next place in the line of nodes without a position.
     QPointF nextPlace();
     const DeviceType *deviceTypeNamed(const QString &name) const;

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QTest::newRow("a quoted line break")
             << "inch-marks.csv"
             << "Added 7 nodes, updated 0 nodes and imported 1 gateway.\n\n"
-               "lines 7\u20138: a quoted field runs over 2 lines; read as one node"
+               "lines 7\u20138: the quoted Description runs over 2 lines; read as one node"
             << 7 << 1;
         QTest::newRow("unknown gateway and a long name")
             << "gateway-and-name.csv"
@@ -156,22 +156,31 @@ private Q_SLOTS:
                "line 3: gateway DEADBEEF is not in the map\n"
                "line 4: name cut to 32 characters"
             << 4 << 1;
+        // A quote opened by a ditto mark took whole lines in: they are named as not imported.
         QTest::newRow("ditto marks")
             << "ditto-marks.csv"
-            << "Added 2 nodes, updated 0 nodes and imported 0 gateways.\n\n"
-               "lines 2\u20134: a quoted field runs over 3 lines; read as one node"
-            << 2 << 0;
+            << "Added 3 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+               "lines 3\u20135: lines 4\u20135 were read into the Description of line 3 and not "
+               "imported as nodes; a quote in line 3 may be unclosed"
+            << 3 << 0;
+        QTest::newRow("ditto marks up to the stop")
+            << "ditto-marks-stop.csv"
+            << "Added 1 node, updated 0 nodes and imported 0 gateways.\n\n"
+               "The import stopped at lines 3\u20135: it has 7 fields where the header has 6; "
+               "lines 4\u20135 were read into the Description of line 3 and not imported as "
+               "nodes; a quote in line 3 may be unclosed; the lines after it were not read."
+            << 1 << 0;
         QTest::newRow("open quote in the last column")
             << "unclosed-quote.csv"
             << "Added 2 nodes, updated 0 nodes and imported 0 gateways.\n\n"
-               "lines 2\u20133: a quoted field runs over 2 lines; read as one node\n\n"
+               "lines 2\u20133: the quoted Description runs over 2 lines; read as one node\n\n"
                "The import stopped at line 5: a quoted field in it is not closed; the lines after "
                "it were not read."
             << 2 << 0;
         QTest::newRow("bad EUID, bad check value, short row")
             << "findings.csv"
             << "Added 7 nodes, updated 0 nodes and imported 0 gateways.\n\n"
-               "lines 6\u20137: a quoted field runs over 2 lines; read as one node\n"
+               "lines 6\u20137: the quoted Description runs over 2 lines; read as one node\n"
                "line 12: x \"inf\" is not a finite number within the map; imported without a "
                "position\n"
                "line 13: the EUID is not 16 hexadecimal digits\n"

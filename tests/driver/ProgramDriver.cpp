@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -76,6 +77,8 @@ ProgramDriver::ProgramDriver(const QStringList &steps, const QString &reportPath
             m_pressRules.append({parts.at(0), parts.at(1)});
         else if (step.startsWith(QLatin1String("script ")) && parts.size() == 2)
             m_scriptRules.append({parts.at(0), scriptActions(parts.at(1)), 0, {}, false});
+        else if (step.startsWith(QLatin1String("file ")) && parts.size() == 2)
+            m_fileRules.append({parts.at(0), parts.at(1)});
         else
             m_steps.append(step);
     }
@@ -156,6 +159,8 @@ void ProgramDriver::answerModal(QWidget *modal)
     if (playScript(modal))
         return;
     if (alreadyAnswered(modal))
+        return;
+    if (auto *files = qobject_cast<QFileDialog *>(modal); files && answerFileDialog(files))
         return;
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         answerBox(box);
@@ -241,6 +246,38 @@ void ProgramDriver::answerDialog(QDialog *dialog)
         QTimer::singleShot(0, button, &QAbstractButton::click);
     else
         QTimer::singleShot(0, dialog, &QDialog::accept);
+}
+
+bool ProgramDriver::answerFileDialog(QFileDialog *dialog)
+{
+    const QString title = dialog->windowTitle();
+    for (const FileRule &rule : std::as_const(m_fileRules)) {
+        if (rule.title != title)
+            continue;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QAbstractButton *accept = nullptr;
+        for (QAbstractButton *button : buttons ? buttons->buttons() : QList<QAbstractButton *>()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                accept = button;
+        }
+        if (!name || !accept) {
+            report(QStringLiteral("error no file name field in %1").arg(title));
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+            return true;
+        }
+        // The dialog enables its button only for a name it can take (an existing file to open).
+        name->setText(rule.path);
+        if (!accept->isEnabled()) {
+            report(QStringLiteral("error %1 does not take %2").arg(title, rule.path));
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+            return true;
+        }
+        report(QStringLiteral("file %1 | %2").arg(title, rule.path));
+        QTimer::singleShot(0, accept, &QAbstractButton::click);
+        return true;
+    }
+    return false;
 }
 
 bool ProgramDriver::playScript(QWidget *modal)

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 class QDialog;
+class QFileDialog;
 class QGraphicsView;
 class QMainWindow;
 class QMenu;
@@ -28,6 +29,9 @@ class QWidget;
 //   press <dialog object name> | <button object name or text>
 // A dialog named by any of these rules is answered: all its fill rules are applied and its read
 // rules reported, then its press rule's button is clicked, or else its OK button.
+//   file <file dialog title> | <path>   for the program's own (non-native) file dialogs: the
+//     path goes into the file name field and the dialog's Open or Save button is clicked, as a
+//     user types a name and presses Return; every showing of the title gets the path
 //   script <dialog object name> | <action> ; <action> ; ...  for dialogs that stay open
 //     (the entry dialogs), one action per tick while the dialog is the modal window:
 //       type <line edit object name> <text>     keys typed into the field, as a user would
@@ -55,6 +59,7 @@ class QWidget;
 //   close              closes the window through its close handler
 //   key, key-down, key-up, mouse-down, move, mouse-up: single keys and pointer events (InputSteps)
 // Report lines: "box <title> | <text> | <button>", "read <dialog> <widget> | <text>",
+// "file <title> | <path>",
 // "dialog <name>", "title <title> | <0|1>",
 // "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
 // "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text),
@@ -87,6 +92,11 @@ private:
         QString dialog;
         QString widget;
     };
+    struct FileRule
+    {
+        QString title;
+        QString path;
+    };
     struct ScriptRule
     {
         QString dialog;
@@ -102,6 +112,8 @@ private:
     void answerModal(QWidget *modal);
     void answerBox(QMessageBox *box);
     void answerDialog(QDialog *dialog);
+    // True when a file rule answered the dialog.
+    bool answerFileDialog(QFileDialog *dialog);
     // True when a script serves the dialog (its next action is then under way).
     bool playScript(QWidget *modal);
     void runScriptAction(QWidget *dialog, const QString &action);
@@ -126,6 +138,7 @@ private:
     QList<DialogRule> m_readRules;
     QList<DialogRule> m_pressRules;
     QList<ScriptRule> m_scriptRules;
+    QList<FileRule> m_fileRules;
     bool m_scriptActionPending = false;
     QList<QPointer<QWidget>> m_answered;
     int m_quietTicks = 0;

@@ -118,6 +118,42 @@ private Q_SLOTS:
         QCOMPARE(::numbers(split), numbers);
     }
 
+    // The file lines that quoted fields took in, as "<number> <field index> | <text>": a line
+    // end is the file's own (a lone carriage return in a CR LF file is text) or a lone line
+    // feed; the quote left open at a line's end takes in nothing.
+    void carriedLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("carried");
+        QTest::newRow("line feeds") << "h\n1,\"a\nb\nc\",2\n3"
+                                    << QStringList{"3 1 | b", "4 1 | c\",2"};
+        QTest::newRow("CR LF and a lone line feed")
+            << "h\r\n1,\"a\nb\r\nc\"\r\n2" << QStringList{"3 1 | b", "4 1 | c\""};
+        QTest::newRow("a lone carriage return in a CR LF file is text")
+            << "h\r\n1,\"a\rb\r\nc\"\r\n" << QStringList{"3 1 | c\""};
+        QTest::newRow("carriage returns") << "h\r1,\"a\rb\"\r2" << QStringList{"3 1 | b\""};
+        QTest::newRow("two quoted fields")
+            << "h\n\"a\nb\",c,\"d\ne\"\n" << QStringList{"3 0 | b\",c,\"d", "4 2 | e\""};
+        QTest::newRow("a quote after a blank") << "h\n1, \"a\nb\"\n" << QStringList{"3 1 | b\""};
+        QTest::newRow("a quote left open") << "h\n1,\"a\nb\",\"c\nd\n2"
+                                           << QStringList{"3 1 | b\",\"c"};
+        QTest::newRow("one file line each") << "h\n# a \"b\n1,\"a\"\n2" << QStringList();
+        QTest::newRow("after a byte-order mark")
+            << QString(QChar(0xFEFF)) + "h\r\n1,\"a\r\nb\"\r\n" << QStringList{"3 1 | b\""};
+    }
+    void carriedLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, carried);
+        const CsvImportReader reader(text);
+        QStringList found;
+        for (const Line &line : reader.lines()) {
+            for (const CsvImportReader::CarriedLine &each : reader.carriedLines(line))
+                found << QStringLiteral("%1 %2 | %3").arg(each.number).arg(each.field).arg(each.text);
+        }
+        QCOMPARE(found, carried);
+    }
+
     // Rows whose fields are all blank, as spreadsheets export below their data, are empty
     // lines.
     void blankRows_data()

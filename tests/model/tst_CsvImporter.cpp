@@ -199,8 +199,9 @@ private Q_SLOTS:
         QCOMPARE(document()->gateways().size(), 1);
         QCOMPARE(document()->gateways().first()->m_description, QStringLiteral("18\" mast"));
         // The quoted line break is the only thing named.
-        QCOMPARE(m_findings, QStringList{QStringLiteral(
-                                 "7\u20138: a quoted field runs over 2 lines; read as one node")});
+        QCOMPARE(m_findings,
+                 QStringList{QStringLiteral(
+                     "7\u20138: the quoted Description runs over 2 lines; read as one node")});
         QVERIFY(!m_counts.endedEarly);
         // The quoted line break makes the last node's line the file's ninth.
         QVERIFY(m_report.endsWith(QStringLiteral("7 [8]: New fixture 00124b0001a2b3ca in network at 130,140\n")));
@@ -247,17 +248,19 @@ private Q_SLOTS:
         QTest::newRow("no finding") << "quote-after-blank.csv" << QStringList() << QString() << 3;
         QTest::newRow("a quoted line break")
             << "inch-marks.csv"
-            << QStringList{"7\u20138: a quoted field runs over 2 lines; read as one node"}
+            << QStringList{"7\u20138: the quoted Description runs over 2 lines; read as one node"}
             << QString() << 7;
         // A stray quote joins the lines up to the next lone quote; the joined line has the
         // header's field count, so only the finding tells of the lines it took in.
         QTest::newRow("ditto marks")
             << "ditto-marks.csv"
-            << QStringList{"2\u20134: a quoted field runs over 3 lines; read as one node"}
-            << QString() << 2;
+            << QStringList{"3\u20135: lines 4\u20135 were read into the Description of line 3 and "
+                           "not imported as nodes; a quote in line 3 may be unclosed"}
+            << QString() << 3;
         QTest::newRow("a quote opened and one closed two lines later")
             << "main-hall.csv"
-            << QStringList{"2\u20134: a quoted field runs over 3 lines; read as one node"}
+            << QStringList{"2\u20134: lines 3\u20134 were read into the Description of line 2 and "
+                           "not imported as nodes; a quote in line 2 may be unclosed"}
             << QString() << 2;
         QTest::newRow("rows of blank fields are empty lines")
             << "blank-rows.csv" << QStringList() << QString() << 1;
@@ -267,12 +270,14 @@ private Q_SLOTS:
             << QString() << 4;
         QTest::newRow("a line of several file lines ends the import")
             << "joined-stop.csv" << QStringList()
-            << "2\u20133: it has 7 fields where the header has 6" << 0;
+            << "2\u20133: it has 7 fields where the header has 6; the quoted Description runs "
+               "over 2 lines"
+            << 0;
         QTest::newRow("quoted fields, empty device types") << "quoted-fields.csv" << QStringList()
                                                           << QString() << 3;
         QTest::newRow("EUID, position, install code and the stop")
             << "findings.csv"
-            << QStringList{"6\u20137: a quoted field runs over 2 lines; read as one node",
+            << QStringList{"6\u20137: the quoted Description runs over 2 lines; read as one node",
                            "12: x \"inf\" is not a finite number within the map; imported without "
                            "a position",
                            "13: the EUID is not 16 hexadecimal digits",
@@ -280,7 +285,7 @@ private Q_SLOTS:
             << "17: it has 3 fields where the header has 6" << 7;
         QTest::newRow("open quote in the last column")
             << "unclosed-quote.csv"
-            << QStringList{"2\u20133: a quoted field runs over 2 lines; read as one node"}
+            << QStringList{"2\u20133: the quoted Description runs over 2 lines; read as one node"}
             << "5: a quoted field in it is not closed" << 2;
         QTest::newRow("field too many")
             << "wrong-field-count.csv" << QStringList() << "4: it has 9 fields where the header has 8"
@@ -334,6 +339,122 @@ private Q_SLOTS:
         QCOMPARE(m_counts.endedEarly, !stop.isEmpty());
         QCOMPARE(document()->pmus().size(), nodes);
         QCOMPARE(m_summary.isEmpty(), findings.isEmpty() && stop.isEmpty());
+    }
+
+    // The survey list whose lines 3 and 5 end in a ditto mark: the quote of line 3 opens a
+    // quoted description that line 5's mark closes. The reading stays as it is; the user is told
+    // that Hand 3 and Hand 4 went into Hand 2's description and are not in the map.
+    void dittoMarksNameTheLinesNotImported()
+    {
+        QVERIFY(import(QStringLiteral("ditto-marks.csv")));
+        QVERIFY(node(0x00124B0001A2B3C4));
+        QVERIFY(!node(0x00124B0001A2B3C6));
+        QVERIFY(!node(0x00124B0001A2B3C7));
+        QVERIFY(node(0x00124B0001A2B3C8));
+        QCOMPARE(node(0x00124B0001A2B3C5)->m_description,
+                 QStringLiteral("00124B0001A2B3C6,5A5A0102030405060708090A0B0C0D0E80A7,Hand 3,50,60,"
+                                "pendant\n00124B0001A2B3C7,C0FFEE00112233445566778899AABBCC7E99,"
+                                "Hand 4,70,80,"));
+        QCOMPARE(m_summary,
+                 QStringLiteral("Added 3 nodes, updated 0 nodes and imported 0 gateways.\n\n"
+                                "lines 3\u20135: lines 4\u20135 were read into the Description of "
+                                "line 3 and not imported as nodes; a quote in line 3 may be "
+                                "unclosed"));
+    }
+
+    // The lines a quoted field took in are named by their field and line. Lines that read as
+    // lines of their own (an EUID in their EUID column and the header's number of fields; in
+    // the gateway section, a gateway that imports) are named as not imported, with the quote
+    // that may be unclosed; the other lines are the field's own line breaks, as spreadsheets
+    // write a cell of several lines.
+    void carriedLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("findings");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<int>("nodes");
+
+        const QString header = QStringLiteral("EUID,Install Code,Name,X,Y,Description\n");
+        QTest::newRow("one line taken in")
+            << header + "00124B0001A2B3C4,0,Hall,10,20,\"\n"
+                        "00124B0001A2B3C5,0,Stairs,30,40,recessed\"\n"
+                        "00124B0001A2B3C6,0,Porch,50,60,pole\n"
+            << QStringList{"2\u20133: line 3 was read into the Description of line 2 and not "
+                           "imported as a node; a quote in line 2 may be unclosed"}
+            << QString() << 2;
+        QTest::newRow("the same with CR LF")
+            << header + "00124B0001A2B3C4,0,Hall,10,20,\"\r\n"
+                        "00124B0001A2B3C5,0,Stairs,30,40,recessed\"\r\n"
+                        "00124B0001A2B3C6,0,Porch,50,60,pole\r\n"
+            << QStringList{"2\u20133: line 3 was read into the Description of line 2 and not "
+                           "imported as a node; a quote in line 2 may be unclosed"}
+            << QString() << 2;
+        QTest::newRow("spare nodes without an EUID")
+            << header + "00124B0001A2B3C4,0,Hall,10,20,\"\nN.A.,0,Spare,30,40,\"\n"
+            << QStringList{"2\u20133: line 3 was read into the Description of line 2 and not "
+                           "imported as a node; a quote in line 2 may be unclosed"}
+            << QString() << 1;
+        QTest::newRow("a cell's lines with commas but no EUID")
+            << header + "00124B0001A2B3C4,0,Hall,10,20,\"Hall 3,\n"
+                        "seat 4, row 5, east, level 2, door 1\"\n"
+            << QStringList{"2\u20133: the quoted Description runs over 2 lines; read as one node"}
+            << QString() << 1;
+        QTest::newRow("a cell's line holding an EUID alone")
+            << header + "00124B0001A2B3C4,0,Hall,10,20,\"replaced:\n00124B0001A2B3C5\"\n"
+            << QStringList{"2\u20133: the quoted Description runs over 2 lines; read as one node"}
+            << QString() << 1;
+        // Alone, the line opens a quote at its mark; meant as a line, the mark is text.
+        QTest::newRow("ditto marks in a column before the last")
+            << "EUID,Install Code,Name,Description,X,Y\n"
+               "00124B0001A2B3C4,0,Hall,\",10,20\n"
+               "00124B0001A2B3C5,0,Stairs,\",30,40\n"
+            << QStringList{"2\u20133: line 3 was read into the Description of line 2 and not "
+                           "imported as a node; a quote in line 2 may be unclosed"}
+            << QString() << 1;
+        QTest::newRow("a name's line break, then a line taken in")
+            << header + "00124B0001A2B3C4,0,\"Hall\nEast\",10,20,\"\n"
+                        "00124B0001A2B3C5,0,Stairs,30,40,\"\n"
+            << QStringList{"2\u20134: the quoted Name runs over 2 lines; line 4 was read into the "
+                           "Description of line 2 and not imported as a node; a quote in line 3 "
+                           "may be unclosed"}
+            << QString() << 1;
+        QTest::newRow("a column without a name")
+            << "EUID,Install Code,Name,X,Y,\n00124B0001A2B3C4,0,Hall,10,20,\"a\nb\"\n"
+            << QStringList{"2\u20133: quoted field 6 runs over 2 lines; read as one node"}
+            << QString() << 1;
+        QTest::newRow("a gateway taken into a gateway's description")
+            << header + "00124B0001A2B3C4,0,Hall,10,20,lamp\nGateway\n"
+                        "0000ABCD,North,ZA01,208,96,\"\n0000ABCE,South,ZA02,300,96,\"\n"
+            << QStringList{"4\u20135: line 5 was read into the description of line 4 and not "
+                           "imported as a gateway; a quote in line 4 may be unclosed"}
+            << QString() << 1;
+        // The EUID is looked for in its own column; the joined line then has too few fields
+        // and ends the import, and the stop tells what the quote took in.
+        QTest::newRow("the stop at a line that took one in")
+            << "Name,X,Y,Description,EUID,Install Code\n"
+               "Hall,10,20,\"\nStairs,30,40,recessed,00124B0001A2B3C5,0\"\n"
+               "Porch,50,60,pole,00124B0001A2B3C6,0\n"
+            << QStringList()
+            << "2\u20133: it has 4 fields where the header has 6; line 3 was read into the "
+               "Description of line 2 and not imported as a node; a quote in line 2 may be "
+               "unclosed"
+            << 0;
+    }
+    void carriedLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, findings);
+        QFETCH(QString, stop);
+        QFETCH(int, nodes);
+        CsvImporter importer(document(), basePoint);
+        QCOMPARE(importer.read(text), CsvImporter::HeaderUsable);
+        importer.apply();
+        QStringList found;
+        for (const CsvImporter::Finding &finding : importer.findings())
+            found << this->text(finding);
+        QCOMPARE(found, findings);
+        QCOMPARE(importer.stop().line > 0 ? this->text(importer.stop()) : QString(), stop);
+        QCOMPARE(document()->pmus().size(), nodes);
     }
 
     // A gateway serial number is named when no gateway of the map has it once the import is

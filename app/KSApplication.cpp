@@ -52,8 +52,13 @@ void KSApplication::loadFile(const QString &path)
         LOG(1) << "Can't open a document because a modal dialog is active.";
         return;
     }
-    if (!window->maybeSave(false, false, true))
+    // Asked first: the save question may give the open map up.
+    if (!window->claimMap(path))
         return;
+    if (!window->maybeSave(false, false, true)) {
+        window->releaseMapClaims();
+        return;
+    }
     window->resetWindow();
     window->loadMap(path, false);
 }

@@ -50,6 +50,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QButtonGroup>
@@ -85,6 +86,14 @@ constexpr int maxRecentMaps = 15;
 
 constexpr qreal sceneWidth = 16384;
 constexpr qreal sceneHeight = 12288;
+
+// The map whose lock a path takes: an autosave file opened as a map is its map's autosave, which
+// the window on that map writes.
+QString lockedMapPath(QString path)
+{
+    MainWindow::mapPathFromAutoSaveName(path);
+    return path;
+}
 
 } // namespace
 
@@ -593,16 +602,22 @@ void MainWindow::checkForMapToLoad()
 
     const QStringList arguments = QCoreApplication::arguments();
     if (!chosen && arguments.size() > 1) {
-        if (maybeSave(false, false, true)) {
+        const QString map = QFileInfo(arguments.at(1)).absoluteFilePath();
+        if (!claimMap(map)) {
+            on_actionNew_triggered();
+        } else if (maybeSave(false, false, true)) {
             resetWindow();
-            loadMap(QFileInfo(arguments.at(1)).absoluteFilePath(), false);
+            loadMap(map, false);
+        } else {
+            releaseMapClaims();
         }
         chosen = true;
     }
 
     if (!chosen) {
         const bool openLastMap = settings.value(QStringLiteral("openLastMap"), true).toBool();
-        if (!crashed && openLastMap && !m_mapPath.isEmpty() && QFileInfo::exists(m_mapPath)) {
+        if (!crashed && openLastMap && !m_mapPath.isEmpty() && QFileInfo::exists(m_mapPath)
+            && claimMap(m_mapPath)) {
             // The window is fresh: nothing to reset.
             loadMap(m_mapPath, false);
         } else {
@@ -689,6 +704,8 @@ void MainWindow::setCrashedLoadingMap(bool crashed)
 
 bool MainWindow::loadMap(const QString &path, bool merge)
 {
+    // However the load ends, a lock claimed for it is held now only if the map is open.
+    const auto settleClaims = qScopeGuard([this] { m_mapLock.dropClaims(); });
     QSettings settings;
     const QString autoSave = autoSaveFileName(path);
     QString loadFile = path;
@@ -836,6 +853,22 @@ TSModel::TSOpenStatus MainWindow::readMapFile(const QString &file, bool merge)
     return status;
 }
 
+bool MainWindow::claimMap(const QString &path, bool forSaving)
+{
+    const QString map = lockedMapPath(path);
+    const bool inUse = forSaving ? m_mapLock.isHeldElsewhere(map)
+                                 : m_mapLock.claim(map) == MapFileLock::Claim::HeldElsewhere;
+    if (!inUse)
+        return true;
+    return MapFileLock::askToGoOn(map, forSaving ? tr("Save Anyway") : tr("Open Anyway"), this,
+                                  [this](QDialog &box) { return runModal(box); });
+}
+
+void MainWindow::releaseMapClaims()
+{
+    m_mapLock.dropClaims();
+}
+
 void MainWindow::storeOpenMapSettings()
 {
     QSettings settings;
@@ -967,7 +1000,7 @@ void MainWindow::on_actionOpen_triggered()
     QString name = QFileDialog::getOpenFileName(this, QString(), m_currentDir, QString(), nullptr,
                                                 FileDialogs::options());
     mapPathFromAutoSaveName(name);
-    if (name.isEmpty())
+    if (name.isEmpty() || !claimMap(name))
         return;
     QCoreApplication::processEvents();
     discardPendingAutoSave();
@@ -1030,6 +1063,10 @@ bool MainWindow::on_actionSaveAs_triggered()
         if (!QFileInfo::exists(answer) || confirmOverwrite(QFileInfo(answer)))
             break;
     }
+    if (!claimMap(answer, true)) {
+        m_mapPath = remembered;
+        return false;
+    }
     const int status = writeMap(answer);
     // The previous name's autosave file goes only once the map is safely in its new file.
     if (status == TSModel::SaveSuccess) {
@@ -1089,6 +1126,9 @@ int MainWindow::writeMap(const QString &path)
 void MainWindow::setMapTitle(const QString &path)
 {
     m_mapPath = path;
+    // The lock follows the map path: the new map's is taken (when no other window holds it),
+    // the one of the map given up or saved under another name is released.
+    m_mapLock.holdOnly(lockedMapPath(path));
     m_mapPathShown = !path.isEmpty();
     QString shown = tr("New Map");
     if (!path.isEmpty()) {
@@ -1151,6 +1191,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     writeSettings();
     Q_EMIT sigAboutToQuit();
     event->accept();
+    // The window is not deleted when the program ends: its lock goes here, leaving no file.
+    m_mapLock.releaseAll();
 }
 
 // ---- Keys
@@ -1267,7 +1309,7 @@ void MainWindow::slotRecentMapsItemSelected()
         return;
     QString path = action->data().toString();
     mapPathFromAutoSaveName(path);
-    if (path.isEmpty())
+    if (path.isEmpty() || !claimMap(path))
         return;
     discardPendingAutoSave();
     resetWindow();

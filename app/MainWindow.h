@@ -2,6 +2,7 @@
 
 #include "AutoUpdater.h"
 #include "MapFileIdentity.h"
+#include "MapFileLock.h"
 #include "MapViewports.h"
 
 #include "model/TSModel.h"
@@ -151,6 +152,14 @@ public:
     // reset the window first. False only for a merge that was refused (the file cannot be
     // read, is no map or is of a future version), which leaves the open map as it was.
     virtual bool loadMap(const QString &path, bool merge);
+
+    // Before the window opens a map file in place of its map (or, for saving, writes its map
+    // there): asks when another window has that map open, so that it is not open twice unknown
+    // to the user. False when the user cancelled; nothing of the open map may be given up then.
+    // For opening, the map's lock is taken at once and held through the load; releaseMapClaims
+    // gives it back when the caller does not go on.
+    bool claimMap(const QString &path, bool forSaving = false);
+    void releaseMapClaims();
 
     // The autosave file of a map path; the untitled map's lives in the documents folder.
     static QString autoSaveFileName(QString mapPath);
@@ -418,6 +427,8 @@ private:
     // What the map file was when last read or saved here: Save asks before replacing another
     // program's change.
     MapFileIdentity m_mapFileIdentity;
+    // Held for the map path while the map is open, so that other windows are told.
+    MapFileLock m_mapLock;
     QString m_currentDir;
     QString m_importDir;
     QString m_imageDir;

@@ -1,9 +1,13 @@
 #include "app/KSApplication.h"
 #include "app/MainWindow.h"
+#include "app/MapFileLock.h"
 #include "model/LogRecord.h"
+#include "support/ModalAnswerer.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QFileOpenEvent>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -169,6 +173,64 @@ private Q_SLOTS:
         QVERIFY(QCoreApplication::sendEvent(application(), &event));
         QCOMPARE(window.calls.contains(QStringLiteral("loadMap %1 0").arg(path)), ready);
         QCOMPARE(countLogged(QStringLiteral("\"Event sent to load\" \"%1\"").arg(path)), 1);
+    }
+
+    // A file of a map that another window has open: asked before the save question, which may
+    // give the open map up. Cancel asks and does nothing more; an autosave file handed over is
+    // its map's and asks too, naming the map.
+    void loadFileOfMapInUse_data()
+    {
+        QTest::addColumn<QString>("handedOver");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Cancel") << "site.mapz" << "Cancel" << false;
+        QTest::newRow("Open Anyway") << "site.mapz" << "Open Anyway" << true;
+        QTest::newRow("its autosave file, Cancel") << "site~.mapzautosave" << "Cancel" << false;
+    }
+    void loadFileOfMapInUse()
+    {
+        QFETCH(QString, handedOver);
+        QFETCH(QString, answer);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        const QString site = dir.filePath(QStringLiteral("site.mapz"));
+        for (const QString &name : {QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        MapFileLock otherWindow;
+        QCOMPARE(otherWindow.claim(site), MapFileLock::Claim::Taken);
+
+        RecordingWindow window;
+        MainWindow::setReady(true);
+        ModalAnswerer answerer;
+        answerer.answerWithText(answer);
+        const QString path = dir.filePath(handedOver);
+        application()->loadFile(path);
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().value(0).title, QStringLiteral("Map In Use"));
+        QVERIFY(answerer.seen().value(0).text.startsWith(QStringLiteral("\"%1\" is open").arg(site)));
+        const QStringList openCalls{QStringLiteral("maybeSave 0 0 1"), QStringLiteral("resetWindow"),
+                                    QStringLiteral("loadMap %1 0").arg(path)};
+        QCOMPARE(window.calls, opened ? openCalls : QStringList());
+    }
+
+    // The map's lock is taken before the save question; cancelled there, it is given back, so
+    // that another window may open the map without being asked.
+    void cancelledSaveQuestionGivesTheLockBack()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.filePath(QStringLiteral("site.mapz"));
+        QFile file(site);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        RecordingWindow window;
+        window.saveAnswer = false;
+        MainWindow::setReady(true);
+        application()->loadFile(site);
+        QCOMPARE(window.calls, QStringList{QStringLiteral("maybeSave 0 0 1")});
+        MapFileLock otherWindow;
+        QCOMPARE(otherWindow.claim(site), MapFileLock::Claim::Taken);
     }
 
     // Ready but with the window gone (shutdown): nothing to open the file in.

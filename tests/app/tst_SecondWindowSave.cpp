@@ -1,6 +1,6 @@
-// Two windows of the real program on one map: the first one opened stays open while the second
-// changes the map and saves it. The first one's Save then asks before putting its older map
-// back over that save.
+// Two windows of the real program on one map: the first one opened stays open while the second,
+// told that the map is in use and opened anyway, changes the map and saves it. The first one's
+// Save then asks before putting its older map back over that save.
 
 #include "support/DrivenRun.h"
 #include "support/FileBytes.h"
@@ -54,13 +54,18 @@ private Q_SLOTS:
 
         {
             DrivenRun second(home, {map},
-                             {QStringLiteral("ready"), QStringLiteral("drag 160 144 254 226"),
-                              QStringLiteral("key Ctrl+S"), QStringLiteral("report title"),
+                             {QStringLiteral("answer Map In Use | Open Anyway"),
+                              QStringLiteral("ready"), QStringLiteral("drag 160 144 254 226"),
+                              // Offscreen, no window is active again once the box at start-up
+                              // closed, so a shortcut key would reach nothing.
+                              QStringLiteral("trigger actionSave"), QStringLiteral("report title"),
                               QStringLiteral("close")});
             QVERIFY2(second.waitForNormalExit(), qPrintable(second.failure()));
             QVERIFY2(second.problems().isEmpty(), qPrintable(second.failure()));
             QCOMPARE(second.reported(QStringLiteral("title ")),
                      QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 0")});
+            QCOMPARE(second.reported(QStringLiteral("box ")).value(0).section(QStringLiteral(" | "), 0, 0),
+                     QStringLiteral("Map In Use"));
         }
         const QByteArray secondSave = FileBytes::read(map);
         QVERIFY(secondSave.contains("x=\"256"));

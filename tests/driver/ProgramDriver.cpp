@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -562,6 +563,12 @@ bool ProgramDriver::runStep(const QString &step)
         } else {
             report(QStringLiteral("error unknown report %1").arg(rest));
         }
+        return true;
+    }
+    // The file handed to the running program as the desktop hands it (a file-open event).
+    if (command == QLatin1String("file-open")) {
+        QFileOpenEvent event(rest);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
         return true;
     }
     if (command == QLatin1String("close")) {

@@ -53,6 +53,7 @@ class QWidget;
 //   menu <menu object name> <action object name>   opens the menu (its rules run) and chooses
 //                      the action
 //   open-recent <file name>
+//   file-open <path>   hands the file to the program as the desktop does (a file-open event)
 //   report title | viewport | recent | markers | status
 //   report table <table view object name>   the texts of the table's first column, row by row
 //   report enabled <widget or action object name>

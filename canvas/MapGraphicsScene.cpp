@@ -2,6 +2,7 @@
 
 #include "DeleteItemCommand.h"
 #include "ImageDecodingLimit.h"
+#include "MapItemLookup.h"
 #include "MoveItemCommand.h"
 #include "PlacementBounds.h"
 #include "SetToolCommand.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -187,17 +189,53 @@ void MapGraphicsScene::endDragForToolChange(int newTool)
 {
     // The release will come in the new tool, which does not finish a move: left to it, the
     // moved items would carry a change that no undo step, and so no autosave, knows of.
-    if (!m_pressFlag || newTool == m_tool || (m_tool != ToolMove && m_tool != ToolFixtureSpacing))
+    if (!m_pressFlag || m_dragEndedEarly || newTool == m_tool
+        || (m_tool != ToolMove && m_tool != ToolFixtureSpacing))
         return;
     m_dragStarts.clear();
     // As after a release, the pointer drags nothing more until the next press; back in this
     // tool with the button still down, the items would otherwise jump by the pointer's travel
-    // in between.
+    // in between. The press's grab goes too: the zoom and measuring tools never hand their
+    // release to Qt, which would end it.
     m_dragEndedEarly = true;
+    finishMove();
+    releaseMouseGrab();
+}
+
+void MapGraphicsScene::finishMove()
+{
     if (selectedItems().size() > LargeSelection)
         Q_EMIT signalMouseReleaseInFixtureMovingMode();
     handlePossibleItemMove();
     paintAllItemsWhileMoving(false);
+}
+
+void MapGraphicsScene::releaseMouseGrab()
+{
+    // Qt keeps the grabbers as a stack; each ungrab takes the top one off.
+    while (QGraphicsItem *grabber = mouseGrabberItem()) {
+        grabber->ungrabMouse();
+        if (mouseGrabberItem() == grabber)
+            break;
+    }
+}
+
+void MapGraphicsScene::endInterruptedGesture()
+{
+    m_dragStarts.clear();
+    releaseMouseGrab();
+    if (!m_pressFlag)
+        return;
+    const bool moving = !m_dragEndedEarly && (m_tool == ToolMove || m_tool == ToolFixtureSpacing);
+    m_pressFlag = false;
+    // The button may still be down: whatever it does until it is let go belongs to no gesture.
+    m_dragEndedEarly = true;
+    // As a release would: the tables follow a selection the gesture changed.
+    if (m_selectionChangedFlag)
+        Q_EMIT selectionChanged();
+    // Last, as the step it pushes is saved at once, which may show a box of its own.
+    if (moving)
+        finishMove();
 }
 
 void MapGraphicsScene::setItemsMovable(bool movable)
@@ -213,8 +251,7 @@ void MapGraphicsScene::setItemsMovable(bool movable)
 
 void MapGraphicsScene::resetDragState()
 {
-    m_pressFlag = false;
-    m_dragEndedEarly = false;
+    endInterruptedGesture();
     m_shiftFlag = false;
     m_altFlag = false;
     m_targetFlag = false;
@@ -466,6 +503,13 @@ bool MapGraphicsScene::clickThroughStackedFixtures(const QPointF &point)
 
 void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    // A new press while the last one is still in progress: its release never reached the map.
+    if (event->button() == Qt::LeftButton && m_pressFlag)
+        endInterruptedGesture();
+    // With no other button down, a grab still held is left over from a gesture whose release
+    // never came; Qt would hand this press and its moves to the item that grabbed.
+    if (event->buttons() == event->button())
+        releaseMouseGrab();
     if (!(event->buttons() & Qt::LeftButton)) {
         QGraphicsScene::mousePressEvent(event);
         return;
@@ -475,6 +519,8 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     m_pressFlag = true;
     m_dragEndedEarly = false;
     m_dragStarts.clear();
+    m_movedItemIds.clear();
+    m_movedItemIdSet.clear();
     m_selectionChangedFlag = false;
     m_contextMenuPos = QPointF();
 
@@ -547,6 +593,9 @@ void MapGraphicsScene::spaceSelection(const QPointF &pointer)
     const qreal divisor = m_shiftFlag ? 1000.0 : 100.0;
     const qreal factorX = m_yLock ? 1.0 : 1.0 + (pointer.x() - m_pressPos.x()) / divisor;
     const qreal factorY = m_xLock ? 1.0 : 1.0 + (pointer.y() - m_pressPos.y()) / divisor;
+    // Back at the press point every item stands where it started, off the grid too, so that a
+    // drag ending there moves nothing.
+    const bool unscaled = factorX == 1.0 && factorY == 1.0;
 
     const QList<QGraphicsItem *> selected = selectedItems();
     for (QGraphicsItem *item : selected) {
@@ -559,17 +608,36 @@ void MapGraphicsScene::spaceSelection(const QPointF &pointer)
         if (!mapItem)
             continue;
         const QPointF committed = mapItem->committedPos();
-        mapItem->setPos(m_anchorPoint.x() + (committed.x() - m_anchorPoint.x()) * factorX,
-                        m_anchorPoint.y() + (committed.y() - m_anchorPoint.y()) * factorY);
+        noteMoved(mapItem);
+        if (unscaled)
+            mapItem->placeExactly(committed);
+        else
+            mapItem->setPos(m_anchorPoint.x() + (committed.x() - m_anchorPoint.x()) * factorX,
+                            m_anchorPoint.y() + (committed.y() - m_anchorPoint.y()) * factorY);
     }
     update();
 }
 
+void MapGraphicsScene::noteMoved(const QGraphicsItem *item)
+{
+    if (item->type() <= QGraphicsItem::UserType)
+        return;
+    const quint32 id = static_cast<const MapItem *>(item)->itemId();
+    const qsizetype known = m_movedItemIdSet.size();
+    m_movedItemIdSet.insert(id);
+    if (m_movedItemIdSet.size() != known)
+        m_movedItemIds.append(id);
+}
+
 void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    const bool leftHeld = event->buttons() & Qt::LeftButton;
-    if (leftHeld && m_dragEndedEarly && (m_tool == ToolMove || m_tool == ToolFixtureSpacing))
-        return;
+    const bool buttonDown = event->buttons() & Qt::LeftButton;
+    // A move without the button while a press is in progress: its release went elsewhere (a
+    // grab taken by another window), and the gesture ends here.
+    if (m_pressFlag && !buttonDown)
+        endInterruptedGesture();
+    // After a gesture ended early the button drags, spaces and starts nothing until it is let go.
+    const bool leftHeld = buttonDown && !m_dragEndedEarly;
     switch (m_tool) {
     case ToolFixtureSpacing:
         if (leftHeld)
@@ -661,15 +729,22 @@ bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
         for (QGraphicsItem *item : std::as_const(moving)) {
             const auto known = starts.constFind(item);
             taken.append({item, known != starts.cend() ? *known : item->pos() - lastOffset});
+            noteMoved(item);
         }
         m_dragStarts = std::move(taken);
     }
 
+    // Back at the press point every item stands where it started, off the grid too, so that a
+    // drag ending there moves nothing; elsewhere the items' filter puts them on the grid.
+    const bool atPress = offset.isNull();
     const qsizetype count = m_dragStarts.size();
     for (qsizetype i = 0; i < count; ++i) {
         fetchAhead(m_dragStarts, i, [](const DragStart &start) { return start.item; });
         const DragStart &start = m_dragStarts.at(i);
-        start.item->setPos(start.pos + offset);
+        if (atPress && start.item->type() > QGraphicsItem::UserType)
+            static_cast<MapItem *>(start.item)->placeExactly(start.pos);
+        else
+            start.item->setPos(start.pos + offset);
         if (start.item->flags() & QGraphicsItem::ItemIsSelectable)
             start.item->setSelected(true);
     }
@@ -678,6 +753,7 @@ bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
 
 void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    const bool endedEarly = m_dragEndedEarly;
     m_dragStarts.clear();
     m_pressFlag = false;
     m_dragEndedEarly = false;
@@ -690,6 +766,13 @@ void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         if (std::any_of(points.begin(), points.end(),
                         [](const MapItemPoint *point) { return point->isSelected(); }))
             Q_EMIT selectionChanged();
+    }
+
+    if (endedEarly) {
+        // What the gesture moved was recorded when it ended; the tool chosen since must not
+        // take this release for the end of a gesture of its own (a zoom, a measurement).
+        releaseMouseGrab();
+        return;
     }
 
     switch (m_tool) {
@@ -726,6 +809,10 @@ void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseReleaseEvent(event);
         break;
     }
+    // The zoom and measuring tools keep their releases from Qt, which ends a press's grab only
+    // when it sees the release.
+    if (event->buttons() == Qt::NoButton)
+        releaseMouseGrab();
 }
 
 namespace {
@@ -780,37 +867,57 @@ void MapGraphicsScene::paintAllItemsWhileMoving(bool moving)
 
 void MapGraphicsScene::handlePossibleItemMove()
 {
-    const QList<QGraphicsItem *> selected = selectedItems();
-    if (selected.isEmpty())
+    // Only what the gesture moved gets a step, looked up by id (an item may have gone in the
+    // meantime). An item that was only clicked, or that came back to where it was, keeps its
+    // place as it is: snapping it onto the grid then would move what the user never moved.
+    const QList<quint32> movedIds = std::exchange(m_movedItemIds, {});
+    m_movedItemIdSet.clear();
+    if (movedIds.isEmpty())
         return;
     const QRectF bounds = sceneRect();
+    const auto outside = [&bounds](const QPointF &position) {
+        return !PlacementBounds::allows(bounds, position);
+    };
+    const auto placed = [this](const QGraphicsItem *item) {
+        const QPointF position = item->pos();
+        return m_snapToGrid ? QPointF(MapItem::snapToGrid(position)) : position;
+    };
 
     bool outOfBounds = false;
     QList<MoveItemCommand *> commands;
-    for (QGraphicsItem *item : selected) {
-        const int type = item->type();
-        if (type < QGraphicsItem::UserType)
+    MapItemLookup &lookup = MapItemLookup::getInstance();
+    for (const quint32 id : movedIds) {
+        MapItem *item = lookup.getMapItemByID(id);
+        if (!item || item->scene() != this)
             continue;
+        const int type = item->type();
         if (!isMarkerOrPoint(type) && type != MapItemCrosshair::Type) {
             LOG(1) << "BUG: MoveItemCommand for unknown type" << type;
             continue;
         }
-        auto *mapItem = static_cast<MapItem *>(item);
-        const QPointF oldPos = mapItem->committedPos();
-        QPointF newPos = mapItem->pos();
-        if (m_snapToGrid)
-            newPos = MapItem::snapToGrid(newPos);
-
-        // Items that did not move count too: the whole selection must stay inside.
-        if (!PlacementBounds::allows(bounds, newPos))
+        const QPointF oldPos = item->committedPos();
+        if (samePosition(oldPos, item->pos()))
+            continue;
+        const QPointF newPos = placed(item);
+        if (outside(newPos))
             outOfBounds = true;
-
         if (samePosition(oldPos, newPos))
             continue;
         commands.append(new MoveItemCommand(item, newPos, oldPos));
     }
     if (commands.isEmpty())
         return;
+    // Selected items that did not move count too: the whole selection must stay inside.
+    if (!outOfBounds) {
+        const QList<QGraphicsItem *> selected = selectedItems();
+        for (QGraphicsItem *item : selected) {
+            const int type = item->type();
+            if ((isMarkerOrPoint(type) || type == MapItemCrosshair::Type) && outside(placed(item))) {
+                outOfBounds = true;
+                break;
+            }
+        }
+    }
 
     if (outOfBounds) {
         for (MoveItemCommand *command : std::as_const(commands)) {
@@ -871,6 +978,9 @@ void MapGraphicsScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
     if (m_tool == ToolPan)
         return;
+    // The menu takes the mouse: the release of a gesture in progress would go to it.
+    if (m_pressFlag)
+        endInterruptedGesture();
     m_contextMenuPos = event->scenePos();
     Q_EMIT signalContextMenuFromMap();
 

@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 class QGraphicsLineItem;
@@ -73,9 +74,14 @@ public:
     // The tool that Space, 'Z' and Alt return to.
     int getRememberedTool() const { return m_rememberedTool; }
 
-    // Forgets held keys and any gesture in progress (the main window calls it around modal
-    // dialogs, whose key releases the scene never sees).
+    // Forgets held keys and ends any gesture in progress as endInterruptedGesture does (the main
+    // window calls it around modal dialogs, whose key and button releases the scene never sees).
     void resetDragState();
+    // Ends the gesture in progress without its release, which will not come or must end nothing:
+    // a dialog or box opened over it, a menu took the mouse, the release went elsewhere. What the
+    // gesture moved becomes one undo step, as at a release; nothing stays grabbed, and until
+    // the button is next pressed the pointer drags nothing.
+    void endInterruptedGesture();
     // The left button is down on the map: a drag may be in progress.
     bool isDragInProgress() const { return m_pressFlag; }
     // Where the last context menu of the map was opened; (0, 0) when it was not over a marker,
@@ -201,6 +207,11 @@ private:
     void switchToTemporaryTool(int tool);
     // A tool change made by a key while the button may be down.
     void setToolEndingDrag(int tool);
+    // Ends every mouse grab of the scene's items: a grab left over from a gesture would send
+    // the next press and its moves to the item that grabbed, dragging it along.
+    void releaseMouseGrab();
+    // A move or spacing drag ends: its move becomes one undo step.
+    void finishMove();
     // A drag in progress ends as its release would (its move becomes one undo step) when the
     // tool is about to change. setTool itself leaves drags alone: it runs inside the undo stack's
     // undo and redo, where no step may be pushed.
@@ -212,6 +223,10 @@ private:
     bool clickThroughStackedFixtures(const QPointF &point);
     void beginDragOfSelection();
     void spaceSelection(const QPointF &pointer);
+    // Notes an item the gesture moved, so that its move gets a step even if it is deselected
+    // before the release.
+    void noteMoved(const QGraphicsItem *item);
+    // Pushes the move of the items the gesture moved, as one "Move" step.
     void handlePossibleItemMove();
 
     // The measuring line.
@@ -265,7 +280,12 @@ private:
         QPointF pos;
     };
     QList<DragStart> m_dragStarts;
-    // A tool change ended the drag while the button stayed down.
+    // The ids of the items the gesture moved, in the order first moved; kept by id, as an item
+    // may be deleted before the gesture ends.
+    QList<quint32> m_movedItemIds;
+    QSet<quint32> m_movedItemIdSet;
+    // The gesture ended before its release (a tool key, a dialog, a lost grab): the button
+    // drags nothing more, and its release ends nothing.
     bool m_dragEndedEarly = false;
     bool m_selectionChangedFlag = false;
     bool m_shiftFlag = false;

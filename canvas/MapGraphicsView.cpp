@@ -4,6 +4,7 @@
 
 #include "model/LogRecord.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -162,6 +163,41 @@ bool MapGraphicsView::isScenePressed() const
     return mapScene && mapScene->isDragInProgress();
 }
 
+bool MapGraphicsView::event(QEvent *event)
+{
+    switch (event->type()) {
+    // A modal dialog or box opened over the window, however its code runs it, takes the
+    // button's release; so does hiding the view.
+    case QEvent::WindowBlocked:
+    case QEvent::Hide:
+        endInterruptedGesture();
+        break;
+    default:
+        break;
+    }
+    return QGraphicsView::event(event);
+}
+
+void MapGraphicsView::endInterruptedGesture()
+{
+    stopAutoScroll();
+    // Leaving the drag mode closes a rubber band or hand drag in progress (a hand drag would
+    // go on panning with the button up); the next press chooses the mode of its tool again.
+    if (dragMode() != NoDrag) {
+        setDragMode(NoDrag);
+        // Leaving the hand drag takes its cursor away.
+        slotToolChanged(currentTool());
+    }
+    if (auto *mapScene = qobject_cast<MapGraphicsScene *>(scene()))
+        mapScene->endInterruptedGesture();
+}
+
+void MapGraphicsView::stopAutoScroll()
+{
+    m_autoScrollTimer->stop();
+    m_autoScrollTicks = 0;
+}
+
 void MapGraphicsView::mousePressEvent(QMouseEvent *event)
 {
     switch (currentTool()) {
@@ -208,9 +244,10 @@ void MapGraphicsView::mouseMoveEvent(QMouseEvent *event)
         if (m_horizontalDirection != 0 || m_verticalDirection != 0) {
             m_autoScrollTimer->start(AutoScrollInterval);
         } else if (m_autoScrollTimer->isActive()) {
-            m_autoScrollTicks = 0;
-            m_autoScrollTimer->stop();
+            stopAutoScroll();
         }
+    } else if (m_autoScrollTimer->isActive()) {
+        stopAutoScroll();
     }
     QGraphicsView::mouseMoveEvent(event);
 }
@@ -218,8 +255,7 @@ void MapGraphicsView::mouseMoveEvent(QMouseEvent *event)
 void MapGraphicsView::mouseReleaseEvent(QMouseEvent *event)
 {
     // The next drag starts slow again.
-    m_autoScrollTimer->stop();
-    m_autoScrollTicks = 0;
+    stopAutoScroll();
     QGraphicsView::mouseReleaseEvent(event);
 }
 
@@ -227,6 +263,12 @@ void MapGraphicsView::slotAutoScroll()
 {
     if (m_horizontalDirection == 0 && m_verticalDirection == 0)
         return;
+    // The gesture ended without a release the view saw: scrolling on would replay its last
+    // move, with the button still held in it, forever.
+    if (!isScenePressed()) {
+        stopAutoScroll();
+        return;
+    }
     ++m_autoScrollTicks;
     // Slow at first, faster the longer the pointer stays at the edge, and faster when zoomed in.
     const double speed = (transform().m11() / 40.0) * double(m_autoScrollTicks / 20);

@@ -41,6 +41,7 @@ public Q_SLOTS:
     void slotAutoScroll();
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -55,6 +56,10 @@ private:
     // The current tool of the scene shown, or -1 when the scene is no map scene.
     int currentTool() const;
     bool isScenePressed() const;
+    // The gesture on the map ends without its release, which will not reach the view: no more
+    // scrolling by itself, no rubber band or hand drag left open, and the scene ends its part.
+    void endInterruptedGesture();
+    void stopAutoScroll();
 
     QCursor m_panCursor;
     QCursor m_zoomCursor;

@@ -6,12 +6,15 @@
 #include "model/MapItemCrosshair.h"
 #include "model/MapItemPoint.h"
 #include "model/PMU.h"
+#include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -42,6 +45,59 @@ private:
     void release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
     {
         send(QEvent::KeyRelease, key, modifiers, autoRepeat);
+    }
+
+    // A mouse event on the map at a scene point.
+    void mouse(QEvent::Type type, const QPointF &scenePoint, Qt::MouseButtons buttons)
+    {
+        MapGraphicsView *view = mapView(m_window.get());
+        const QPoint point = view->mapFromScene(scenePoint);
+        QMouseEvent event(type, point, view->viewport()->mapToGlobal(point),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+    void drag(const QPointF &from, const QPointF &to)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    // The site map from a folder of its own, opened with an empty undo stack, the view showing
+    // its nodes.
+    QString openSiteMap(const QTemporaryDir &folder)
+    {
+        const QString map = folder.filePath(QStringLiteral("site.mapz"));
+        if (!QFile::copy(siteMap(), map)
+            || !QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return QString();
+        m_window->loadMap(map, false);
+        m_window->findChild<QUndoStack *>()->clear();
+        mapView(m_window.get())->centerOn(QPointF(200, 200));
+        return map;
+    }
+
+    static PMU *nodeNamed(const QString &name)
+    {
+        for (PMU *node : TSModel::instance()->pmus()) {
+            if (node->m_name == name)
+                return node;
+        }
+        return nullptr;
+    }
+
+    // Where the file keeps the named node.
+    static QPointF storedPosition(const QString &path, const QString &name)
+    {
+        QFile file(path);
+        QDomDocument saved;
+        if (!file.open(QIODevice::ReadOnly) || !saved.setContent(&file))
+            return QPointF(-1, -1);
+        QDomElement node = saved.documentElement().firstChildElement(QStringLiteral("PMU"));
+        while (!node.isNull() && node.attribute(QStringLiteral("name")) != name)
+            node = node.nextSiblingElement(QStringLiteral("PMU"));
+        return QPointF(node.attribute(QStringLiteral("x")).toDouble(), node.attribute(QStringLiteral("y")).toDouble());
     }
 
 private Q_SLOTS:
@@ -250,6 +306,116 @@ private Q_SLOTS:
         QCOMPARE(stack->count(), 1);
         stack->undo();
         QCOMPARE(lamp->marker()->pos(), from);
+    }
+
+    // A dialog opened while a node is dragged (Ctrl+E opens the node dialog over the drag, or a
+    // box that its code runs on its own) ends the drag: cancelled, the node stays where the drag
+    // put it, the move is one undo step and is in the autosave file at once; a release that
+    // comes late, with the button held on, moves nothing more.
+    void dialogDuringADragRecordsTheMove_data()
+    {
+        QTest::addColumn<bool>("nodeDialog");
+        QTest::newRow("Ctrl+E, the node dialog") << true;
+        QTest::newRow("a box") << false;
+    }
+
+    void dialogDuringADragRecordsTheMove()
+    {
+        QFETCH(bool, nodeDialog);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString map = openSiteMap(folder);
+        QVERIFY(!map.isEmpty());
+        auto *stack = m_window->findChild<QUndoStack *>();
+        PMU *lamp = nodeNamed(QStringLiteral("Lamp 2"));
+        QVERIFY(lamp);
+        const QPointF from = lamp->marker()->pos();
+        const QPointF to = from + QPointF(96, 64);
+        // Selected first, so that Ctrl+E edits it.
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from, Qt::NoButton);
+        QCOMPARE(stack->count(), 0);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseMove, from + QPointF(48, 32), Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        QCOMPARE(lamp->marker()->pos(), to);
+
+        ModalAnswerer answerer;
+        answerer.answerWith([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+        if (nodeDialog) {
+            action(m_window.get(), QStringLiteral("actionEdit"))->trigger();
+        } else {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Something to read."),
+                            QMessageBox::Ok, m_window.get());
+            box.exec();
+        }
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().size(), 1);
+        if (nodeDialog)
+            QCOMPARE(answerer.seen().first().className, QStringLiteral("AddFixturesDialog"));
+
+        QCOMPARE(lamp->marker()->pos(), to);
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->text(0), QStringLiteral("Move"));
+        QVERIFY(m_window->isWindowModified());
+        QCOMPARE(storedPosition(MainWindow::autoSaveFileName(map), QStringLiteral("Lamp 2")), to);
+        QCOMPARE(scene()->mouseGrabberItem(), nullptr);
+        QVERIFY(!scene()->isDragInProgress());
+
+        mouse(QEvent::MouseMove, to + QPointF(64, 64), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to + QPointF(64, 64), Qt::NoButton);
+        QCOMPARE(lamp->marker()->pos(), to);
+        QCOMPARE(stack->count(), 1);
+        stack->undo();
+        QCOMPARE(lamp->marker()->pos(), from);
+    }
+
+    // A tool key (W, or Z held) pressed during a click on a node and let go after the release:
+    // the release ends nothing in the other tool, nothing stays grabbed, and the rubber band
+    // drawn next only selects. The map is not marked changed and no autosave file is written.
+    void toolKeyDuringAClickChangesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("W") << int(Qt::Key_W);
+        QTest::newRow("Z") << int(Qt::Key_Z);
+    }
+
+    void toolKeyDuringAClickChangesNothing()
+    {
+        QFETCH(int, key);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString map = openSiteMap(folder);
+        QVERIFY(!map.isEmpty());
+        auto *stack = m_window->findChild<QUndoStack *>();
+        QHash<PMU *, QPointF> placed;
+        for (PMU *node : TSModel::instance()->pmus())
+            placed.insert(node, node->marker()->pos());
+        const QTransform zoom = mapView(m_window.get())->transform();
+        const QPointF lamp = nodeNamed(QStringLiteral("Lamp 2"))->marker()->pos();
+
+        mouse(QEvent::MouseButtonPress, lamp, Qt::LeftButton);
+        press(key);
+        mouse(QEvent::MouseButtonRelease, lamp, Qt::NoButton);
+        release(key);
+        press(Qt::Key_V);
+        release(Qt::Key_V);
+        QCOMPARE(scene()->getTool(), int(MapGraphicsScene::ToolMove));
+        QCOMPARE(scene()->mouseGrabberItem(), nullptr);
+        QVERIFY(TSModel::instance()->lines().isEmpty());
+        QCOMPARE(mapView(m_window.get())->transform(), zoom);
+
+        // Over Lamp 3 and Meter 1.
+        drag(QPointF(620, 60), QPointF(300, 260));
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+            QCOMPARE(it.key()->marker()->pos(), it.value());
+        QVERIFY(nodeNamed(QStringLiteral("Lamp 3"))->marker()->isSelected());
+        QVERIFY(nodeNamed(QStringLiteral("Meter 1"))->marker()->isSelected());
+        QVERIFY(!nodeNamed(QStringLiteral("Lamp 2"))->marker()->isSelected());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(MainWindow::autoSaveFileName(map)));
+        for (int i = 0; i < stack->count(); ++i)
+            QCOMPARE(stack->text(i), QStringLiteral("Change Tool"));
     }
 
     // Alt+Shift+Right nudges the crosshair one step per press, repeats included.

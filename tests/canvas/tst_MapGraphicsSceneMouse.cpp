@@ -6,6 +6,7 @@
 
 #include "support/TestMain.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
@@ -23,6 +24,18 @@ private:
         for (PMU *node : nodes)
             markers.append(node->marker());
         return markers;
+    }
+
+    // A rubber band from (300, 150) to (150, 320), over the markers at (224, 192) and
+    // (224, 272): it selects them and moves nothing.
+    void drawRubberBand()
+    {
+        const QPointF from(300, 150);
+        const QPointF to(150, 320);
+        h.press(from);
+        for (int i = 1; i <= 4; ++i)
+            h.moveTo(from + (to - from) * (i / 4.0));
+        h.release(to);
     }
 
 private Q_SLOTS:
@@ -123,6 +136,26 @@ private Q_SLOTS:
         QCOMPARE(h.document->pmus().size(), 2);
     }
 
+    // A dragged item deselected before the release (from a table, say) keeps the move it made
+    // in the drag's step, so that undo takes it back too.
+    void itemDeselectedBeforeTheReleaseKeepsItsStep()
+    {
+        PMU *pressed = h.addNode(QPointF(200, 200));
+        PMU *deselected = h.addNode(QPointF(300, 200));
+        h.select({pressed->marker(), deselected->marker()});
+        h.press(QPointF(200, 200));
+        h.moveTo(QPointF(240, 230));
+        deselected->marker()->setSelected(false);
+        h.release(QPointF(240, 230));
+
+        QCOMPARE(deselected->marker()->pos(), QPointF(340, 230));
+        QCOMPARE(h.stack.count(), 1);
+        QCOMPARE(h.stack.command(0)->childCount(), 2);
+        h.stack.undo();
+        QCOMPARE(deselected->marker()->pos(), QPointF(300, 200));
+        QCOMPARE(pressed->marker()->pos(), QPointF(200, 200));
+    }
+
     void clickWithoutMovePushesNothing()
     {
         PMU *node = h.addNode(QPointF(200, 200));
@@ -191,26 +224,280 @@ private Q_SLOTS:
         QCOMPARE(first->marker()->pos(), QPointF(100, 100));
     }
 
+    // With snapping on, a drag whose pointer comes back to where it started leaves every item
+    // where it was, off the grid too, and pushes nothing.
+    void snappedDragEndingWhereItStartedPushesNothing_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QPointF>("end"); // where the pointer ends, relative to the press
+        QTest::addColumn<QPointF>("other"); // a second selected marker
+        // The marker follows the pointer in grid steps and comes back to its own grid point.
+        QTest::newRow("on the grid, near the press")
+            << int(MapGraphicsScene::ToolMove) << QPointF(208, 208) << QPointF(2, -2) << QPointF(96, 96);
+        QTest::newRow("off the grid, at the press")
+            << int(MapGraphicsScene::ToolMove) << QPointF(202.5, 150.25) << QPointF(0, 0) << QPointF(100.5, 100.5);
+        QTest::newRow("spacing, off the grid, at the press") << int(MapGraphicsScene::ToolFixtureSpacing)
+                                                             << QPointF(202.5, 150.25) << QPointF(0, 0)
+                                                             << QPointF(100.5, 100.5);
+    }
+
     void snappedDragEndingWhereItStartedPushesNothing()
     {
-        PMU *node = h.addNode(QPointF(208, 208));
+        QFETCH(int, tool);
+        QFETCH(QPointF, start);
+        QFETCH(QPointF, end);
+        QFETCH(QPointF, other);
+        PMU *node = h.addNode(start);
+        PMU *second = h.addNode(other);
+        h.select({node->marker(), second->marker()});
         h.scene->setSnapToGrid(true);
-        // The marker follows the pointer in grid steps and comes back to its own grid point.
-        h.press(QPointF(208, 208));
-        h.moveTo(QPointF(260, 240));
-        h.moveTo(QPointF(210, 206));
-        h.release(QPointF(210, 206));
-        QCOMPARE(node->marker()->pos(), QPointF(208, 208));
+        h.scene->setTool(tool);
+        h.press(start);
+        h.moveTo(start + QPointF(52, 32));
+        h.moveTo(start + end);
+        h.release(start + end);
+        QCOMPARE(node->marker()->pos(), start);
+        QCOMPARE(second->marker()->pos(), other);
         QCOMPARE(h.stack.count(), 0);
+    }
+
+    // A drag in snapping mode lands on the grid, from on the grid or off it.
+    void snappedDragLandsOnTheGrid_data()
+    {
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QPointF>("landed");
+        QTest::newRow("from the grid") << QPointF(200, 200) << QPointF(240, 256);
+        QTest::newRow("from off the grid") << QPointF(202.5, 150.25) << QPointF(240, 208);
     }
 
     void snappedDragLandsOnTheGrid()
     {
-        PMU *node = h.addNode(QPointF(200, 200));
+        QFETCH(QPointF, start);
+        QFETCH(QPointF, landed);
+        PMU *node = h.addNode(start);
         h.scene->setSnapToGrid(true);
-        h.drag(QPointF(200, 200), QPointF(237, 251));
-        QCOMPARE(node->marker()->pos(), QPointF(240, 256));
-        QCOMPARE(node->marker()->committedPos(), QPointF(240, 256));
+        h.drag(start, start + QPointF(37, 51));
+        QCOMPARE(node->marker()->pos(), landed);
+        QCOMPARE(node->marker()->committedPos(), landed);
+        QCOMPARE(h.stack.count(), 1);
+        h.stack.undo();
+        QCOMPARE(node->marker()->pos(), start);
+    }
+
+    // A press and release with no move in between moves nothing and pushes nothing: with
+    // snapping on, a click on items that stand off the grid (as imported or read ones do) leaves
+    // them there. Every kind of item, one or several selected, in the move and the spacing tools.
+    void clickMovesNothing_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<bool>("several");
+        const QList<QPair<int, QString>> tools{{int(MapGraphicsScene::ToolMove), QStringLiteral("move")},
+                                               {int(MapGraphicsScene::ToolFixtureSpacing), QStringLiteral("spacing")}};
+        const QStringList kinds{QStringLiteral("node"), QStringLiteral("gateway"), QStringLiteral("path point"),
+                                QStringLiteral("crosshair")};
+        for (const auto &tool : tools) {
+            for (const QString &kind : kinds)
+                QTest::addRow("%s tool, %s", qPrintable(tool.second), qPrintable(kind)) << tool.first << kind << false;
+            QTest::addRow("%s tool, several selected", qPrintable(tool.second)) << tool.first << QStringLiteral("node")
+                                                                                << true;
+        }
+    }
+
+    void clickMovesNothing()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, clicked);
+        QFETCH(bool, several);
+        PMU *node = h.addNode(QPointF(202.5, 150.25));
+        Gateway *gateway = h.addGateway(QPointF(402.5, 150.75));
+        MapItemPoint *point = h.addPathPoint(QPointF(602.25, 150.5));
+        h.scene->setCrosshairPos(QPointF(802.5, 150.25));
+        const QHash<QString, MapItem *> items{{QStringLiteral("node"), node->marker()},
+                                              {QStringLiteral("gateway"), gateway->marker()},
+                                              {QStringLiteral("path point"), point},
+                                              {QStringLiteral("crosshair"), h.scene->getCrosshairItem()}};
+        QHash<MapItem *, QPointF> placed;
+        for (MapItem *item : items)
+            placed.insert(item, item->pos());
+        QVERIFY(node->marker()->pos() == QPointF(202.5, 150.25));
+        h.scene->setSnapToGrid(true);
+        h.scene->setTool(tool);
+        MapItem *target = items.value(clicked);
+        if (several) {
+            const QList<MapItem *> all = items.values();
+            h.select(QList<QGraphicsItem *>(all.cbegin(), all.cend()));
+        } else {
+            h.select({target});
+        }
+        QSignalSpy positions(node, &PMU::signalXYPositionChanged);
+
+        h.click(target->pos());
+
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+            QCOMPARE(it.key()->pos(), it.value());
+            QCOMPARE(it.key()->committedPos(), it.value());
+        }
+        QCOMPARE(h.stack.count(), 0);
+        QCOMPARE(positions.size(), 0);
+    }
+
+    // A tool key pressed while the button is down and let go after the release ends the
+    // gesture: what it moved is recorded, the release ends nothing in the other tool (no zoom,
+    // no measurement), nothing stays grabbed, and the next rubber band only selects.
+    void toolKeyDuringAPressLeavesNothingGrabbed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("dragged");
+        QTest::newRow("Z during a click") << "Z" << false;
+        QTest::newRow("Z during a drag") << "Z" << true;
+        QTest::newRow("tool key during a click") << "tool key" << false;
+        QTest::newRow("tool key during a drag") << "tool key" << true;
+        QTest::newRow("Space during a click") << "Space" << false;
+    }
+
+    void toolKeyDuringAPressLeavesNothingGrabbed()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, dragged);
+        PMU *pressed = h.addNode(QPointF(128, 192));
+        PMU *first = h.addNode(QPointF(224, 192));
+        PMU *second = h.addNode(QPointF(224, 272));
+        const QTransform zoom = h.view.transform();
+        const int key = change == QLatin1String("Z") ? int(Qt::Key_Z) : int(Qt::Key_Space);
+        const QPointF end = dragged ? QPointF(96, 224) : QPointF(128, 192);
+
+        h.press(QPointF(128, 192));
+        if (dragged)
+            h.moveTo(end);
+        if (change == QLatin1String("tool key"))
+            h.scene->pushSetTool(MapGraphicsScene::ToolWorldScale);
+        else
+            h.scene->slotSpecialKeyPressed(key);
+        h.release(end);
+        if (change == QLatin1String("tool key"))
+            h.scene->pushSetTool(MapGraphicsScene::ToolMove);
+        else
+            h.scene->slotSpecialKeyReleased(key);
+        QCOMPARE(h.scene->getTool(), int(MapGraphicsScene::ToolMove));
+        QCOMPARE(h.scene->mouseGrabberItem(), nullptr);
+        QCOMPARE(h.view.transform(), zoom);
+        QVERIFY(h.document->lines().isEmpty());
+        QCOMPARE(pressed->marker()->pos(), end);
+        QCOMPARE(pressed->marker()->committedPos(), end);
+        const int steps = h.stack.count();
+
+        drawRubberBand();
+        QCOMPARE(first->marker()->pos(), QPointF(224, 192));
+        QCOMPARE(second->marker()->pos(), QPointF(224, 272));
+        QCOMPARE(pressed->marker()->pos(), end);
+        const QList<QGraphicsItem *> selected = h.scene->selectedItems();
+        QCOMPARE(QSet<QGraphicsItem *>(selected.cbegin(), selected.cend()),
+                 (QSet<QGraphicsItem *>{first->marker(), second->marker()}));
+        QCOMPARE(h.stack.count(), steps);
+        QCOMPARE(h.scene->mouseGrabberItem(), nullptr);
+    }
+
+    // A modal dialog opened while the button is down (any box, however its code runs it) ends
+    // the gesture: what the drag moved is one undo step, nothing stays grabbed, the view no
+    // longer scrolls by itself, and neither a release lost to the dialog nor one that comes
+    // late moves anything more.
+    void dialogDuringADragEndsIt_data()
+    {
+        QTest::addColumn<bool>("nearEdge");
+        QTest::addColumn<bool>("lateRelease");
+        QTest::newRow("release lost") << false << false;
+        QTest::newRow("release after the dialog") << false << true;
+        QTest::newRow("at the edge, release lost") << true << false;
+        QTest::newRow("at the edge, release after the dialog") << true << true;
+    }
+
+    void dialogDuringADragEndsIt()
+    {
+        QFETCH(bool, nearEdge);
+        QFETCH(bool, lateRelease);
+        PMU *dragged = h.addNode(QPointF(128, 192));
+        PMU *first = h.addNode(QPointF(224, 192));
+        PMU *second = h.addNode(QPointF(224, 272));
+        h.select({dragged->marker()});
+
+        h.press(QPointF(128, 192));
+        h.moveTo(QPointF(144, 208));
+        // Within the view's scrolling margin the view scrolls on by itself while the button is
+        // held.
+        const QPointF end = nearEdge
+                                ? h.view.mapToScene(QPoint(200, h.view.viewport()->contentsRect().bottom() - 4))
+                                : QPointF(160, 224);
+        h.moveTo(end);
+        QCOMPARE(h.view.isAutoScrolling(), nearEdge);
+        QCOMPARE(dragged->marker()->pos(), end);
+
+        QDialog dialog(&h.view);
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+
+        const QPointF moved = dragged->marker()->pos();
+        QVERIFY(moved != QPointF(128, 192));
+        QCOMPARE(h.scene->mouseGrabberItem(), nullptr);
+        QVERIFY(!h.scene->isDragInProgress());
+        QVERIFY(!h.view.isAutoScrolling());
+        QCOMPARE(h.stack.count(), 1);
+        QCOMPARE(dragged->marker()->committedPos(), moved);
+
+        if (lateRelease) {
+            h.moveTo(end + QPointF(48, -48));
+            h.release(end + QPointF(48, -48));
+        }
+        h.view.horizontalScrollBar()->setValue(0);
+        h.view.verticalScrollBar()->setValue(0);
+        drawRubberBand();
+        QCOMPARE(dragged->marker()->pos(), moved);
+        QCOMPARE(first->marker()->pos(), QPointF(224, 192));
+        QCOMPARE(second->marker()->pos(), QPointF(224, 272));
+        QVERIFY(first->marker()->isSelected());
+        QCOMPARE(h.stack.count(), 1);
+
+        h.stack.undo();
+        QCOMPARE(dragged->marker()->pos(), QPointF(128, 192));
+    }
+
+    // A release that never reaches the map (another window took the mouse, a menu opened over
+    // the drag): the next move without the button, the next press or the menu ends the drag as
+    // the release would, and nothing stays grabbed.
+    void lostReleaseEndsTheDrag_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("a move without the button") << "move";
+        QTest::newRow("the next press") << "press";
+        QTest::newRow("a context menu") << "menu";
+    }
+
+    void lostReleaseEndsTheDrag()
+    {
+        QFETCH(QString, next);
+        PMU *node = h.addNode(QPointF(200, 200));
+        PMU *other = h.addNode(QPointF(600, 400));
+        h.select({node->marker()});
+        h.press(QPointF(200, 200));
+        h.moveTo(QPointF(240, 230));
+
+        if (next == QLatin1String("move"))
+            h.moveTo(QPointF(300, 300), Qt::NoButton);
+        else if (next == QLatin1String("press"))
+            h.press(QPointF(500, 500));
+        else
+            h.contextMenu(QPointF(240, 230));
+        QCOMPARE(h.stack.count(), 1);
+        QCOMPARE(node->marker()->committedPos(), QPointF(240, 230));
+        QCOMPARE(h.scene->mouseGrabberItem(), nullptr);
+
+        if (next == QLatin1String("press"))
+            h.release(QPointF(500, 500));
+        h.drag(QPointF(650, 350), QPointF(550, 450));
+        QCOMPARE(node->marker()->pos(), QPointF(240, 230));
+        QCOMPARE(other->marker()->pos(), QPointF(600, 400));
+        QVERIFY(other->marker()->isSelected());
         QCOMPARE(h.stack.count(), 1);
     }
 

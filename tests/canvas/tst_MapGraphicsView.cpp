@@ -7,12 +7,14 @@
 #include "support/SceneDevices.h"
 #include "support/TestMain.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -499,6 +501,42 @@ private Q_SLOTS:
         const int h = horizontal();
         QTest::qWait(50);
         QCOMPARE(horizontal(), h);
+        release(middle());
+    }
+
+    // A dialog opened while the button is held takes the release: afterwards the view neither
+    // scrolls on by itself at the edge nor goes on panning as the pointer moves with the button
+    // up.
+    void dialogEndsScrollingAndPanning_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("move tool, at the right edge") << int(MapGraphicsScene::ToolMove) << QPoint(190, 0);
+        QTest::newRow("pan tool") << int(MapGraphicsScene::ToolPan) << QPoint(-40, -30);
+    }
+
+    void dialogEndsScrollingAndPanning()
+    {
+        QFETCH(int, tool);
+        QFETCH(QPoint, offset);
+        scene()->setTool(tool);
+        scrollTo(2000, 2000);
+        press(middle());
+        dragTo(middle() + offset);
+
+        QDialog dialog(&m_window);
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+        QVERIFY(!m_view->isAutoScrolling());
+        QVERIFY(!scene()->isDragInProgress());
+        const int h = horizontal();
+        const int v = vertical();
+        QMouseEvent move(QEvent::MouseMove, QPointF(middle()), QPointF(viewport()->mapToGlobal(middle())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &move);
+        QTest::qWait(50);
+        QCOMPARE(horizontal(), h);
+        QCOMPARE(vertical(), v);
         release(middle());
     }
 

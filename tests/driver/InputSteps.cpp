@@ -49,7 +49,7 @@ bool InputSteps::run(QMainWindow *window, QGraphicsView *mapView, const QString 
         return true;
     }
     if (command != QLatin1String("mouse-down") && command != QLatin1String("move")
-        && command != QLatin1String("mouse-up"))
+        && command != QLatin1String("mouse-up") && command != QLatin1String("move-view"))
         return false;
     const QStringList numbers = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (numbers.size() != 2) {
@@ -62,6 +62,12 @@ bool InputSteps::run(QMainWindow *window, QGraphicsView *mapView, const QString 
     }
     const double x = numbers.at(0).toDouble();
     const double y = numbers.at(1).toDouble();
+    if (command == QLatin1String("move-view")) {
+        const QRect area = mapView->viewport()->rect();
+        sendMouseAt(mapView, QEvent::MouseMove,
+                    QPointF(x < 0 ? area.width() + x : x, y < 0 ? area.height() + y : y));
+        return true;
+    }
     if (command == QLatin1String("mouse-down")) {
         m_heldButtons = Qt::LeftButton;
         sendMouse(mapView, QEvent::MouseButtonPress, x, y);
@@ -110,8 +116,12 @@ bool InputSteps::sendKeys(QMainWindow *window, const QString &sequence, bool pre
 
 void InputSteps::sendMouse(QGraphicsView *view, int type, double x, double y)
 {
+    sendMouseAt(view, type, view->mapFromScene(QPointF(x, y)));
+}
+
+void InputSteps::sendMouseAt(QGraphicsView *view, int type, const QPointF &point)
+{
     QWidget *viewport = view->viewport();
-    const QPointF point = view->mapFromScene(QPointF(x, y));
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(QEvent::Type(type), point, viewport->mapToGlobal(point), button, m_heldButtons,
                       Qt::NoModifier);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <Qt>
 
@@ -15,6 +16,9 @@ class QMainWindow;
 //   mouse-down <x> <y>      the left button pressed on the map, in scene coordinates
 //   move <x> <y>            the pointer moved on the map, with the button as it is held
 //   mouse-up <x> <y>        the left button let go
+//   move-view <x> <y>       the pointer moved, with the button as it is held, to a point of the
+//                           map view in its own pixels; a negative one counts back from the
+//                           right or bottom edge ("move-view 200 -4": 4 pixels above the bottom)
 class InputSteps
 {
 public:
@@ -27,6 +31,7 @@ private:
     static bool sendKeys(QMainWindow *window, const QString &sequence, bool press, bool release,
                          QString &error);
     void sendMouse(QGraphicsView *view, int type, double x, double y);
+    void sendMouseAt(QGraphicsView *view, int type, const QPointF &viewportPoint);
 
     Qt::MouseButtons m_heldButtons = Qt::NoButton;
 };

@@ -58,7 +58,8 @@ class QWidget;
 //   report table <table view object name>   the texts of the table's first column, row by row
 //   report enabled <widget or action object name>
 //   close              closes the window through its close handler
-//   key, key-down, key-up, mouse-down, move, mouse-up: single keys and pointer events (InputSteps)
+//   key, key-down, key-up, mouse-down, move, mouse-up, move-view: single keys and pointer events
+//                      (InputSteps)
 // Report lines: "box <title> | <text> | <button>", "read <dialog> <widget> | <text>",
 // "file <title> | <path>",
 // "dialog <name>", "title <title> | <0|1>",

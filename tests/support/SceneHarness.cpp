@@ -48,8 +48,9 @@ bool SceneHarness::start()
 
 void SceneHarness::reset()
 {
-    stack.clear();
+    // A gesture a test left open ends first: its move step must not outlive the clear.
     scene->resetDragState();
+    stack.clear();
     scene->setTool(MapGraphicsScene::ToolMove);
     // Space in the move tool makes the move tool the remembered one again.
     scene->slotSpecialKeyPressed(Qt::Key_Space);

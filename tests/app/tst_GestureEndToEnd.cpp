@@ -1,0 +1,174 @@
+// Mouse gestures played into the real program on a map whose items stand off the grid (as those
+// of a survey list or an exact plan do), Snap to Grid on as it starts: a click moves nothing, and
+// a gesture cut short by a tool key or a dialog leaves nothing moving that the map file and the
+// autosave file do not know of.
+
+#include "support/DrivenRun.h"
+#include "support/ItemXml.h"
+#include "support/ProgramHome.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+namespace {
+const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/gestures.mapz");
+// The nodes' places as the driver reports them: "Lamp A" at (128, 192), "Lamp B" and "Lamp C"
+// at (224, 192) and (224, 272), "Surveyed" off the grid at (202.5, 150.25).
+const QString placedMarkers = QStringLiteral("128,192 202.5,150.25 224,192 224,272");
+const QString untouchedTitle = QStringLiteral("VarnexZ (gestures.mapz[*]) | 0");
+
+// The node positions the file keeps, in the driver's form.
+QString storedMarkers(const QString &path)
+{
+    QStringList positions;
+    const QStringList nodes = ItemXml::fileElements(path, QStringLiteral("PMU"), {QStringLiteral("x"), QStringLiteral("y")});
+    for (const QString &node : nodes) {
+        const QString x = node.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1);
+        const QString y = node.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1);
+        positions.append(QStringLiteral("%1,%2").arg(x.toDouble()).arg(y.toDouble()));
+    }
+    positions.sort();
+    return positions.join(QLatin1Char(' '));
+}
+} // namespace
+
+class TestGestureEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Plays the gesture, reports what it left, then holds the run until the test has looked for
+    // the autosave file, saves with Ctrl+S and closes. Returns the run's report (an "error" line
+    // alone when the run failed); `autoSaved` tells whether the autosave file existed while the
+    // run was held, `map` is the map file the run opened and saved,
+    // in the home.
+    QStringList playThenSave(const ProgramHome &home, const QStringList &gesture, bool &autoSaved, QString &map)
+    {
+        if (!home.isValid())
+            return {QStringLiteral("error no home")};
+        home.setStartedBefore();
+        map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
+        const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
+        const QString go = home.documents() + QStringLiteral("/go");
+        const QStringList steps = QStringList{QStringLiteral("ready")} + gesture
+                                  + QStringList{QStringLiteral("report markers"), QStringLiteral("report title"),
+                                                QStringLiteral("report enabled actionUndo"),
+                                                QStringLiteral("wait-file ") + go, QStringLiteral("key Ctrl+S"),
+                                                QStringLiteral("close")};
+        DrivenRun run(home, {map}, steps);
+        if (!run.waitForReport(QStringLiteral("enabled ")))
+            return {QStringLiteral("error ") + run.failure()};
+        autoSaved = QFileInfo::exists(autoSave);
+        QFile goAhead(go);
+        if (!goAhead.open(QIODevice::WriteOnly))
+            return {QStringLiteral("error cannot let the run go on")};
+        goAhead.close();
+        if (!run.waitForNormalExit())
+            return {QStringLiteral("error ") + run.failure()};
+        return run.report();
+    }
+
+    static QStringList problems(const QStringList &report)
+    {
+        return reported(report, QStringLiteral("error")) + reported(report, QStringLiteral("unexpected"));
+    }
+
+    static QStringList reported(const QStringList &report, const QString &prefix)
+    {
+        QStringList lines;
+        for (const QString &line : report) {
+            if (line.startsWith(prefix))
+                lines.append(line.mid(prefix.size()));
+        }
+        return lines;
+    }
+
+private Q_SLOTS:
+    // A click on the node that stands off the grid, then one on another node, moves neither:
+    // the map is not marked changed, Undo stays off, no autosave file is written, and the file
+    // Ctrl+S then writes keeps every place as it was read.
+    void clickMovesNothing()
+    {
+        ProgramHome home;
+        bool autoSaved = true;
+        QString map;
+        const QStringList report =
+            playThenSave(home, {QStringLiteral("click 202.5 150.25"), QStringLiteral("click 128 192")}, autoSaved, map);
+        QVERIFY2(problems(report).isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        QCOMPARE(reported(report, QStringLiteral("markers ")), QStringList{placedMarkers});
+        QCOMPARE(reported(report, QStringLiteral("title ")), QStringList{untouchedTitle});
+        QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
+        QVERIFY(!autoSaved);
+        QCOMPARE(storedMarkers(map), placedMarkers);
+    }
+
+    // On the move tool: press on Lamp A, press Z, release, release Z; then a rubber band from
+    // (300, 150) to (150, 320) over Lamp B and Lamp C. The band only selects: nothing moves,
+    // nothing is marked changed or autosaved.
+    void rubberBandAfterZDuringAClickOnlySelects()
+    {
+        ProgramHome home;
+        bool autoSaved = true;
+        QString map;
+        const QStringList report =
+            playThenSave(home, {QStringLiteral("mouse-down 128 192"), QStringLiteral("key-down Z"), QStringLiteral("mouse-up 128 192"),
+                          QStringLiteral("key-up Z"), QStringLiteral("drag 300 150 150 320")},
+                         autoSaved, map);
+        QVERIFY2(problems(report).isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        QCOMPARE(reported(report, QStringLiteral("markers ")), QStringList{placedMarkers});
+        QCOMPARE(reported(report, QStringLiteral("title ")), QStringList{untouchedTitle});
+        QVERIFY(!autoSaved);
+        QCOMPARE(storedMarkers(map), placedMarkers);
+    }
+
+    // Lamp A dragged to the bottom edge of the view, where the view scrolls on by itself, and
+    // Ctrl+E pressed with the button held: the node dialog opens and is cancelled. The node
+    // stays where the drag left it when the dialog opened, the view scrolls no further, the
+    // release that comes late moves nothing, and the autosave file, written at once, keeps
+    // what the screen shows; so does the file a crash leaves behind.
+    void dialogDuringADragLeavesNothingMoving()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setStartedBefore();
+        const QString map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
+        QVERIFY(!map.isEmpty());
+        const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
+        const QStringList steps{QStringLiteral("press AddFixturesDialog | cancel_pushButton"),
+                                QStringLiteral("ready"),
+                                QStringLiteral("click 128 192"),
+                                QStringLiteral("mouse-down 128 192"),
+                                QStringLiteral("move 144 208"),
+                                QStringLiteral("move-view 200 -4"),
+                                QStringLiteral("key Ctrl+E"),
+                                QStringLiteral("report markers"),
+                                QStringLiteral("report viewport"),
+                                QStringLiteral("report title"),
+                                QStringLiteral("report viewport"),
+                                QStringLiteral("move-view 300 -4"),
+                                QStringLiteral("mouse-up 300 300"),
+                                QStringLiteral("report markers"),
+                                QStringLiteral("report viewport")};
+        DrivenRun run(home, {map}, steps);
+        QVERIFY2(run.waitForReport(QStringLiteral("steps done")), qPrintable(run.failure()));
+        QVERIFY(run.killHard());
+        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        QCOMPARE(run.reported(QStringLiteral("dialog ")), QStringList{QStringLiteral("AddFixturesDialog")});
+
+        const QStringList markers = run.reported(QStringLiteral("markers "));
+        QCOMPARE(markers.size(), 2);
+        QCOMPARE(markers.at(1), markers.at(0));
+        QVERIFY2(markers.at(0) != placedMarkers, qPrintable(markers.at(0)));
+        const QStringList viewports = run.reported(QStringLiteral("viewport "));
+        QCOMPARE(viewports.size(), 3);
+        QCOMPARE(viewports.at(1), viewports.at(0));
+        QCOMPARE(viewports.at(2), viewports.at(0));
+        QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (gestures.mapz[*]) | 1")});
+        QCOMPARE(storedMarkers(autoSave), markers.at(0));
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestGestureEndToEnd)
+#include "tst_GestureEndToEnd.moc"

@@ -48,7 +48,9 @@ void KSApplication::loadFile(const QString &path)
     MainWindow *window = MainWindow::getInstance();
     if (!window)
         return;
-    if (window->isModalDialogActive()) {
+    // A box some code runs on its own counts too: a map opened under it, in the middle of a load
+    // or a save, would be given the path or the changes of the one before.
+    if (window->isModalDialogActive() || QApplication::activeModalWidget()) {
         LOG(1) << "Can't open a document because a modal dialog is active.";
         return;
     }

@@ -588,11 +588,7 @@ void MainWindow::checkForMapToLoad()
                                 ? tr("The Auto-Save file \"%1\" could not be kept aside; the next change of a new map will overwrite it.").arg(untitledAutoSave)
                                 : tr("The last start stopped while loading a map.  The Auto-Save file of the unsaved map was kept as \"%1\".").arg(keptAs),
                             QMessageBox::Ok, this);
-            m_modalDialogActive = true;
-            m_scene->resetDragState();
-            box.exec();
-            m_scene->resetDragState();
-            m_modalDialogActive = false;
+            runModal(box);
         }
     } else if (checkForAutosave && QFileInfo::exists(untitledAutoSave)) {
         LOG(100) << "Loading autoSaveFile:" << untitledAutoSave;
@@ -923,11 +919,7 @@ bool MainWindow::maybeSave(bool merging, bool importing, bool resetOnDiscard)
     discard->setText(tr("Don't Save"));
     discard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
 
-    m_modalDialogActive = true;
-    m_scene->resetDragState();
-    const int answer = box.exec();
-    m_scene->resetDragState();
-    m_modalDialogActive = false;
+    const int answer = runModal(box);
 
     switch (answer) {
     case QMessageBox::Save:
@@ -1158,7 +1150,7 @@ void MainWindow::mapModified()
         QMessageBox box(QMessageBox::Warning, tr("Error"),
                         tr("Cannot write Auto-Save file \"%1\".").arg(name), QMessageBox::Ok, this);
         box.setInformativeText(m_document->lastWriteError());
-        box.exec();
+        runModal(box);
     }
 }
 
@@ -1462,11 +1454,14 @@ void MainWindow::changeEvent(QEvent *event)
 
 int MainWindow::runModal(QDialog &dialog)
 {
+    // Boxes open inside dialogs (an autosave that fails while a node is being added): the flag
+    // stays set until the outermost one closes.
+    const bool outerActive = m_modalDialogActive;
     m_modalDialogActive = true;
     m_scene->resetDragState();
     const int result = dialog.exec();
     m_scene->resetDragState();
-    m_modalDialogActive = false;
+    m_modalDialogActive = outerActive;
     return result;
 }
 

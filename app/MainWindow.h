@@ -129,7 +129,8 @@ public:
     void rotateMapItems(bool counterClockwise);
 
     // Runs a modal dialog with the modal-dialog flag set and the scene's drag state reset around
-    // it; returns what exec returned.
+    // it; returns what exec returned. It nests: a box run inside such a dialog leaves the flag
+    // set when it closes.
     int runModal(QDialog &dialog);
 
     // 0 map only, 1 data only, 2 top and bottom, 3 side by side.

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileOpenEvent>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QSettings>
@@ -154,6 +155,25 @@ private Q_SLOTS:
                  1);
         QCOMPARE(countLogged(QStringLiteral(": \"Can't open a document because a modal dialog is active.\" ")),
                  refusedAsModal ? 1 : 0);
+    }
+
+    // A box that some code runs on its own, without the window's flag (the box of a load or a
+    // save in progress), refuses a file from the desktop as well.
+    void loadFileUnderABoxRunOnItsOwn()
+    {
+        RecordingWindow window;
+        MainWindow::setReady(true);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Busy"), QStringLiteral("A box"),
+                        QMessageBox::Ok, &window);
+        const QString path = QStringLiteral("/maps/site one.mapz");
+        QTimer::singleShot(0, &box, [&] {
+            application()->loadFile(path);
+            box.accept();
+        });
+        box.exec();
+
+        QCOMPARE(window.calls, QStringList());
+        QCOMPARE(countLogged(QStringLiteral(": \"Can't open a document because a modal dialog is active.\" ")), 1);
     }
 
     // The desktop's file-open event reaches loadFile and counts as handled, ready or not.

@@ -678,6 +678,59 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("site.mapz"), QStringLiteral("site~.mapzautosave")}));
     }
 
+    // The box of a failed autosave is modal as every box of the window: the modal-dialog flag is
+    // set while it shows, so that a map opened from the desktop meanwhile is refused. Shown
+    // inside a dialog of the window (a node being added), it leaves the flag set when it closes,
+    // for the dialog is still open.
+    void autoSaveBoxSetsTheModalFlag_data()
+    {
+        QTest::addColumn<bool>("insideADialog");
+        QTest::newRow("after an edit on the map") << false;
+        QTest::newRow("inside a dialog") << true;
+    }
+    void autoSaveBoxSetsTheModalFlag()
+    {
+        QFETCH(bool, insideADialog);
+        const QString site = openSiteUnderTest(false);
+        editMap();
+        const QByteArray autoSaved = FileBytes::read(MainWindow::autoSaveFileName(site));
+        QVERIFY(!autoSaved.isEmpty());
+
+        bool flagInBox = false;
+        bool flagAfterBox = false;
+        std::unique_ptr<ModalAnswerer> answerer;
+        const auto failAutoSave = [&] {
+            // Made only now, so that it answers the box and not the dialog around it.
+            answerer = std::make_unique<ModalAnswerer>();
+            answerer->answerWith([&](QWidget *box) {
+                flagInBox = m_window->isModalDialogActive();
+                static_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+            });
+            ScopedFileSizeLimit limit(autoSaved.size() / 2);
+            QVERIFY(limit.isActive());
+            document()->gateways().first()->setName(QStringLiteral("Renamed Gateway"));
+            editMap();
+        };
+        if (insideADialog) {
+            QDialog dialog(m_window.get());
+            QTimer::singleShot(0, &dialog, [&] {
+                failAutoSave();
+                flagAfterBox = m_window->isModalDialogActive();
+                dialog.accept();
+            });
+            m_window->runModal(dialog);
+        } else {
+            failAutoSave();
+        }
+
+        QVERIFY(answerer);
+        QCOMPARE(titles(*answerer), QStringList{QStringLiteral("Error")});
+        QVERIFY(answerer->unexpected().isEmpty());
+        QVERIFY(flagInBox);
+        QCOMPARE(flagAfterBox, insideADialog);
+        QVERIFY(!m_window->isModalDialogActive());
+    }
+
     // On a disk that is really full the save and the autosave fail with their boxes, which say
     // why; the map file stays as it was and nothing is left beside it. The disk is a small
     // tmpfs of a child process (see FullDisk).

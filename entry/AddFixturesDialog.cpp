@@ -6,9 +6,11 @@
 #include "CheckableComboBox.h"
 #include "CrosshairSource.h"
 #include "LabelColor.h"
+#include "StoredTextField.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
 #include "model/DeviceTypeCatalogue.h"
+#include "model/DisplayText.h"
 #include "model/Gateway.h"
 #include "model/Group.h"
 #include "model/InstallCode.h"
@@ -73,6 +75,8 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
     ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->deviceAttributes_label->clear();
+    m_descriptionField = std::make_unique<StoredTextField>(ui->description_plainTextEdit, tr("description"));
+    ui->gridLayout->addWidget(m_descriptionField->note(), ui->gridLayout->rowCount(), 1, 1, 3);
 
     if (m_selection.isEmpty()) {
         setWindowTitle(tr("Add Nodes"));
@@ -147,18 +151,21 @@ AddFixturesDialog::~AddFixturesDialog()
 
 void AddFixturesDialog::fillGroupCombo()
 {
-    // The root first, the others by name in character-code order.
+    // The root first, the others by name in character-code order: by their whole names, of
+    // which the box shows the beginning of a long one.
     QComboBox *box = ui->group_comboBox;
+    QStringList names;
     for (const Group *group : m_model->groups()) {
         const QString name = group->name();
-        if (group->id() == 0) {
-            box->insertItem(0, name, int(group->id()));
-            continue;
+        int position = 0;
+        if (group->id() != 0) {
+            position = 1;
+            while (position < names.size() && names.at(position) < name)
+                ++position;
         }
-        int position = 1;
-        while (position < box->count() && box->itemText(position) < name)
-            ++position;
-        box->insertItem(position, name, int(group->id()));
+        position = qMin(position, int(names.size()));
+        names.insert(position, name);
+        box->insertItem(position, DisplayText::cell(name), int(group->id()));
     }
 }
 
@@ -168,7 +175,8 @@ void AddFixturesDialog::fillGatewayCombo()
     box->clear();
     for (const Gateway *gateway : m_model->gateways()) {
         box->addItem(QStringLiteral("%1: %2 [%3]")
-                         .arg(gateway->network(), gateway->name(),
+                         .arg(DisplayText::cell(gateway->network()),
+                              DisplayText::cell(gateway->name()),
                               hexText(gateway->m_serialNumber, 8)),
                      QVariant::fromValue<quint32>(gateway->m_serialNumber));
     }
@@ -257,7 +265,7 @@ void AddFixturesDialog::start()
         ui->name_lineEdit->setText(m_lastName);
         ui->euid_lineEdit->setText(m_editedNode->getEUIDString());
         ui->installCode_lineEdit->setText(m_editedNode->m_installCode);
-        ui->description_plainTextEdit->setPlainText(m_editedNode->m_description);
+        m_descriptionField->show(m_editedNode->m_description);
         return;
     }
     if (!m_selection.isEmpty())
@@ -484,7 +492,9 @@ void AddFixturesDialog::finish()
         // Through the document, which finds the node by its new EUID at once.
         m_model->setPMUEUID(node, euid);
         node->m_installCode = installCode;
-        node->m_description = description;
+        // Untouched, the description stays as stored: whole, blanks at its ends included.
+        if (m_descriptionField->isEdited())
+            node->m_description = description;
         // Before the type is set: the node's own type decides what of its attributes stays.
         if (attributesEdited())
             node->m_deviceAttributes = attributesToStore(node, attributes, deviceType);

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
+
 class CameraDialog;
 class CaptureSound;
 class CrosshairSource;
@@ -13,6 +15,7 @@ class QCloseEvent;
 class QLineEdit;
 class QShowEvent;
 class QTimer;
+class StoredTextField;
 class TSModel;
 
 namespace Ui {
@@ -113,4 +116,7 @@ private:
     QLineEdit *m_typedField = nullptr;
     CameraDialog *m_cameraDialog = nullptr;
     CaptureSound *m_captureSound = nullptr;
+    // Editing one node, its description: written only when the user changed it; a long one is
+    // shown in part, read-only.
+    std::unique_ptr<StoredTextField> m_descriptionField;
 };

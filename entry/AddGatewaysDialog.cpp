@@ -5,6 +5,7 @@
 #include "CaptureSound.h"
 #include "CrosshairSource.h"
 #include "LabelColor.h"
+#include "StoredTextField.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
 #include "model/Gateway.h"
@@ -47,6 +48,10 @@ AddGatewaysDialog::AddGatewaysDialog(TSModel *model, bool editing, CrosshairSour
     ui->setupUi(this);
     ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_nameField = std::make_unique<StoredTextField>(ui->name_lineEdit, tr("name"));
+    m_descriptionField = std::make_unique<StoredTextField>(ui->description_plainTextEdit, tr("description"));
+    ui->gridLayout->addWidget(m_nameField->note(), ui->gridLayout->rowCount(), 1, 1, 4);
+    ui->gridLayout->addWidget(m_descriptionField->note(), ui->gridLayout->rowCount(), 1, 1, 4);
     if (m_editing) {
         setWindowTitle(tr("Edit Gateway"));
         ui->add_pushButton->setText(tr("OK"));
@@ -124,13 +129,13 @@ void AddGatewaysDialog::start()
 {
     ui->name_lineEdit->setFocus();
     if (m_editing && m_editedGateway) {
-        // The map reader and the import keep names of any length: a longer one is shown whole
-        // and kept unless the user edits it; the limit is for what the user types.
-        const QString name = m_editedGateway->name();
-        ui->name_lineEdit->setMaxLength(qMax(typedNameLength, int(name.size())));
-        ui->name_lineEdit->setText(name);
+        // The map reader and the import keep names of any length: a longer one is shown (whole
+        // while a field lays it out quickly) and kept unless the user edits it; the limit is
+        // for what the user types.
+        ui->name_lineEdit->setMaxLength(typedNameLength);
+        m_nameField->show(m_editedGateway->name());
         ui->sn_lineEdit->setText(serialText(m_editedGateway->m_serialNumber));
-        ui->description_plainTextEdit->setPlainText(m_editedGateway->m_description);
+        m_descriptionField->show(m_editedGateway->m_description);
         setNetworkCombo(m_editedGateway->network());
     } else if (!m_editing) {
         ui->name_lineEdit->setText(m_model->nextGatewayName());
@@ -256,15 +261,17 @@ void AddGatewaysDialog::finish()
 
     if (m_editing) {
         if (m_editedGateway) {
-            // Untouched, the field holds the stored name as it is, blanks at its ends included.
-            if (ui->name_lineEdit->text() != m_editedGateway->name())
+            // Untouched, the stored name and description stay as they are, blanks at their ends
+            // included.
+            if (m_nameField->isEdited())
                 m_editedGateway->setName(name);
             // Through the document, which finds the gateway by its new number at once.
             m_model->setGatewaySerialNumber(m_editedGateway, serialNumber);
             // The stored spelling of an unchanged network stays as the map file had it.
             if (!NetworkZ::isSameNetwork(network, m_editedGateway->network()))
                 m_editedGateway->setNetwork(network);
-            m_editedGateway->m_description = description;
+            if (m_descriptionField->isEdited())
+                m_editedGateway->m_description = description;
         }
         accept();
         return;

@@ -4,12 +4,15 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
+
 class CameraDialog;
 class CaptureSound;
 class CrosshairSource;
 class Gateway;
 class QCloseEvent;
 class QShowEvent;
+class StoredTextField;
 class TSModel;
 
 namespace Ui {
@@ -71,4 +74,8 @@ private:
     bool m_editing;
     bool m_changed = false;
     QPointF m_insertionPoint;
+    // Editing, the name and description: written only when the user changed them; a long one
+    // is shown in part, read-only.
+    std::unique_ptr<StoredTextField> m_nameField;
+    std::unique_ptr<StoredTextField> m_descriptionField;
 };

@@ -2,8 +2,10 @@
 #include "ui_GroupDialog.h"
 
 #include "LabelColor.h"
+#include "StoredTextField.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
+#include "model/DisplayText.h"
 #include "model/Group.h"
 #include "model/GroupTree.h"
 #include "model/LogRecord.h"
@@ -23,6 +25,8 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
     ui->setupUi(this);
     ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_nameField = std::make_unique<StoredTextField>(ui->name_lineEdit, tr("name"));
+    ui->formLayout->insertRow(1, nullptr, m_nameField->note());
 
     if (m_newGroup)
         setWindowTitle(tr("New Group"));
@@ -34,8 +38,10 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
         editedIds.insert(group->id());
 
     // Offered: every group that is not edited; those below an edited group are shown but
-    // cannot be chosen, so that no group moves below itself.
+    // cannot be chosen, so that no group moves below itself. In order of their whole names, of
+    // which the box shows the beginning of a long one.
     QComboBox *box = ui->parent_comboBox;
+    QStringList names;
     const QSignalBlocker blocker(box);
     const GroupTree tree(m_model->groups());
     auto *entries = qobject_cast<QStandardItemModel *>(box->model());
@@ -46,10 +52,12 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
         int position = 0;
         if (group->id() != 0) {
             position = 1;
-            while (position < box->count() && box->itemText(position) < name)
+            while (position < names.size() && names.at(position) < name)
                 ++position;
         }
-        box->insertItem(position, name, int(group->id()));
+        position = qMin(position, int(names.size()));
+        names.insert(position, name);
+        box->insertItem(position, DisplayText::cell(name), int(group->id()));
         const QList<Group *> ancestors = tree.ancestors(group->id());
         for (const Group *ancestor : ancestors) {
             if (editedIds.contains(ancestor->id())) {
@@ -90,7 +98,7 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
         ui->name_lineEdit->setReadOnly(true);
         ui->name_lineEdit->setText(tr("(Editing Multiple Groups)"));
     } else {
-        ui->name_lineEdit->setText(m_groups.first()->name());
+        m_nameField->show(m_groups.first()->name());
     }
     connect(ui->name_lineEdit, &QLineEdit::textEdited, ui->status_label, &QLabel::clear);
 }
@@ -115,7 +123,7 @@ void GroupDialog::updatePathLabel()
     const QList<Group *> ancestors = tree.ancestors(m_groups.first()->id());
     QString path;
     for (const Group *ancestor : ancestors)
-        path.prepend(ancestor->name() + QStringLiteral(" / "));
+        path.prepend(DisplayText::cell(ancestor->name()) + QStringLiteral(" / "));
     ui->path_label->setText(path);
 }
 
@@ -162,7 +170,9 @@ void GroupDialog::on_buttonBox_accepted()
         ui->name_lineEdit->setFocus();
         return;
     }
-    if (m_groups.size() == 1 && !name.isEmpty() && name != group->name()) {
+    // An untouched name stays as stored, commas and all.
+    const bool nameTyped = m_newGroup || m_nameField->isEdited();
+    if (m_groups.size() == 1 && nameTyped && !name.isEmpty() && name != group->name()) {
         // Ignoring case, as the map reader does: it refuses the second of two such groups.
         if (m_model->isNameInUse(name, group, 0, 0, GroupNames)) {
             QMessageBox box(QMessageBox::Warning, tr("Duplicate Name"),

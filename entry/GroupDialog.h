@@ -4,7 +4,10 @@
 #include <QList>
 #include <QMap>
 
+#include <memory>
+
 class Group;
+class StoredTextField;
 class TSModel;
 
 namespace Ui {
@@ -54,4 +57,7 @@ private:
     QList<Group *> m_groups;
     bool m_newGroup;
     QMap<Group *, quint16> m_savedParents;
+    // Editing one group, its name: renamed only when the user changed it; a long one is shown in
+    // part, read-only.
+    std::unique_ptr<StoredTextField> m_nameField;
 };

@@ -1,5 +1,6 @@
 #include "ContainerModelBase.h"
 
+#include "DisplayText.h"
 #include "TSModel.h"
 
 ContainerModelBase::ContainerModelBase(TSModel *document, int columnCount)
@@ -46,6 +47,11 @@ void ContainerModelBase::endReset()
     forgetRows();
     rememberShownRows();
     endResetModel();
+}
+
+QString ContainerModelBase::roleText(const QString &text, int role)
+{
+    return role == Qt::DisplayRole ? DisplayText::cell(text) : text;
 }
 
 QString ContainerModelBase::hexText(quint64 value, int digits)

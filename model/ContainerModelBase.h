@@ -49,6 +49,15 @@ protected:
     // Tells the views the columns from first to last changed in every row they know.
     void reportColumnsChanged(int first, int last);
 
+    // The roles of a cell's text. The edit role holds it whole: the list exports write it and
+    // the node filter searches it. The display role holds what the views lay out, in which each
+    // stored text, of any length, is at most its beginning (DisplayText::cell); the proxies sort
+    // by it.
+    static bool isTextRole(int role) { return role == Qt::DisplayRole || role == Qt::EditRole; }
+    // A stored text as a cell's text in the role: shortened for display only. Cheap for a text
+    // that fits: a big map asks for tens of thousands of cells.
+    static QString roleText(const QString &text, int role);
+
     // Cell texts the tables share: a key in upper-case hexadecimal of a fixed width, and a
     // coordinate in its shortest form.
     static QString hexText(quint64 value, int digits);

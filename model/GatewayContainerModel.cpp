@@ -24,22 +24,22 @@ QVariant GatewayContainerModel::data(const QModelIndex &index, int role) const
 
     if (role == Qt::UserRole)
         return QVariant::fromValue<quint32>(gateway->m_serialNumber);
-    if (role != Qt::DisplayRole)
+    if (!isTextRole(role))
         return {};
 
     switch (index.column()) {
     case ColumnName:
-        return gateway->name();
+        return roleText(gateway->name(), role);
     case ColumnSerialNumber:
         return hexText(gateway->m_serialNumber, 8);
     case ColumnNetwork:
-        return gateway->network();
+        return roleText(gateway->network(), role);
     case ColumnX:
         return coordinateText(gateway->x());
     case ColumnY:
         return coordinateText(gateway->y());
     case ColumnDescription:
-        return gateway->m_description;
+        return roleText(gateway->m_description, role);
     default:
         return {};
     }

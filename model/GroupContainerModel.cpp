@@ -30,7 +30,7 @@ QVariant GroupContainerModel::data(const QModelIndex &index, int role) const
         numberTreeIfStale();
         return int(group->treeOrder);
     }
-    if (role != Qt::DisplayRole)
+    if (!isTextRole(role))
         return {};
 
     switch (index.column()) {
@@ -38,12 +38,13 @@ QVariant GroupContainerModel::data(const QModelIndex &index, int role) const
         return QString();
     case ColumnName:
         numberTreeIfStale();
-        return QString(2 * qsizetype(group->treeDepth), QLatin1Char(' ')) + group->name();
+        return QString(2 * qsizetype(group->treeDepth), QLatin1Char(' '))
+               + roleText(group->name(), role);
     case ColumnParent:
         if (group->id() == 0)
             return QString();
         if (const Group *parent = m_document->getGroupByID(group->parentId()))
-            return parent->name();
+            return roleText(parent->name(), role);
         return QStringLiteral("BUG! No parent");
     default:
         return {};

@@ -1,5 +1,6 @@
 #include "MapItemGateway.h"
 
+#include "DisplayText.h"
 #include "Gateway.h"
 #include "MapDisplayFlags.h"
 
@@ -53,9 +54,10 @@ QVariant MapItemGateway::itemChange(GraphicsItemChange change, const QVariant &v
 void MapItemGateway::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (m_owner) {
+        // In one go: a second arg() would also fill a "%1" within the name.
         setToolTip(QObject::tr("Gateway: %1\nSN: %2")
-                       .arg(m_owner->name())
-                       .arg(m_owner->m_serialNumber, 8, 16, QLatin1Char('0')));
+                       .arg(DisplayText::cell(m_owner->name()),
+                            QStringLiteral("%1").arg(m_owner->m_serialNumber, 8, 16, QLatin1Char('0'))));
     }
 
     // The display flags may have changed since the rectangle was fitted.

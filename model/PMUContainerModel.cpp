@@ -26,12 +26,16 @@ QVariant PMUContainerModel::data(const QModelIndex &index, int role) const
 
     if (role == Qt::UserRole)
         return QVariant::fromValue<quint64>(node->m_euid);
-    if (role != Qt::DisplayRole)
+    if (!isTextRole(role))
         return {};
+    return cellText(node, index.column(), role);
+}
 
-    switch (index.column()) {
+QString PMUContainerModel::cellText(const PMU *node, int column, int role) const
+{
+    switch (column) {
     case ColumnName:
-        return node->m_name;
+        return roleText(node->m_name, role);
     case ColumnEUID:
         return hexText(node->m_euid, 16);
     case ColumnInstallCode:
@@ -40,30 +44,30 @@ QVariant PMUContainerModel::data(const QModelIndex &index, int role) const
         return node->m_installCode;
     case ColumnNetwork:
         if (const Gateway *gateway = m_document->getGatewayBySN(node->m_gatewaySN))
-            return gateway->network();
+            return roleText(gateway->network(), role);
         return QStringLiteral("Unassigned");
     case ColumnGateway:
         if (const Gateway *gateway = m_document->getGatewayBySN(node->m_gatewaySN)) {
-            return QStringLiteral("%1: %2").arg(gateway->name(),
+            return QStringLiteral("%1: %2").arg(roleText(gateway->name(), role),
                                                 hexText(gateway->m_serialNumber, 8));
         }
         return QStringLiteral("Unassigned");
     case ColumnDevice:
-        return node->m_deviceType;
+        return roleText(node->m_deviceType, role);
     case ColumnAttributes:
-        return node->m_deviceAttributes;
+        return roleText(node->m_deviceAttributes, role);
     case ColumnX:
         return coordinateText(node->x());
     case ColumnY:
         return coordinateText(node->y());
     case ColumnDescription:
-        return node->m_description;
+        return roleText(node->m_description, role);
     case ColumnGroup:
         if (const Group *group = m_document->getGroupByID(node->m_groupId))
-            return group->name();
+            return roleText(group->name(), role);
         return QString();
     default:
-        return {};
+        return QString();
     }
 }
 

@@ -63,6 +63,8 @@ protected:
     void forgetRows() override;
 
 private:
+    // The text of the node's cell in the column, for the display or the edit role.
+    QString cellText(const PMU *node, int column, int role) const;
     // The first row whose node has the EUID, or -1.
     int rowOfEUID(quint64 euid) const;
 

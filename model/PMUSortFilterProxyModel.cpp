@@ -26,6 +26,9 @@ quint64 euidOf(const QModelIndex &index)
 PMUSortFilterProxyModel::PMUSortFilterProxyModel(QObject *parent)
     : SortKeyProxyModel(parent)
 {
+    // The filter finds a word anywhere in a cell's text, not only in the beginning the table
+    // shows of a long one.
+    setFilterRole(Qt::EditRole);
 }
 
 SortKeyProxyModel::NumberOf PMUSortFilterProxyModel::numberOf(int column) const

@@ -2225,13 +2225,14 @@ TSModel::TSSaveStatus TSModel::exportCsv(const QString &path)
 bool TSModel::pmuCellText(QString &text, int row, int column) const
 {
     const QModelIndex index = m_pmuContainerModel->index(row, column);
-    text = index.isValid() ? ListExport::cellText(index.data(Qt::DisplayRole).toString()) : QString();
+    // The whole text: the table shows only the beginning of a long one.
+    text = index.isValid() ? ListExport::cellText(index.data(Qt::EditRole).toString()) : QString();
     return index.isValid();
 }
 
 bool TSModel::gatewayCellText(QString &text, int row, int column) const
 {
     const QModelIndex index = m_gatewayContainerModel->index(row, column);
-    text = index.isValid() ? ListExport::cellText(index.data(Qt::DisplayRole).toString()) : QString();
+    text = index.isValid() ? ListExport::cellText(index.data(Qt::EditRole).toString()) : QString();
     return index.isValid();
 }

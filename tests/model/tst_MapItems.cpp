@@ -1,3 +1,4 @@
+#include "model/DisplayText.h"
 #include "model/Gateway.h"
 #include "model/MapDisplayFlags.h"
 #include "model/MapItemCrosshair.h"
@@ -478,18 +479,29 @@ private Q_SLOTS:
     void tooltips_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("gatewayName");
         QTest::addColumn<QString>("toolTip");
 
-        QTest::newRow("fixture") << "fixture" << "EU:000000000000001A\nIC:83fed3407a939723a5c639b26916d505";
+        const QString roof = QStringLiteral("Roof");
+        QTest::newRow("fixture") << "fixture" << roof << "EU:000000000000001A\nIC:83fed3407a939723a5c639b26916d505";
         QTest::newRow("gateway: serial number in lower case")
-            << "gateway" << "Gateway: Roof\nSN: 0000abcd";
-        QTest::newRow("point") << "point" << "Index 3 at 1.23457e+06, 0.5";
-        QTest::newRow("crosshair") << "crosshair" << "Next fixture (or gateway) will be added here";
+            << "gateway" << roof << "Gateway: Roof\nSN: 0000abcd";
+        QTest::newRow("gateway: a name that holds a place marker")
+            << "gateway" << "Hall %1" << "Gateway: Hall %1\nSN: 0000abcd";
+        // A map file may hold a name of any length; a tooltip lays out its beginning.
+        const QString longName = QString(1024 * 1024, QLatin1Char('R'));
+        QTest::newRow("gateway: a megabyte of a name")
+            << "gateway" << longName
+            << QStringLiteral("Gateway: %1%2\nSN: 0000abcd")
+                   .arg(longName.first(DisplayText::cellLength), QChar(DisplayText::ellipsis));
+        QTest::newRow("point") << "point" << roof << "Index 3 at 1.23457e+06, 0.5";
+        QTest::newRow("crosshair") << "crosshair" << roof << "Next fixture (or gateway) will be added here";
     }
 
     void tooltips()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, gatewayName);
         QFETCH(QString, toolTip);
 
         AnyItem any(kind);
@@ -498,7 +510,7 @@ private Q_SLOTS:
             any.node->m_installCode = QStringLiteral("83fed3407a939723a5c639b26916d505");
         }
         if (any.gateway) {
-            any.gateway->setName(QStringLiteral("Roof"));
+            any.gateway->setName(gatewayName);
             any.gateway->m_serialNumber = 0xABCD;
         }
         if (auto *point = dynamic_cast<MapItemPoint *>(any.item)) {

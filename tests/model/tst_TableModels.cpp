@@ -1,3 +1,4 @@
+#include "model/DisplayText.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
 #include "model/GatewaySortFilterProxyModel.h"
@@ -423,8 +424,10 @@ private Q_SLOTS:
                 QCOMPARE(shownKey.metaType(), key.metaType());
                 QCOMPARE(shownKey, key);
                 QCOMPARE(index.data(Qt::UserRole + 1), order);
-                for (int role : {int(Qt::EditRole), int(Qt::ToolTipRole),
-                                 int(Qt::DecorationRole), int(Qt::FontRole), Qt::UserRole + 2})
+                // The edit role holds a cell's whole text, which for short texts is the one shown.
+                QCOMPARE(index.data(Qt::EditRole), index.data(Qt::DisplayRole));
+                for (int role : {int(Qt::ToolTipRole), int(Qt::DecorationRole), int(Qt::FontRole),
+                                 Qt::UserRole + 2})
                     QVERIFY2(!index.data(role).isValid(), qPrintable(QString::number(role)));
             }
             QCOMPARE(model->rowCount(model->index(row, 0)), 0);
@@ -1202,6 +1205,100 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(proxy, PMUContainerModel::ColumnName),
                  (QStringList{"Hall 2", "Hall 1"}));
         QCOMPARE(proxy->index(0, 3).data(Qt::UserRole), QVariant::fromValue<quint64>(3));
+    }
+
+    // ---- Long texts
+
+    // A megabyte without a blank in every text a file may hold at any length: each cell shows
+    // only its beginning, which a view lays out at once, and holds it whole in the edit role.
+    void longTextsShowTheirBeginning()
+    {
+        const auto solid = [](char first) {
+            QString text(1024 * 1024, Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                text[i] = QLatin1Char(char('a' + (first - 'a' + i) % 26));
+            return text;
+        };
+        const QString network = QStringLiteral("ZA01") + solid('a');
+        Gateway *gateway = addGateway(0x1A2B3C4D, solid('b'), network);
+        gateway->m_description = solid('c');
+        Group *group = addGroup(1, solid('d'));
+        Group *child = addGroup(2, QStringLiteral("Desk"), 1);
+        PMU *node = addNode(0x11, QStringLiteral("Lamp"));
+        node->m_gatewaySN = gateway->m_serialNumber;
+        node->m_groupId = group->id();
+        node->m_deviceType = solid('e');
+        node->m_deviceAttributes = solid('f');
+        node->m_description = solid('g');
+        document()->groupContainerModel()->updateTreeOrder();
+
+        const QAbstractItemModel *nodes = document()->pmuContainerModel();
+        const QAbstractItemModel *gateways = document()->gatewayContainerModel();
+        const QAbstractItemModel *groups = document()->groupContainerModel();
+        const int childRow = rowOfGroup(child->id());
+        const struct
+        {
+            const QAbstractItemModel *model;
+            int row;
+            int column;
+            QString before; // shown in front of the text
+            QString text;
+            QString after; // shown after it
+        } cells[] = {
+            {nodes, 0, PMUContainerModel::ColumnNetwork, {}, network, {}},
+            {nodes, 0, PMUContainerModel::ColumnGateway, {}, gateway->name(), QStringLiteral(": 1A2B3C4D")},
+            {nodes, 0, PMUContainerModel::ColumnDevice, {}, node->m_deviceType, {}},
+            {nodes, 0, PMUContainerModel::ColumnAttributes, {}, node->m_deviceAttributes, {}},
+            {nodes, 0, PMUContainerModel::ColumnDescription, {}, node->m_description, {}},
+            {nodes, 0, PMUContainerModel::ColumnGroup, {}, group->name(), {}},
+            {gateways, 0, GatewayContainerModel::ColumnName, {}, gateway->name(), {}},
+            {gateways, 0, GatewayContainerModel::ColumnNetwork, {}, network, {}},
+            {gateways, 0, GatewayContainerModel::ColumnDescription, {}, gateway->m_description, {}},
+            {groups, rowOfGroup(group->id()), GroupContainerModel::ColumnName, QStringLiteral("  "), group->name(), {}},
+            {groups, childRow, GroupContainerModel::ColumnParent, {}, group->name(), {}},
+        };
+        for (const auto &cell : cells) {
+            const QModelIndex index = cell.model->index(cell.row, cell.column);
+            const QString where = QStringLiteral("%1 column %2")
+                                      .arg(cell.model->metaObject()->className())
+                                      .arg(cell.column);
+            const QString shown = index.data(Qt::DisplayRole).toString();
+            QVERIFY2(shown.size() <= cell.before.size() + DisplayText::cellLength + 1 + cell.after.size(),
+                     qPrintable(where + QStringLiteral(": %1 characters shown").arg(shown.size())));
+            QCOMPARE(shown, cell.before + DisplayText::cell(cell.text) + cell.after);
+            QVERIFY2(index.data(Qt::EditRole).toString() == cell.before + cell.text + cell.after,
+                     qPrintable(where));
+        }
+    }
+
+    // The exports write the whole texts, and the node filter finds a word far into one.
+    void longTextsStayWholeInExportsAndFilter()
+    {
+        const QString description = QString(300000, QLatin1Char('x')) + QStringLiteral("needle");
+        Gateway *gateway = addGateway(0x1A2B3C4D, QStringLiteral("GW 1"), QStringLiteral("ZA01"));
+        gateway->m_description = description;
+        PMU *node = addNode(0x11, QStringLiteral("Lamp"));
+        node->m_description = description;
+        addNode(0x12, QStringLiteral("Desk"));
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const bool database : {false, true}) {
+            const QString path = folder.filePath(database ? QStringLiteral("list.csv") : QStringLiteral("list.txt"));
+            QCOMPARE(database ? document()->exportCsv(path) : document()->exportModel(path),
+                     TSModel::SaveSuccess);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString written = QString::fromUtf8(file.readAll());
+            QCOMPARE(written.count(description), 2);
+        }
+
+        PMUSortFilterProxyModel *proxy = document()->pmuProxyModel();
+        proxy->setFilterKeyColumn(-1);
+        proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        proxy->setFilterFixedString(QStringLiteral("NEEDLE"));
+        QCOMPARE(proxy->rowCount(), 1);
+        QCOMPARE(proxy->index(0, 0).data(Qt::UserRole), QVariant::fromValue<quint64>(0x11));
     }
 
     // ---- Model consistency through the document's operations

@@ -1,0 +1,340 @@
+// Stored texts of any length in the entry dialogs, opened as a user opens them. A description,
+// gateway name or group name too long to lay out at once is shown by its beginning, read-only,
+// with a note that gives its length; one that fits is shown whole and can be edited. An
+// untouched OK keeps every stored text exactly as it was, and no key typed into a shortened
+// field can cut one. The lists of gateways, groups and parents show the beginning of long names.
+
+#include "tst_EntryDialogFixture.h"
+
+#include "model/DisplayText.h"
+#include "support/TestMain.h"
+
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+
+using namespace EntryDialogFixture;
+
+namespace {
+constexpr qsizetype fourMegabytes = 4 * 1024 * 1024;
+
+// Letters over and over without a blank: nothing for a line breaker to break at.
+QString solid(qsizetype length, char first = 'a')
+{
+    QString text(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        text[i] = QLatin1Char(char('a' + (first - 'a' + i) % 26));
+    return text;
+}
+
+QString note(const QString &what, qsizetype length)
+{
+    return QStringLiteral("The %1 holds %L2 characters, too many to edit here:\n"
+                          "only its beginning is shown, and OK keeps it whole.")
+        .arg(what)
+        .arg(length);
+}
+
+// A plain-text field that has been shown lays out all it holds as soon as it is filled. Hidden
+// before its dialog first shows itself (and fills it), it can be looked at before anything is
+// laid out: a field given a whole long text then fails the test at once instead of stalling it
+// for minutes. The test shows the field once it has checked what the field holds.
+class HideWhileShowing : public QObject
+{
+public:
+    HideWhileShowing() { qApp->installEventFilter(this); }
+    ~HideWhileShowing() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A dialog is polished before it and its fields are first shown.
+        if (event->type() == QEvent::Polish && qobject_cast<QDialog *>(watched)) {
+            for (QPlainTextEdit *field : watched->findChildren<QPlainTextEdit *>())
+                field->hide();
+        }
+        return false;
+    }
+};
+
+QPlainTextEdit *descriptionField(const QWidget *dialog)
+{
+    return child<QPlainTextEdit>(dialog, "description_plainTextEdit");
+}
+
+QLabel *noteOf(const QWidget *dialog, const char *field)
+{
+    return dialog->findChild<QLabel *>(QLatin1String(field) + QLatin1String("_note"));
+}
+
+// What a field shows of the stored text, checked before it is laid out: the beginning and a
+// note, read-only, for a long text; the whole text, editable and without a note, for one that
+// fits.
+template<typename Field>
+void checkShown(const QWidget *dialog, Field *field, const QString &fieldText, const char *name,
+                const QString &what, const QString &stored)
+{
+    if (DisplayText::fitsField(stored)) {
+        // As a plain-text field shows a Windows line end.
+        QCOMPARE(fieldText, QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(!field->isReadOnly());
+        QLabel *shownNote = noteOf(dialog, name);
+        QVERIFY(!shownNote || !shownNote->isVisibleTo(dialog));
+        return;
+    }
+    QVERIFY2(fieldText.size() <= DisplayText::fieldLength + 1,
+             qPrintable(QStringLiteral("%1 characters in the field").arg(fieldText.size())));
+    QCOMPARE(fieldText, DisplayText::field(stored));
+    QVERIFY(field->isReadOnly());
+    QLabel *shownNote = noteOf(dialog, name);
+    QVERIFY2(shownNote, name);
+    QVERIFY(shownNote->isVisibleTo(dialog));
+    QCOMPARE(shownNote->text(), note(what, stored.size()));
+}
+
+// Keys typed at the field's start, as a user types them.
+void typeInto(QWidget *field, const QString &keys)
+{
+    if (keys.isEmpty())
+        return;
+    field->setFocus();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        plain->moveCursor(QTextCursor::Start);
+    else if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->setCursorPosition(0);
+    QTest::keyClicks(field, keys);
+}
+
+QComboBox *parentBox(const QWidget *dialog)
+{
+    return combo(dialog, "parent_comboBox");
+}
+
+void pressGroupOk(const QWidget *dialog)
+{
+    child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+}
+
+QStringList itemTexts(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+} // namespace
+
+class TestLongTextDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EntryWindow> m_window;
+
+    EntryWindow &window() { return *m_window; }
+
+private Q_SLOTS:
+    void init() { m_window = std::make_unique<EntryWindow>(); }
+    void cleanup()
+    {
+        const qsizetype pending = window().answerer->pending();
+        const bool unexpected = !window().answerer->unexpected().isEmpty();
+        m_window.reset();
+        QCOMPARE(pending, 0);
+        QVERIFY(!unexpected);
+    }
+
+    void nodeDescription_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // keys typed at the field's start
+        QTest::addColumn<QString>("after");
+
+        const QString huge = solid(fourMegabytes);
+        QTest::newRow("4 MB without a blank, untouched") << huge << "" << huge;
+        QTest::newRow("4 MB without a blank, keys typed into it") << huge << "cut" << huge;
+        const QString fits = solid(DisplayText::fieldLength);
+        QTest::newRow("as long as a field shows, untouched") << fits << "" << fits;
+        const QString untrimmed = QStringLiteral(" east wall\r\nnorth ");
+        QTest::newRow("blanks at its ends and a Windows line end, untouched")
+            << untrimmed << "" << untrimmed;
+        QTest::newRow("edited") << untrimmed << "X" << "X east wall\nnorth";
+    }
+
+    // OK writes the description only when the user changed it.
+    void nodeDescription()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+
+        PMU *node = nullptr;
+        window().fill([&] {
+            node = addNode(0x11, QStringLiteral("Lamp"), QStringLiteral("0"));
+            QVERIFY(node);
+            node->m_deviceType = QStringLiteral("LED Panel (LP-600D)");
+            node->m_deviceAttributes = QStringLiteral("Dimmable");
+            node->m_description = stored;
+        });
+        HideWhileShowing hidden;
+        QVERIFY(window().withEditNodes({0x11}, [&](QDialog *dialog) {
+            QPlainTextEdit *field = descriptionField(dialog);
+            checkShown(dialog, field, field->toPlainText(), "description_plainTextEdit",
+                       QStringLiteral("description"), stored);
+            if (QTest::currentTestFailed())
+                return;
+            field->show();
+            dialog->grab();
+            typeInto(field, typed);
+            press(dialog, "add_pushButton");
+            QVERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(window().waitForAnswers());
+        QVERIFY2(node->m_description == after,
+                 qPrintable(QStringLiteral("%1 characters stored, %2 expected")
+                                .arg(node->m_description.size())
+                                .arg(after.size())));
+    }
+
+    // Editing another node shows the next description afresh: a note stays only with the text
+    // it is about.
+    void noteFollowsTheText()
+    {
+        window().fill([] {
+            QVERIFY(addNode(0x11, QStringLiteral("Long"), QStringLiteral("0")));
+            QVERIFY(addNode(0x12, QStringLiteral("Short"), QStringLiteral("0")));
+            document()->getPMUByEUID(0x11)->m_description = solid(fourMegabytes);
+            document()->getPMUByEUID(0x12)->m_description = QStringLiteral("north");
+        });
+        HideWhileShowing hidden;
+        for (const quint64 euid : {0x11ULL, 0x12ULL}) {
+            const QString stored = document()->getPMUByEUID(euid)->m_description;
+            QVERIFY(window().withEditNodes({euid}, [&](QDialog *dialog) {
+                QPlainTextEdit *field = descriptionField(dialog);
+                checkShown(dialog, field, field->toPlainText(), "description_plainTextEdit",
+                           QStringLiteral("description"), stored);
+            }));
+            QVERIFY(window().waitForAnswers());
+        }
+    }
+
+    // The gateway and group lists of the node dialog name every gateway and group, each long
+    // name by its beginning.
+    void nodeDialogListsShowLongNames()
+    {
+        const QString gatewayName = solid(fourMegabytes, 'g');
+        const QString groupName = solid(fourMegabytes, 'r');
+        window().fill([&] {
+            QVERIFY(addGateway(0x1A2B3C4D, gatewayName, QStringLiteral("ZA01")));
+            QVERIFY(document()->createGroup(5, groupName));
+            QVERIFY(document()->createGroup(6, QStringLiteral("Annex")));
+            QVERIFY(addNode(0x11, QStringLiteral("Lamp"), QStringLiteral("0"), 5, 0x1A2B3C4D));
+        });
+        QVERIFY(window().withEditNodes({0x11}, [&](QDialog *dialog) {
+            QCOMPARE(itemTexts(combo(dialog, "gateway_comboBox")),
+                     QStringList{QStringLiteral("ZA01: %1 [1A2B3C4D]").arg(DisplayText::cell(gatewayName))});
+            // By the whole names: "Annex" before the long one.
+            QCOMPARE(itemTexts(combo(dialog, "group_comboBox")),
+                     (QStringList{QStringLiteral("Root Group"), QStringLiteral("Annex"),
+                                  DisplayText::cell(groupName)}));
+            QCOMPARE(combo(dialog, "group_comboBox")->currentData().toInt(), 5);
+            QCOMPARE(combo(dialog, "gateway_comboBox")->currentData().toUInt(), 0x1A2B3C4Du);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+
+    void gatewayNameAndDescription_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("typed"); // keys typed at the start of both fields
+
+        QTest::newRow("4 MB each, untouched") << solid(fourMegabytes, 'g') << solid(fourMegabytes) << "";
+        QTest::newRow("4 MB each, keys typed into them") << solid(fourMegabytes, 'g') << solid(fourMegabytes) << "cut";
+        QTest::newRow("blanks at their ends, untouched") << " Roof " << " north\r\n" << "";
+    }
+
+    // OK writes the name and the description only when the user changed them.
+    void gatewayNameAndDescription()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(QString, typed);
+
+        Gateway *gateway = nullptr;
+        window().fill([&] {
+            gateway = addGateway(0x1A2B3C4D, name, QStringLiteral("ZA01"));
+            QVERIFY(gateway);
+            gateway->m_description = description;
+        });
+        HideWhileShowing hidden;
+        QVERIFY(window().withEditGateway(0x1A2B3C4D, [&](QDialog *dialog) {
+            QLineEdit *nameField = field(dialog, "name_lineEdit");
+            checkShown(dialog, nameField, nameField->text(), "name_lineEdit", QStringLiteral("name"), name);
+            if (QTest::currentTestFailed())
+                return;
+            QPlainTextEdit *plain = descriptionField(dialog);
+            checkShown(dialog, plain, plain->toPlainText(), "description_plainTextEdit",
+                       QStringLiteral("description"), description);
+            if (QTest::currentTestFailed())
+                return;
+            plain->show();
+            dialog->grab();
+            typeInto(nameField, typed);
+            typeInto(plain, typed);
+            press(dialog, "add_pushButton");
+            QVERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(window().waitForAnswers());
+        QVERIFY2(gateway->name() == name, qPrintable(QString::number(gateway->name().size())));
+        QVERIFY2(gateway->m_description == description,
+                 qPrintable(QString::number(gateway->m_description.size())));
+    }
+
+    void groupName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+
+        QTest::newRow("4 MB without a blank, untouched") << solid(fourMegabytes) << "";
+        QTest::newRow("4 MB without a blank, keys typed into it") << solid(fourMegabytes) << "cut";
+        QTest::newRow("with a comma, untouched") << "Hall, east" << "";
+    }
+
+    // OK renames the group only when the user changed its name.
+    void groupName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+
+        window().fill([&] {
+            QVERIFY(document()->createGroup(1, name));
+            QVERIFY(document()->createGroup(2, QStringLiteral("Desk")));
+            QVERIFY(document()->getGroupByID(2)->setParentID(document(), 1));
+        });
+        QVERIFY(window().withEditGroups({1}, [&](QDialog *dialog) {
+            QLineEdit *nameField = field(dialog, "name_lineEdit");
+            checkShown(dialog, nameField, nameField->text(), "name_lineEdit", QStringLiteral("name"), name);
+            if (QTest::currentTestFailed())
+                return;
+            typeInto(nameField, typed);
+            pressGroupOk(dialog);
+            QVERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(window().waitForAnswers());
+        QVERIFY2(document()->getGroupByID(1)->name() == name,
+                 qPrintable(QString::number(document()->getGroupByID(1)->name().size())));
+
+        // The group below it names it in its path and among the parents it offers.
+        QVERIFY(window().withEditGroups({2}, [&](QDialog *dialog) {
+            QCOMPARE(child<QLabel>(dialog, "path_label")->text(),
+                     QStringLiteral("Root Group / %1 / ").arg(DisplayText::cell(name)));
+            QCOMPARE(itemTexts(parentBox(dialog)),
+                     (QStringList{QStringLiteral("Root Group"), DisplayText::cell(name)}));
+            QCOMPARE(parentBox(dialog)->currentData().toInt(), 1);
+        }));
+        QVERIFY(window().waitForAnswers());
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestLongTextDialogs)
+#include "tst_LongTextDialogs.moc"

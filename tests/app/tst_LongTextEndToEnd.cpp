@@ -1,0 +1,84 @@
+// The real program, driven as a user drives it, on a map whose node holds a description of
+// 4 MB without a blank: the map opens, the node's Edit dialog comes up at once with the note on
+// the description, OK and Save keep the description whole in the map file.
+
+#include "support/DrivenRun.h"
+#include "support/ItemXml.h"
+#include "support/ProgramHome.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+QString solid(qsizetype length)
+{
+    QString text(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        text[i] = QLatin1Char(char('a' + i % 26));
+    return text;
+}
+
+bool writeMap(const QString &path, const QString &description)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QString text =
+        QStringLiteral("<!DOCTYPE OBOB>\n"
+                       "<OBOB version=\"14\" timestamp=\"2025-06-02T09:30:00Z-00:00\">\n"
+                       " <Group id=\"0000\" parent_id=\"0000\" name=\"Root Group\"/>\n"
+                       " <Gateway sn=\"0000ABCD\" name=\"GW 0001\" network=\"ZA01\" description=\"East hall\""
+                       " x=\"544.00\" y=\"96.00\"/>\n"
+                       " <PMU euid=\"124B0001A2B301\" install_code=\"0\" name=\"Sensor 1\" description=\"%1\""
+                       " gateway=\"0000ABCD\" group_id=\"0000\" device_type=\"Ceiling Occupancy Sensor (OS-C360)\""
+                       " device_attributes=\"OccupancySensor\" x=\"96.00\" y=\"96.00\"/>\n"
+                       "</OBOB>\n")
+            .arg(description);
+    const QByteArray bytes = text.toUtf8();
+    return file.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TestLongTextEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void longDescriptionIsKeptThroughEditAndSave()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setStartedBefore();
+        const QString description = solid(4 * 1024 * 1024);
+        const QString map = QDir(home.documents()).filePath(QStringLiteral("site.mapz"));
+        QVERIFY(writeMap(map, description));
+
+        DrivenRun run(home, {map},
+                      {QStringLiteral("read AddFixturesDialog | description_plainTextEdit_note"),
+                       QStringLiteral("press AddFixturesDialog | add_pushButton"),
+                       QStringLiteral("ready"), QStringLiteral("click 96 96"),
+                       QStringLiteral("menu menuEdit actionEdit"), QStringLiteral("trigger actionSave"),
+                       QStringLiteral("report title"), QStringLiteral("close")});
+        QVERIFY2(run.waitForNormalExit(), qPrintable(run.failure()));
+        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        QCOMPARE(run.reported(QStringLiteral("dialog ")), QStringList{QStringLiteral("AddFixturesDialog")});
+        // The note's two lines are two lines of the report.
+        const QStringList notes = run.reported(QStringLiteral("read AddFixturesDialog description_plainTextEdit_note | "));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().startsWith(QLatin1String("The description holds "))
+                     && notes.first().endsWith(QLatin1String(" characters, too many to edit here:")),
+                 qPrintable(notes.first()));
+        QVERIFY(run.report().contains(QStringLiteral("only its beginning is shown, and OK keeps it whole.")));
+        QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 0")});
+
+        const QDomElement node = ItemXml::fileRoot(map).firstChildElement(QStringLiteral("PMU"));
+        QVERIFY(!node.isNull());
+        QVERIFY2(node.attribute(QStringLiteral("description")) == description,
+                 qPrintable(QStringLiteral("%1 characters saved").arg(node.attribute(QStringLiteral("description")).size())));
+    }
+};
+
+VARNEXZ_TEST_MAIN(TestLongTextEndToEnd)
+#include "tst_LongTextEndToEnd.moc"

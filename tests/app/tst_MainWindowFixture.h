@@ -19,6 +19,8 @@
 #include <QSplitter>
 #include <QStringList>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
@@ -33,6 +35,27 @@ constexpr int siteNodes = 6;
 constexpr int siteGateways = 2;
 constexpr int siteGroups = 4; // with the root group
 constexpr int sitePathPoints = 4;
+
+// A copy of the file in the folder under the name, readable and writable by its owner only, as
+// a user's map is; empty when it cannot be made.
+inline QString copyInto(const QTemporaryDir &folder, const QString &source, const QString &name)
+{
+    const QString target = folder.filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(source, target))
+        return QString();
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
+}
+
+// The window on the named map, loaded through the load step, clean.
+inline void openClean(MainWindow &window, const QString &path)
+{
+    window.resetWindow();
+    window.loadMap(path, false);
+    QCOMPARE(window.mapPath(), path);
+    QVERIFY(!window.isWindowModified());
+}
 
 inline QStringList &logged()
 {

@@ -122,24 +122,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     TSModel *document() const { return TSModel::instance(); }
 
-    QString copyIn(const QString &source, const QString &name)
-    {
-        const QString target = m_dir->filePath(name);
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
-            return QString();
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return target;
-    }
+    QString copyIn(const QString &source, const QString &name) { return copyInto(*m_dir, source, name); }
 
-    // A window on the named map, loaded through the load step, clean.
-    void openNamed(const QString &path)
-    {
-        m_window->resetWindow();
-        m_window->loadMap(path, false);
-        QCOMPARE(m_window->mapPath(), path);
-        QVERIFY(!m_window->isWindowModified());
-    }
+    void openNamed(const QString &path) { openClean(*m_window, path); }
 
     // A change that runs the map-modified step.
     void editMap() { m_window->slotMapChanged(); }

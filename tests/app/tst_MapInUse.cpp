@@ -109,23 +109,9 @@ private:
     std::unique_ptr<MapFileLock> m_other;
     TSModel *document() const { return TSModel::instance(); }
 
-    QString copyIn(const QString &source, const QString &name)
-    {
-        const QString target = m_dir->filePath(name);
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
-            return QString();
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return target;
-    }
+    QString copyIn(const QString &source, const QString &name) { return copyInto(*m_dir, source, name); }
 
-    void openNamed(const QString &path)
-    {
-        m_window->resetWindow();
-        m_window->loadMap(path, false);
-        QCOMPARE(m_window->mapPath(), path);
-        QVERIFY(!m_window->isWindowModified());
-    }
+    void openNamed(const QString &path) { openClean(*m_window, path); }
 
     // Whether the window holds the map's lock, as a third window would find.
     static bool windowHolds(const QString &map)

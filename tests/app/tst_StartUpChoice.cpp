@@ -45,13 +45,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     TSModel *document() const { return TSModel::instance(); }
 
-    QString copySite(const QString &name)
-    {
-        const QString target = m_dir->filePath(name);
-        QFile::copy(siteMap(), target);
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return target;
-    }
+    QString copySite(const QString &name) { return copyInto(*m_dir, siteMap(), name); }
     void makeWindow() { m_window = std::make_unique<MainWindow>(); }
 
 private Q_SLOTS:

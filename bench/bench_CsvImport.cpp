@@ -142,11 +142,11 @@ QByteArray namedLinesFile(int lines)
     return text;
 }
 
-// The lines of namedLinesFile alone (CsvImporter read and apply), or a negative time when the
-// findings are not what they should be.
-double measureNamedLines(int lines, int repeat)
+// The median time of CsvImporter reading the text and applying it to an empty map, or a negative
+// time when a run did not end as checked (the document's nodes, the findings; the check says why).
+double measureImporter(const QString &text, int repeat,
+                       const std::function<bool(const TSModel *, qsizetype findings)> &check)
 {
-    const QString text = QString::fromUtf8(namedLinesFile(lines));
     TSModel *document = TSModel::instance();
     QList<double> times;
     for (int run = 0; run < repeat; ++run) {
@@ -159,14 +159,26 @@ double measureNamedLines(int lines, int repeat)
             importer.apply();
             findings = importer.findings().size();
         });
-        if (findings != 3 * qsizetype(lines)) {
-            fprintf(stderr, "%lld findings for %d named lines\n", qlonglong(findings), lines);
+        if (!check(document, findings))
             return -1;
-        }
     }
     document->purge();
     finishDeletions();
     return median(times);
+}
+
+// The lines of namedLinesFile alone (CsvImporter read and apply), or a negative time when the
+// findings are not what they should be.
+double measureNamedLines(int lines, int repeat)
+{
+    return measureImporter(QString::fromUtf8(namedLinesFile(lines)), repeat,
+                           [lines](const TSModel *, qsizetype findings) {
+                               if (findings == 3 * qsizetype(lines))
+                                   return true;
+                               fprintf(stderr, "%lld findings for %d named lines\n",
+                                       qlonglong(findings), lines);
+                               return false;
+                           });
 }
 
 // A file of the size whose node lines all end in a ditto mark: each quote opened by one takes
@@ -193,29 +205,15 @@ QByteArray carriedLinesFile(int lines, bool oneQuote)
 // a node and a finding for every other line, or one node and one finding for the one quote.
 double measureCarriedLines(int lines, bool oneQuote, int repeat)
 {
-    const QString text = QString::fromUtf8(carriedLinesFile(lines, oneQuote));
     const qsizetype expected = oneQuote ? 1 : lines / 2;
-    TSModel *document = TSModel::instance();
-    QList<double> times;
-    for (int run = 0; run < repeat; ++run) {
-        document->purge();
-        finishDeletions();
-        qsizetype findings = 0;
-        times << milliseconds([&] {
-            CsvImporter importer(document, QPointF(16, 16));
-            importer.read(text);
-            importer.apply();
-            findings = importer.findings().size();
-        });
-        if (document->pmus().size() != expected || findings != expected) {
-            fprintf(stderr, "%lld nodes and %lld findings for %d lines taken in\n",
-                    qlonglong(document->pmus().size()), qlonglong(findings), lines);
-            return -1;
-        }
-    }
-    document->purge();
-    finishDeletions();
-    return median(times);
+    return measureImporter(QString::fromUtf8(carriedLinesFile(lines, oneQuote)), repeat,
+                           [lines, expected](const TSModel *document, qsizetype findings) {
+                               if (document->pmus().size() == expected && findings == expected)
+                                   return true;
+                               fprintf(stderr, "%lld nodes and %lld findings for %d lines taken in\n",
+                                       qlonglong(document->pmus().size()), qlonglong(findings), lines);
+                               return false;
+                           });
 }
 
 struct LongLineFigures

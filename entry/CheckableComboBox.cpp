@@ -2,6 +2,9 @@
 
 #include "NoCheckmarkDelegate.h"
 
+#include <QAbstractItemView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 CheckableComboBox::CheckableComboBox(QWidget *parent)
@@ -127,6 +130,48 @@ void CheckableComboBox::wheelEvent(QWheelEvent *event)
 {
     // Left to the widgets around the box, which scroll: a wheel turned to scroll a form past the
     // box would otherwise check and uncheck an attribute nobody picked.
+    event->ignore();
+}
+
+void CheckableComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // The opened list takes its keys itself; these reach the box only while it is closed.
+    if (view()->isVisible()) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // These would make the next entry current, and so flip its check unseen.
+        showPopup();
+        event->accept();
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        // Open the list, as on any combo box.
+        QComboBox::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    // A letter would jump to the entry whose name begins with it.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void CheckableComboBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text composed by an input method would jump to an entry by its name, as a typed letter
+    // would.
     event->ignore();
 }
 

@@ -8,7 +8,10 @@
 // entry texts: a checked entry starts with the mark "√ ". Entry 0 is no choice but a summary
 // line that counts the checked entries; choosing an entry flips its mark and brings the summary
 // back as the current entry, so that the same entry can be chosen again to flip it back. The
-// wheel chooses nothing here: each notch would flip the next entry's check, focus or not.
+// wheel chooses nothing here: each notch would flip the next entry's check, focus or not. Nor do
+// keys on the closed box, which would flip a check the user cannot see: the keys that would move
+// to another entry open the list instead, where the user sees and picks one, and typed letters,
+// which would jump to an entry by its name, do nothing. In the opened list keys work as anywhere.
 class CheckableComboBox : public QComboBox
 {
     Q_OBJECT
@@ -48,6 +51,8 @@ public Q_SLOTS:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     static bool isChecked(const QString &text);

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMultiHash>
 #include <QWheelEvent>
 
 CheckableComboBox::CheckableComboBox(QWidget *parent)
@@ -54,24 +55,36 @@ void CheckableComboBox::setCheckedItems(const QString &text)
 {
     uncheckAll();
     // Whole names only: a name from a newer catalogue that merely contains a listed one
-    // ("DimmableV2") must not check it, or the next change of any check would store it.
-    const QStringList names = namesIn(text);
+    // ("DimmableV2") must not check it, or the next change of any check would store it. A stored
+    // text may hold millions of names, or one of millions of characters: each is compared only
+    // with the entries of its length.
+    QStringList entries;
+    QMultiHash<qsizetype, int> entryByLength;
+    for (int i = 0; i < count(); ++i) {
+        entries.append(itemText(i));
+        if (i > 0)
+            entryByLength.insert(entries.last().size(), i);
+    }
+    QList<bool> named(count(), false);
+    forEachName(text, [&](QStringView name) {
+        const auto [first, last] = entryByLength.equal_range(name.size());
+        for (auto it = first; it != last; ++it) {
+            if (entries.at(it.value()) == name)
+                named[it.value()] = true;
+        }
+    });
     for (int i = 1; i < count(); ++i) {
-        if (names.contains(itemText(i)))
-            setItemText(i, checkMark() + itemText(i));
+        if (named.at(i))
+            setItemText(i, checkMark() + entries.at(i));
     }
     updateSummaryText();
 }
 
-QStringList CheckableComboBox::namesIn(const QString &text)
+bool CheckableComboBox::holdsNames(QStringView text)
 {
-    QStringList names;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = part.trimmed();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names;
+    bool holds = false;
+    forEachName(text, [&holds](QStringView) { holds = true; });
+    return holds;
 }
 
 void CheckableComboBox::uncheckAll()

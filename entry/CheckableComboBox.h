@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
+#include <QStringTokenizer>
+#include <QStringView>
 
 // A combo box from which any number of entries can be picked. The checked state lives in the
 // entry texts: a checked entry starts with the mark "√ ". Entry 0 is no choice but a summary
@@ -30,10 +32,20 @@ public:
     // case-sensitively: "light" is not checked by "daylight harvesting", nor "Dimmable" by
     // "DimmableV2".
     void setCheckedItems(const QString &text);
-    // The names a text of checked entries holds: its comma-separated parts, trimmed, empty ones
-    // left out. Whoever reads a stored attribute text reads it through this, so that what the
-    // box shows checked and what it is taken to lack are the same split.
-    static QStringList namesIn(const QString &text);
+    // Calls each with every name a text of checked entries holds: its comma-separated parts,
+    // trimmed, empty ones left out. Whoever reads a stored attribute text reads it through this,
+    // so that what the box shows checked and what it is taken to lack are the same split. A
+    // stored text may be megabytes long: the names are views into it, made one at a time.
+    template<typename Each>
+    static void forEachName(QStringView text, Each each)
+    {
+        for (QStringView part : qTokenize(text, QLatin1Char(','))) {
+            part = part.trimmed();
+            if (!part.isEmpty())
+                each(part);
+        }
+    }
+    static bool holdsNames(QStringView text);
     void uncheckAll();
     // The first entry whose text equals the text exactly.
     void checkItem(const QString &text);

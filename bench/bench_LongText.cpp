@@ -4,10 +4,12 @@
 //
 // A map is built with one group, one gateway and one node whose texts each hold the size given
 // (1 MB and 50 MB unless others are given), made of letters and digits without a blank: the
-// node's description, the gateway's name and description and the group's name. Each place runs
-// in a process of its own, under the real main window (offscreen):
+// node's description and device type (one the catalogue lacks), the gateway's name and
+// description and the group's name; the node's attributes are a known one followed by an unknown
+// one of that size. Each place runs in a process of its own, under the real main window
+// (offscreen):
 //   node     the node's Edit dialog: built, shown and painted; then OK, and whether the
-//            description is still whole afterwards;
+//            description, the type and the attributes are still whole afterwards;
 //   gateway  the gateway's Edit dialog, likewise (its name and description);
 //   group    the group's Edit dialog, likewise (its name);
 //   tables   the main window shown with its three tables painted, every column fitted to its
@@ -33,6 +35,7 @@
 #include "entry/AddGatewaysDialog.h"
 #include "entry/CrosshairSource.h"
 #include "entry/GroupDialog.h"
+#include "model/DeviceTypeCatalogue.h"
 #include "model/Gateway.h"
 #include "model/Group.h"
 #include "model/MapItemFixture.h"
@@ -143,12 +146,17 @@ int runPlace(const QString &place, qsizetype length)
     QSettings settings;
     settings.setValue(QStringLiteral("firstRun"), QStringLiteral(VARNEXZ_VERSION));
     settings.setValue(QStringLiteral("editor_name"), QStringLiteral("Bench"));
+    // A small catalogue of its own, which lacks the node's type and its long attribute.
+    deviceTypes = {{QStringLiteral("LED Panel (LP-600D)"), {{QStringLiteral("Dimmable"), QStringLiteral("true")}}}};
+    deviceAttributes = {QStringLiteral("Dimmable"), QStringLiteral("MainsPowered")};
     auto window = std::make_unique<MainWindow>();
     window->resize(1280, 800);
     window->setMapTitle(folder.filePath(QStringLiteral("bench.mapz")));
     TSModel *document = TSModel::instance();
 
     const QString description = solidText(length, 'a');
+    const QString deviceType = solidText(length, 'T');
+    const QString deviceAttributes = QStringLiteral("Dimmable, ") + solidText(length, 'A');
     const QString gatewayName = solidText(length, 'G');
     const QString gatewayDescription = solidText(length, 'g');
     const QString groupName = solidText(length, 'R');
@@ -169,8 +177,8 @@ int runPlace(const QString &place, qsizetype length)
     node->m_installCode = QStringLiteral("0");
     node->m_gatewaySN = gateway->m_serialNumber;
     node->m_groupId = 1;
-    node->m_deviceType = QStringLiteral("Type");
-    node->m_deviceAttributes = QStringLiteral("Dimmable");
+    node->m_deviceType = deviceType;
+    node->m_deviceAttributes = deviceAttributes;
     node->m_description = description;
     node->marker()->setPos(100, 100);
     document->addPMU(node);
@@ -198,7 +206,10 @@ int runPlace(const QString &place, qsizetype length)
         say("ok %.1f\n", timeOnce([&] {
                 dialog->findChild<QPushButton *>(QStringLiteral("add_pushButton"))->click();
             }));
-        say("kept %.0f\n", node->m_description == description ? 1 : 0);
+        say("kept %.0f\n", node->m_description == description && node->m_deviceType == deviceType
+                                   && node->m_deviceAttributes == deviceAttributes
+                               ? 1
+                               : 0);
     } else if (place == QLatin1String("gateway")) {
         std::unique_ptr<AddGatewaysDialog> dialog;
         say("open %.1f\n", timeOnce([&] {

@@ -36,6 +36,9 @@ const QString typeWithoutAttributes = QStringLiteral("SwitchTag C IO 230V (SWT-I
 constexpr qsizetype installCodeDigits = 32;
 constexpr qsizetype fullInstallCodeDigits = 36;
 constexpr int attributesLabelWidth = 500;
+// More characters than a type, gateway or group name needs, and fewer than make the dialog wider
+// than a screen.
+constexpr int boxContentsLength = 64;
 // Scanners type a character every few milliseconds; a person pauses longer between keys.
 constexpr int labelKeysPauseMs = 150;
 
@@ -50,6 +53,21 @@ QString withoutCheckDigits(QString code)
 QString hexText(quint64 value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+// A combo box makes itself as wide as its longest entry: an entry of a stored name as long as a
+// list shows it would make the dialog wider than a screen, with OK past its edge. Such a box is
+// made as wide as a long name needs and shows the beginning of the longer entries; its opened
+// list shows them as they are.
+void keepWithinTheDialog(QComboBox *box)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).size() > boxContentsLength) {
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(boxContentsLength);
+            return;
+        }
+    }
 }
 
 // Product codes on labels that name a device type differently from the catalogue.
@@ -116,6 +134,8 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
 
     if (!m_selection.isEmpty())
         showEditedValues();
+    for (QComboBox *box : {ui->deviceType_comboBox, ui->gateway_comboBox, ui->group_comboBox})
+        keepWithinTheDialog(box);
     m_attributesShown = ui->deviceAttributes_comboBox->checkedItemsText();
     connect(ui->gateway_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGatewayChosen);
     connect(ui->group_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGroupChosen);
@@ -214,9 +234,10 @@ void AddFixturesDialog::showEditedValues()
         typeIndex = ui->deviceType_comboBox->findText(first->m_deviceType,
                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
         // A type from a newer catalogue is shown as the nodes have it, after the known ones;
-        // the catalogue has no defaults for it, so the attributes stay as they are.
+        // the catalogue has no defaults for it, so the attributes stay as they are. The entry
+        // shows the beginning of a long one and holds it whole, which OK stores.
         if (typeIndex < 0 && !first->m_deviceType.isEmpty()) {
-            ui->deviceType_comboBox->addItem(first->m_deviceType);
+            ui->deviceType_comboBox->addItem(DisplayText::cell(first->m_deviceType), first->m_deviceType);
             typeIndex = ui->deviceType_comboBox->count() - 1;
         }
     }
@@ -226,6 +247,19 @@ void AddFixturesDialog::showEditedValues()
         ui->deviceAttributes_comboBox->setCheckedItems(first->m_deviceAttributes);
     else
         ui->deviceAttributes_comboBox->setCurrentIndex(-1);
+}
+
+QString AddFixturesDialog::deviceTypeAt(int index) const
+{
+    // The catalogue's types are their entries' texts; a node's own type is the entry's data.
+    const QVariant whole = ui->deviceType_comboBox->itemData(index);
+    return whole.isValid() ? whole.toString() : ui->deviceType_comboBox->itemText(index);
+}
+
+QString AddFixturesDialog::chosenDeviceType() const
+{
+    const int index = ui->deviceType_comboBox->currentIndex();
+    return index >= 0 ? deviceTypeAt(index) : QString();
 }
 
 void AddFixturesDialog::setStatus(const QString &text)
@@ -347,15 +381,16 @@ QString AddFixturesDialog::attributesToStore(const PMU *node, const QString &che
         return checked;
     // Attributes from a newer catalogue or another tool have no entry in the box: the user can
     // neither see nor uncheck them, so they stay.
-    QStringList attributes;
-    if (!checked.isEmpty())
-        attributes.append(checked);
+    QString attributes = checked;
     // Read as the box reads it, so that what it showed checked is exactly what it lists.
-    for (const QString &attribute : CheckableComboBox::namesIn(node->m_deviceAttributes)) {
-        if (!deviceAttributes.contains(attribute))
-            attributes.append(attribute);
-    }
-    return attributes.join(QStringLiteral(", "));
+    CheckableComboBox::forEachName(node->m_deviceAttributes, [&attributes](QStringView attribute) {
+        if (deviceAttributes.contains(attribute))
+            return;
+        if (!attributes.isEmpty())
+            attributes.append(QStringLiteral(", "));
+        attributes.append(attribute);
+    });
+    return attributes;
 }
 
 bool AddFixturesDialog::checkFields()
@@ -413,13 +448,11 @@ bool AddFixturesDialog::checkFields()
     // none; a node that keeps attributes the box cannot show is not without them.
     bool leftWithout = attributes.isEmpty();
     if (m_editingOne) {
-        const QString kept = attributesEdited()
-                                 ? attributesToStore(m_editedNode, attributes,
-                                                     ui->deviceType_comboBox->currentText())
-                                 : m_editedNode->m_deviceAttributes;
-        leftWithout = CheckableComboBox::namesIn(kept).isEmpty();
+        leftWithout = !CheckableComboBox::holdsNames(
+            attributesEdited() ? attributesToStore(m_editedNode, attributes, chosenDeviceType())
+                               : m_editedNode->m_deviceAttributes);
     }
-    if (leftWithout && ui->deviceType_comboBox->currentText() != typeWithoutAttributes) {
+    if (leftWithout && chosenDeviceType() != typeWithoutAttributes) {
         QMessageBox box(QMessageBox::Warning, tr("No Attributes"),
                         tr("This node has NO attributes. Are you sure you want to leave it that way?"),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -441,7 +474,7 @@ void AddFixturesDialog::finish()
         withoutCheckDigits(InstallCode::withoutBlanks(ui->installCode_lineEdit->text()));
     const QString description = ui->description_plainTextEdit->toPlainText().trimmed();
     const bool typeChosen = ui->deviceType_comboBox->currentIndex() >= 0;
-    const QString deviceType = typeChosen ? ui->deviceType_comboBox->currentText() : QString();
+    const QString deviceType = chosenDeviceType();
     const QString attributes = ui->deviceAttributes_comboBox->checkedItemsText();
     const quint32 gatewaySN = ui->gateway_comboBox->currentIndex() >= 0
                                   ? ui->gateway_comboBox->currentData().toUInt()
@@ -538,7 +571,7 @@ void AddFixturesDialog::codeScanned(const QString &euidStr, const QString &insta
         const QString wanted = catalogueTextOfProduct(prodStr);
         int found = -1;
         for (int i = 0; i < ui->deviceType_comboBox->count() && found < 0; ++i) {
-            if (ui->deviceType_comboBox->itemText(i).contains(wanted, Qt::CaseInsensitive))
+            if (deviceTypeAt(i).contains(wanted, Qt::CaseInsensitive))
                 found = i;
         }
         ui->deviceType_comboBox->setCurrentIndex(found);
@@ -599,7 +632,7 @@ void AddFixturesDialog::on_deviceType_comboBox_currentIndexChanged(int index)
         ui->deviceAttributes_comboBox->uncheckAll();
         return;
     }
-    const QString name = ui->deviceType_comboBox->currentText();
+    const QString name = chosenDeviceType();
     for (const DeviceType &type : std::as_const(deviceTypes)) {
         if (type.name != name)
             continue;
@@ -612,8 +645,9 @@ void AddFixturesDialog::on_deviceType_comboBox_currentIndexChanged(int index)
 
 void AddFixturesDialog::slotDeviceAttributesChanged(QString &attrs)
 {
+    // Eliding lays out all it is given: the beginning is more than the label's width holds.
     ui->deviceAttributes_label->setText(ui->deviceAttributes_label->fontMetrics().elidedText(
-        attrs, Qt::ElideRight, attributesLabelWidth));
+        DisplayText::cell(attrs), Qt::ElideRight, attributesLabelWidth));
 }
 
 void AddFixturesDialog::on_cam_pushButton_pressed()

@@ -86,6 +86,9 @@ private:
     // What an edit stores as the node's attributes: the checks, followed by the node's own
     // attributes that the box cannot show, as long as the node keeps its type.
     QString attributesToStore(const PMU *node, const QString &checked, const QString &deviceType) const;
+    // The device type an entry of the type box stands for, whole; empty for no entry.
+    QString deviceTypeAt(int index) const;
+    QString chosenDeviceType() const;
     void fillAttributeCombo();
     void fillGroupCombo();
     void fillGatewayCombo();

@@ -2,6 +2,10 @@
 
 #include "NoCheckmarkDelegate.h"
 
+#include <QAbstractItemView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMultiHash>
 #include <QWheelEvent>
 
 CheckableComboBox::CheckableComboBox(QWidget *parent)
@@ -51,24 +55,36 @@ void CheckableComboBox::setCheckedItems(const QString &text)
 {
     uncheckAll();
     // Whole names only: a name from a newer catalogue that merely contains a listed one
-    // ("DimmableV2") must not check it, or the next change of any check would store it.
-    const QStringList names = namesIn(text);
+    // ("DimmableV2") must not check it, or the next change of any check would store it. A stored
+    // text may hold millions of names, or one of millions of characters: each is compared only
+    // with the entries of its length.
+    QStringList entries;
+    QMultiHash<qsizetype, int> entryByLength;
+    for (int i = 0; i < count(); ++i) {
+        entries.append(itemText(i));
+        if (i > 0)
+            entryByLength.insert(entries.last().size(), i);
+    }
+    QList<bool> named(count(), false);
+    forEachName(text, [&](QStringView name) {
+        const auto [first, last] = entryByLength.equal_range(name.size());
+        for (auto it = first; it != last; ++it) {
+            if (entries.at(it.value()) == name)
+                named[it.value()] = true;
+        }
+    });
     for (int i = 1; i < count(); ++i) {
-        if (names.contains(itemText(i)))
-            setItemText(i, checkMark() + itemText(i));
+        if (named.at(i))
+            setItemText(i, checkMark() + entries.at(i));
     }
     updateSummaryText();
 }
 
-QStringList CheckableComboBox::namesIn(const QString &text)
+bool CheckableComboBox::holdsNames(QStringView text)
 {
-    QStringList names;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = part.trimmed();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names;
+    bool holds = false;
+    forEachName(text, [&holds](QStringView) { holds = true; });
+    return holds;
 }
 
 void CheckableComboBox::uncheckAll()
@@ -127,6 +143,48 @@ void CheckableComboBox::wheelEvent(QWheelEvent *event)
 {
     // Left to the widgets around the box, which scroll: a wheel turned to scroll a form past the
     // box would otherwise check and uncheck an attribute nobody picked.
+    event->ignore();
+}
+
+void CheckableComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // The opened list takes its keys itself; these reach the box only while it is closed.
+    if (view()->isVisible()) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // These would make the next entry current, and so flip its check unseen.
+        showPopup();
+        event->accept();
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        // Open the list, as on any combo box.
+        QComboBox::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    // A letter would jump to the entry whose name begins with it.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void CheckableComboBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text composed by an input method would jump to an entry by its name, as a typed letter
+    // would.
     event->ignore();
 }
 

@@ -1,7 +1,8 @@
 // The node entry dialog, opened as a user opens it: Add (and a map double click) for adding,
 // Edit for one node or several. The field check and its messages, adding at the crosshair with
 // the next name proposed, the stored values, scanned and pasted labels, the device type's
-// default attributes and the attribute box.
+// default attributes and the attribute box, whose checks neither the wheel nor keys on the
+// closed box change.
 
 #include "tst_EntryDialogFixture.h"
 
@@ -962,6 +963,44 @@ private Q_SLOTS:
             QCOMPARE(box->currentIndex() != index, turns);
             QCOMPARE(attributeBox(dialog)->checkedItemsText(), QStringLiteral("Dimmable, MainsPowered"));
             QCOMPARE(attributeBox(dialog)->itemText(0), QStringLiteral("2 attributes selected"));
+            QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), QStringLiteral("Dimmable, MainsPowered"));
+            press(dialog, "add_pushButton");
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        }));
+        QVERIFY(window().waitForAnswers());
+        QCOMPARE(window().answerer->seen().size(), 1);
+        QCOMPARE(node->m_deviceAttributes, QStringLiteral("Dimmable, MainsPowered"));
+        QCOMPARE(node->m_deviceType, ledPanel);
+    }
+
+    // Keys on the focused, closed attribute box change no check: moving keys open the list,
+    // where Escape closes it again, and letters do nothing. OK then writes no attribute and
+    // asks nothing.
+    void keysOnTheClosedAttributeBox()
+    {
+        PMU *node = document()->getPMUByEUID(existingEuid);
+        node->m_deviceType = ledPanel;
+        node->m_deviceAttributes = QStringLiteral("Dimmable, MainsPowered");
+        window().window->show();
+        QVERIFY(window().withEditNodes({existingEuid}, [&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            CheckableComboBox *box = attributeBox(dialog);
+            box->setFocus();
+            QVERIFY(box->hasFocus());
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp,
+                                      Qt::Key_End, Qt::Key_Home}) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QVERIFY2(box->view()->isVisible(), qPrintable(QKeySequence(key).toString()));
+                QTest::keyClick(box->view(), Qt::Key_Escape);
+                QVERIFY(!box->view()->isVisible());
+                QVERIFY(dialog->isVisible());
+            }
+            // The first letters of OccupancySensor, PushButtons and ContactInput.
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("opc"));
+            QVERIFY(!box->view()->isVisible());
+            QVERIFY(box->hasFocus());
+            QCOMPARE(box->checkedItemsText(), QStringLiteral("Dimmable, MainsPowered"));
+            QCOMPARE(box->itemText(0), QStringLiteral("2 attributes selected"));
             QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), QStringLiteral("Dimmable, MainsPowered"));
             press(dialog, "add_pushButton");
             QCOMPARE(dialog->result(), int(QDialog::Accepted));

@@ -2,10 +2,12 @@
 // gateway name or group name too long to lay out at once is shown by its beginning, read-only,
 // with a note that gives its length; one that fits is shown whole and can be edited. An
 // untouched OK keeps every stored text exactly as it was, and no key typed into a shortened
-// field can cut one. The lists of gateways, groups and parents show the beginning of long names.
+// field can cut one. The lists of gateways, groups and parents show the beginning of long names,
+// the node dialog's type box the beginning of a long type.
 
 #include "tst_EntryDialogFixture.h"
 
+#include "entry/CheckableComboBox.h"
 #include "model/DisplayText.h"
 #include "support/TestMain.h"
 
@@ -34,10 +36,11 @@ QString note(const QString &what, qsizetype length)
         .arg(length);
 }
 
-// A plain-text field that has been shown lays out all it holds as soon as it is filled. Hidden
-// before its dialog first shows itself (and fills it), it can be looked at before anything is
-// laid out: a field given a whole long text then fails the test at once instead of stalling it
-// for minutes. The test shows the field once it has checked what the field holds.
+// A plain-text field that has been shown lays out all it holds as soon as it is filled, and a
+// combo box lays out its entries once its dialog is laid out. Hidden before their dialog first
+// shows itself (and fills them), they can be looked at before anything is laid out: a field or
+// entry given a whole long text then fails the test at once instead of stalling it for minutes.
+// The test shows them once it has checked what they hold.
 class HideWhileShowing : public QObject
 {
 public:
@@ -51,6 +54,8 @@ protected:
         if (event->type() == QEvent::Polish && qobject_cast<QDialog *>(watched)) {
             for (QPlainTextEdit *field : watched->findChildren<QPlainTextEdit *>())
                 field->hide();
+            for (QComboBox *box : watched->findChildren<QComboBox *>())
+                box->hide();
         }
         return false;
     }
@@ -120,6 +125,43 @@ QStringList itemTexts(const QComboBox *box)
     for (int i = 0; i < box->count(); ++i)
         texts << box->itemText(i);
     return texts;
+}
+
+// No combo box entry and no label of the dialog holds more than a cell shows.
+void checkNoLongEntryOrLabel(const QWidget *dialog)
+{
+    for (const QComboBox *box : dialog->findChildren<QComboBox *>()) {
+        for (const QString &text : itemTexts(box)) {
+            QVERIFY2(text.size() <= DisplayText::cellLength + 1,
+                     qPrintable(QStringLiteral("%1 characters in an entry of %2")
+                                    .arg(text.size())
+                                    .arg(box->objectName())));
+        }
+    }
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        QVERIFY2(label->text().size() <= DisplayText::cellLength + 1,
+                 qPrintable(QStringLiteral("%1 characters in %2").arg(label->text().size()).arg(label->objectName())));
+    }
+}
+
+// The dialog, shown, is narrower than the box's entry is wide: a box as wide as an entry of a
+// cell's length would make the dialog reach past a screen's edge, and OK with it.
+void checkNarrowerThanEntry(const QWidget *dialog, const QComboBox *box, const QString &entry)
+{
+    const int entryWidth = box->fontMetrics().horizontalAdvance(entry);
+    QVERIFY2(dialog->width() < entryWidth / 2,
+             qPrintable(QStringLiteral("%1 pixels wide for an entry of %2 pixels in %3")
+                            .arg(dialog->width())
+                            .arg(entryWidth)
+                            .arg(box->objectName())));
+}
+
+void showAll(const QWidget *dialog)
+{
+    for (QWidget *widget : dialog->findChildren<QPlainTextEdit *>())
+        widget->show();
+    for (QWidget *widget : dialog->findChildren<QComboBox *>())
+        widget->show();
 }
 } // namespace
 
@@ -195,6 +237,88 @@ private Q_SLOTS:
                                 .arg(after.size())));
     }
 
+    void nodeTypeAndAttributes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("checked"); // as the attribute box shows them
+        QTest::addColumn<bool>("typePicked"); // the type shown picked again
+        QTest::addColumn<QString>("attributePicked"); // empty: none
+        QTest::addColumn<QString>("attributesAfter");
+
+        const QString ledPanel = QStringLiteral("LED Panel (LP-600D)");
+        const QString longType = solid(fourMegabytes, 't');
+        const QString longAttribute = solid(fourMegabytes);
+        const QString attributes = QStringLiteral("Dimmable, ") + longAttribute;
+        QTest::newRow("a 4 MB type the catalogue lacks, untouched")
+            << longType << "Dimmable" << "Dimmable" << false << "" << "Dimmable";
+        QTest::newRow("a 4 MB type the catalogue lacks, picked again")
+            << longType << "Dimmable" << "Dimmable" << true << "" << "Dimmable";
+        QTest::newRow("a 4 MB attribute the catalogue lacks, untouched")
+            << ledPanel << attributes << "Dimmable" << false << "" << attributes;
+        QTest::newRow("a 4 MB attribute the catalogue lacks, another one checked")
+            << ledPanel << attributes << "Dimmable" << false << "MainsPowered"
+            << QStringLiteral("Dimmable, MainsPowered, ") + longAttribute;
+        QTest::newRow("a 4 MB type and attribute, neither known, untouched")
+            << longType << longAttribute << "" << false << "" << longAttribute;
+        // The node keeps its type, so it keeps the attribute the box cannot show.
+        QTest::newRow("a 4 MB type and attribute, neither known, the type picked again and one checked")
+            << longType << longAttribute << "" << true << "MainsPowered"
+            << QStringLiteral("MainsPowered, ") + longAttribute;
+    }
+
+    // A device type or attribute the catalogue lacks is laid out by its beginning only, and OK
+    // keeps it whole: untouched, with the type picked again, or beside the user's checks.
+    void nodeTypeAndAttributes()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, attributes);
+        QFETCH(QString, checked);
+        QFETCH(bool, typePicked);
+        QFETCH(QString, attributePicked);
+        QFETCH(QString, attributesAfter);
+
+        PMU *node = nullptr;
+        window().fill([&] {
+            node = addNode(0x11, QStringLiteral("Lamp"), QStringLiteral("0"));
+            QVERIFY(node);
+            node->m_deviceType = type;
+            node->m_deviceAttributes = attributes;
+        });
+        HideWhileShowing hidden;
+        QVERIFY(window().withEditNodes({0x11}, [&](QDialog *dialog) {
+            checkNoLongEntryOrLabel(dialog);
+            if (QTest::currentTestFailed())
+                return;
+            QComboBox *types = combo(dialog, "deviceType_comboBox");
+            QCOMPARE(types->currentText(), DisplayText::cell(type));
+            auto *attributeBox = child<CheckableComboBox>(dialog, "deviceAttributes_comboBox");
+            QCOMPARE(attributeBox->checkedItemsText(), checked);
+            QCOMPARE(child<QLabel>(dialog, "deviceAttributes_label")->text(), checked);
+            showAll(dialog);
+            dialog->grab();
+            if (type.size() > DisplayText::cellLength)
+                checkNarrowerThanEntry(dialog, types, DisplayText::cell(type));
+            if (typePicked)
+                pick(types, types->currentIndex());
+            if (!attributePicked.isEmpty())
+                pick(attributeBox, attributePicked);
+            press(dialog, "add_pushButton");
+            QVERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(window().waitForAnswers());
+        // The edit dialog only: with attributes kept, no question about their lack.
+        QCOMPARE(window().answerer->seen().size(), 1);
+        QVERIFY2(node->m_deviceType == type,
+                 qPrintable(QStringLiteral("a type of %1 characters stored, %2 expected")
+                                .arg(node->m_deviceType.size())
+                                .arg(type.size())));
+        QVERIFY2(node->m_deviceAttributes == attributesAfter,
+                 qPrintable(QStringLiteral("attributes of %1 characters stored, %2 expected")
+                                .arg(node->m_deviceAttributes.size())
+                                .arg(attributesAfter.size())));
+    }
+
     // Editing another node shows the next description afresh: a note stays only with the text
     // it is about.
     void noteFollowsTheText()
@@ -238,6 +362,8 @@ private Q_SLOTS:
                                   DisplayText::cell(groupName)}));
             QCOMPARE(combo(dialog, "group_comboBox")->currentData().toInt(), 5);
             QCOMPARE(combo(dialog, "gateway_comboBox")->currentData().toUInt(), 0x1A2B3C4Du);
+            checkNarrowerThanEntry(dialog, combo(dialog, "group_comboBox"), DisplayText::cell(groupName));
+            checkNarrowerThanEntry(dialog, combo(dialog, "gateway_comboBox"), DisplayText::cell(gatewayName));
         }));
         QVERIFY(window().waitForAnswers());
     }

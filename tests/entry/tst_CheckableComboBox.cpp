@@ -1,5 +1,6 @@
 // The checkable combo box: the checked set kept in the entry texts, the summary line, what
-// choosing an entry from the popup does, and the wheel, which changes nothing.
+// choosing an entry from the popup does, and the wheel and keys on the closed box, which change
+// nothing.
 
 #include "canvas/ComboBoxWheelFilter.h"
 #include "entry/CheckableComboBox.h"
@@ -7,7 +8,10 @@
 #include "support/MouseWheel.h"
 #include "support/TestMain.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -225,6 +229,93 @@ private Q_SLOTS:
         QCOMPARE(activated.count(), 0);
         QVERIFY(bar->value() > before);
         QCOMPARE(box->hasFocus(), focused);
+    }
+
+    // Keys on the focused, closed box change no check: those that would move to another entry
+    // open the list instead, as the keys for opening it do, and letters, which would jump to an
+    // entry by its name, do nothing. In the opened list keys work as before: Down and Enter
+    // check the entry below the summary.
+    void keysOnTheClosedBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("typed"); // a typed character, sent as a key press with its text
+        QTest::addColumn<QString>("composed"); // text committed by an input method
+        QTest::addColumn<bool>("opens");
+
+        const int none = Qt::NoModifier;
+        QTest::newRow("Down") << int(Qt::Key_Down) << none << "" << "" << true;
+        QTest::newRow("Up") << int(Qt::Key_Up) << none << "" << "" << true;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << none << "" << "" << true;
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << none << "" << "" << true;
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << "" << "" << true;
+        QTest::newRow("End") << int(Qt::Key_End) << none << "" << "" << true;
+        QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier) << "" << "" << true;
+        QTest::newRow("Down on the keypad") << int(Qt::Key_Down) << int(Qt::KeypadModifier) << "" << "" << true;
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << "" << "" << true;
+        QTest::newRow("F4") << int(Qt::Key_F4) << none << "" << "" << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << none << "" << "" << true;
+        QTest::newRow("the first letter of an entry") << 0 << none << "h" << "" << false;
+        QTest::newRow("a capital first letter") << 0 << int(Qt::ShiftModifier) << "L" << "" << false;
+        QTest::newRow("a first letter from an input method") << 0 << none << "" << "h" << false;
+    }
+    void keysOnTheClosedBox()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, typed);
+        QFETCH(QString, composed);
+        QFETCH(bool, opens);
+
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *box = new CheckableComboBox;
+        box->setItems({QStringLiteral("count"), QStringLiteral("light"), QStringLiteral("sound"),
+                       QStringLiteral("heat")});
+        box->checkItem(QStringLiteral("sound"));
+        box->updateSummaryText();
+        layout->addWidget(box);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        const QStringList entries = texts(*box);
+        Reports reports(*box);
+        QSignalSpy activated(box, &QComboBox::activated);
+        QSignalSpy indexChanged(box, &QComboBox::currentIndexChanged);
+
+        const auto keyModifiers = Qt::KeyboardModifiers(modifiers);
+        if (!typed.isEmpty()) {
+            QTest::keyClick(box, typed.at(0).toLatin1(), keyModifiers);
+        } else if (!composed.isEmpty()) {
+            QInputMethodEvent event;
+            event.setCommitString(composed);
+            QApplication::sendEvent(box, &event);
+        } else {
+            QTest::keyClick(box, Qt::Key(key), keyModifiers);
+        }
+
+        QCOMPARE(texts(*box), entries);
+        QCOMPARE(box->checkedItemsText(), QStringLiteral("sound"));
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(reports.count(), 0);
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(indexChanged.count(), 0);
+        QCOMPARE(box->view()->isVisible(), opens);
+        if (!opens)
+            return;
+
+        // The list opens on the summary, and the keys go to it.
+        QAbstractItemView *list = box->view();
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(box->checkedItemsText(), QStringLiteral("light, sound"));
+        QCOMPARE(box->itemText(0), QStringLiteral("2 attributes selected"));
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(reports.last(), QStringLiteral("light, sound"));
+        QCOMPARE(box->currentIndex(), 0);
     }
 
     // An empty box has no summary to write but still reports the empty set.

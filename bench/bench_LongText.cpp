@@ -15,7 +15,13 @@
 //   tables   the main window shown with its three tables painted, every column fitted to its
 //            texts as a double click on its header's edge does, and each table sorted by each
 //            of its columns;
-//   tooltip  the gateway marker's tooltip, as hovering shows it.
+//   tooltip  the gateway marker's tooltip, as hovering shows it;
+//   site     the Site Configuration dialog, with the text in the site settings' facility name,
+//            NTP servers and additional network configuration (settings that OK checks for no
+//            form): loaded from the map as the command loads it, shown and painted; then OK,
+//            and whether the settings are still whole, in the map and as the dialog gives
+//            them back;
+//   mapinfo  the Map Info dialog, with the text in the map's editor name, e-mail and phone.
 // Figures: the time to open (for the dialogs) or to do the whole step, the time OK takes, and
 // the peak resident memory during the step over what the process held before it (the map with
 // its long texts). A place still busy after the time limit (--limit, default 120 s), or holding
@@ -38,10 +44,15 @@
 #include "model/DeviceTypeCatalogue.h"
 #include "model/Gateway.h"
 #include "model/Group.h"
+#include "model/MapEditor.h"
 #include "model/MapItemFixture.h"
 #include "model/MapItemGateway.h"
 #include "model/PMU.h"
+#include "model/SiteConfiguration.h"
 #include "model/TSModel.h"
+#include "model/WorldScale.h"
+#include "site/MapEditorDialog.h"
+#include "site/MapInfoDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,7 +80,8 @@ namespace {
 
 constexpr qsizetype megabyte = 1024 * 1024;
 const QStringList places{QStringLiteral("node"), QStringLiteral("gateway"), QStringLiteral("group"),
-                         QStringLiteral("tables"), QStringLiteral("tooltip")};
+                         QStringLiteral("tables"), QStringLiteral("tooltip"),
+                         QStringLiteral("site"), QStringLiteral("mapinfo")};
 
 double statusFieldMB(const char *field, const QString &process = QStringLiteral("self"))
 {
@@ -138,6 +150,70 @@ void closeModalWindows()
     timer->start(200);
 }
 
+// The site places' texts, in the map before the figures start. One text is shared by every
+// field that holds it (a map file read gives each field a copy of its own), so that the process
+// holds it once: the figures are about showing the texts, not about holding them.
+void giveSiteTexts(TSModel *document, const QString &text)
+{
+    SiteConfiguration configuration;
+    document->getSiteConfiguration(configuration);
+    configuration.FacilityName = text;
+    configuration.NTPServers = text;
+    configuration.AdditionalNetworkConfig = text;
+    document->setSiteConfiguration(configuration);
+    MapEditor editor;
+    editor.Name = text;
+    editor.Email = text;
+    editor.Phone = text;
+    document->setMapEditor(editor);
+}
+
+// The site places, as their commands run them: prints "open", "ok" and "kept" lines.
+void runSitePlace(const QString &place, TSModel *document, QWidget *window, const QString &text)
+{
+    if (place == QLatin1String("site")) {
+        SiteConfiguration configuration;
+        WorldScale worldScale;
+        std::unique_ptr<MapInfoDialog> dialog;
+        say("open %.1f\n", timeOnce([&] {
+                dialog = std::make_unique<MapInfoDialog>(window);
+                document->getSiteConfiguration(configuration);
+                dialog->loadSiteConfiguration(configuration);
+                document->getWorldScale(worldScale);
+                dialog->loadWorldScale(worldScale);
+                dialog->show();
+                dialog->grab();
+            }));
+        bool changed = true;
+        say("ok %.1f\n", timeOnce([&] {
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                if (dialog->isVisible())
+                    return; // refused: no figure
+                changed = dialog->saveSiteConfiguration(configuration);
+                if (changed)
+                    document->setSiteConfiguration(configuration);
+            }));
+        SiteConfiguration after;
+        document->getSiteConfiguration(after);
+        say("kept %.0f\n", !changed && after.FacilityName == text && after.NTPServers == text
+                                   && after.AdditionalNetworkConfig == text
+                                   && configuration.FacilityName == text ? 1 : 0);
+    } else if (place == QLatin1String("mapinfo")) {
+        std::unique_ptr<MapEditorDialog> dialog;
+        say("open %.1f\n", timeOnce([&] {
+                dialog = std::make_unique<MapEditorDialog>(window);
+                MapEditor editor;
+                document->getMapEditor(editor);
+                dialog->setEditor(editor);
+                dialog->show();
+                dialog->grab();
+            }));
+        say("ok %.1f\n", timeOnce([&] {
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            }));
+    }
+}
+
 // One place, in this process: prints "open", "ok", "kept" and "peak" lines.
 int runPlace(const QString &place, qsizetype length)
 {
@@ -182,6 +258,9 @@ int runPlace(const QString &place, qsizetype length)
     node->m_description = description;
     node->marker()->setPos(100, 100);
     document->addPMU(node);
+    const bool sitePlace = place == QLatin1String("site") || place == QLatin1String("mapinfo");
+    if (sitePlace)
+        giveSiteTexts(document, solidText(length, 'S'));
     window->setAccessingModel(false);
     window->setWindowModified(false);
     if (!group || document->pmus().size() != 1 || document->gateways().size() != 1) {
@@ -262,6 +341,10 @@ int runPlace(const QString &place, qsizetype length)
                 QCoreApplication::processEvents();
                 QToolTip::hideText();
             }));
+    } else if (sitePlace) {
+        SiteConfiguration configuration;
+        document->getSiteConfiguration(configuration);
+        runSitePlace(place, document, window.get(), configuration.FacilityName);
     } else {
         std::fprintf(stderr, "no place %s\n", qPrintable(place));
         return 1;

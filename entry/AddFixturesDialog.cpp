@@ -5,8 +5,8 @@
 #include "CaptureSound.h"
 #include "CheckableComboBox.h"
 #include "CrosshairSource.h"
-#include "LabelColor.h"
-#include "StoredTextField.h"
+#include "canvas/LabelColor.h"
+#include "canvas/StoredTextField.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
 #include "model/DeviceTypeCatalogue.h"

@@ -4,8 +4,8 @@
 #include "CameraDialog.h"
 #include "CaptureSound.h"
 #include "CrosshairSource.h"
-#include "LabelColor.h"
-#include "StoredTextField.h"
+#include "canvas/LabelColor.h"
+#include "canvas/StoredTextField.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
 #include "model/Gateway.h"

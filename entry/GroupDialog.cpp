@@ -1,8 +1,8 @@
 #include "GroupDialog.h"
 #include "ui_GroupDialog.h"
 
-#include "LabelColor.h"
-#include "StoredTextField.h"
+#include "canvas/LabelColor.h"
+#include "canvas/StoredTextField.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
 #include "model/DisplayText.h"

@@ -4,6 +4,7 @@
 #include "CompareFilterDialog.h"
 #include "MapComparison.h"
 
+#include "model/DisplayText.h"
 #include "model/FixtureMarkerStock.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
@@ -48,6 +49,17 @@ public:
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+// The lines of a value cell, each a name, a description or another text of a map file, of any
+// length: the table measures every cell it shows, so each line gives only its beginning.
+QString cellLines(const QStringList &lines)
+{
+    QStringList shown;
+    shown.reserve(lines.size());
+    for (const QString &line : lines)
+        shown.append(DisplayText::cell(line));
+    return shown.join(QLatin1Char('\n'));
+}
 
 QString serialNumberText(quint32 serialNumber)
 {
@@ -192,12 +204,11 @@ void CompareMapDialog::showDifferences(const QList<MapDifference> &differences)
         check->setTextAlignment(alignment);
         table->setItem(row, CheckColumn, check);
         table->setItem(row, KindColumn, textItem(difference.kind));
-        QTableWidgetItem *key = textItem(difference.itemText);
+        QTableWidgetItem *key = textItem(DisplayText::cell(difference.itemText));
         key->setData(Qt::UserRole, difference.operation);
         table->setItem(row, ItemColumn, key);
-        table->setItem(row, OtherValueColumn,
-                       textItem(difference.otherValue.join(QLatin1Char('\n'))));
-        table->setItem(row, OpenValueColumn, textItem(difference.openValue.join(QLatin1Char('\n'))));
+        table->setItem(row, OtherValueColumn, textItem(cellLines(difference.otherValue)));
+        table->setItem(row, OpenValueColumn, textItem(cellLines(difference.openValue)));
     }
 
     ui->applyVx_pushButton->setEnabled(rows > 0);
@@ -393,6 +404,8 @@ bool CompareMapDialog::applyOperation(const QString &operationText)
 void CompareMapDialog::warn(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    // The texts quote names from map files, which are no markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -529,7 +542,8 @@ bool CompareMapDialog::vxCreateGateway(const QString &key)
     if (const Gateway *holder = m_openDocument->getGatewayByNetwork(source->network())) {
         refuse(tr("Gateway %1 was not created: its network %2 is served by gateway %3 of the "
                   "current map.")
-                   .arg(key, source->network(), serialNumberText(holder->m_serialNumber)));
+                   .arg(key, DisplayText::cell(source->network()),
+                        serialNumberText(holder->m_serialNumber)));
         return false;
     }
 
@@ -580,12 +594,13 @@ bool CompareMapDialog::vxCreateGroup(const QString &key)
         }
         refuse(tr("Group \"%1\" was not created: the current map has the group \"%2\", and group "
                   "names must differ in more than letter case.")
-                   .arg(name, existing));
+                   .arg(DisplayText::cell(name), DisplayText::cell(existing)));
         return false;
     }
     if (!m_openDocument->createGroup(0, name) || m_openDocument->groups().isEmpty()
         || m_openDocument->groups().constLast()->name() != name) {
-        refuse(tr("Group \"%1\" was not created: the current map has no free group id.").arg(name));
+        refuse(tr("Group \"%1\" was not created: the current map has no free group id.")
+                   .arg(DisplayText::cell(name)));
         return false;
     }
     Group *created = m_openDocument->groups().constLast();
@@ -727,7 +742,7 @@ bool CompareMapDialog::vxPatchGateway(const QString &key)
         const QString name = freeGatewayName(source->name(), gateway);
         if (name.isEmpty()) {
             refuse(tr("Gateway %1 was not changed: no free name was left for \"%2\".")
-                       .arg(key, source->name()));
+                       .arg(key, DisplayText::cell(source->name())));
             return false;
         }
         if (name != source->name() && name != gateway->name()) {
@@ -764,7 +779,7 @@ bool CompareMapDialog::vxPatchGroup(const QString &key)
         warn(tr("Group Parent Error"),
              tr("Skipping setting the parent of group \"%1\" to \"%2\" because \"%2\" is already "
                 "a child of \"%1\".")
-                 .arg(group->name(), parent->name()));
+                 .arg(DisplayText::cell(group->name()), DisplayText::cell(parent->name())));
         return false;
     }
     return true;

@@ -2,9 +2,12 @@
 #include "ui_MapInfoDialog.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
+#include "canvas/StoredTextField.h"
 #include "model/UserNumberFormat.h"
 
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSpacerItem>
@@ -37,11 +40,80 @@ MapInfoDialog::MapInfoDialog(QWidget *parent)
     ui->setupUi(this);
     ComboBoxWheelFilter::installOn(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    // Every line edit that shows a text of the record, in form order, with the text's name for
+    // the note below a shortened one. A text that must be an address or a number can never be
+    // valid at a length too long to show: the user may replace it, or OK could never pass.
+    struct Text
+    {
+        QLineEdit *lineEdit;
+        QString what;
+        bool replaceable;
+    };
+    const Text texts[] = {
+        {ui->facilityName_lineEdit, tr("facility name"), false},
+        {ui->loginDomain_lineEdit, tr("login domain"), false},
+        {ui->facilityManager_lineEdit, tr("facility manager"), false},
+        {ui->itContact_lineEdit, tr("IT contact"), false},
+        {ui->resellerGroup_lineEdit, tr("reseller group"), false},
+        {ui->resellerContact_lineEdit, tr("reseller contact"), false},
+        {ui->ntpServers_lineEdit, tr("list of NTP servers"), false},
+        {ui->ip_lineEdit, tr("enterprise IP address"), true},
+        {ui->netmask_lineEdit, tr("enterprise netmask"), true},
+        {ui->gateway_lineEdit, tr("enterprise default router"), true},
+        {ui->customIP_lineEdit, tr("lighting network IP address"), true},
+        {ui->lightingNetworkNetmask_lineEdit, tr("lighting network netmask"), true},
+        {ui->lightingNetworkDefaultGateway_lineEdit, tr("lighting network default router"), true},
+        {ui->lightingNetworkDHCPStart_lineEdit, tr("DHCP range start"), true},
+        {ui->lightingNetworkDHCPEnd_lineEdit, tr("DHCP range end"), true},
+        {ui->primaryDNSServer_lineEdit, tr("primary DNS server"), true},
+        {ui->secondaryDNSServer_lineEdit, tr("secondary DNS server"), true},
+        {ui->smtpAddr_lineEdit, tr("SMTP address"), true},
+        {ui->smtpPort_lineEdit, tr("SMTP port"), true},
+        {ui->smtpDomain_lineEdit, tr("SMTP domain"), false},
+        {ui->username_lineEdit, tr("SMTP user name"), false},
+        {ui->password_lineEdit, tr("SMTP password"), false},
+        {ui->vpnGatewayIP_lineEdit, tr("remote diagnostics gateway address"), true},
+        {ui->vpnRemoteIP_lineEdit, tr("remote diagnostics server address"), true},
+        {ui->sshBasePort_lineEdit, tr("remote diagnostics access key"), true},
+        {ui->troubleshootingHostTag_lineEdit, tr("troubleshooting host tag"), false},
+        {ui->troubleshootingAccessKey_lineEdit, tr("troubleshooting access key"), false},
+        {ui->additionalNetworkConfig_lineEdit, tr("additional network configuration"), false},
+    };
+    QFormLayout *form = ui->formLayout;
+    for (const Text &text : texts) {
+        auto field = std::make_unique<StoredTextField>(text.lineEdit, text.what);
+        field->setReplaceable(text.replaceable);
+
+        // The note goes in a row of its own below the field's row (the custom address shares
+        // its row with its radio button), across both columns: in the field's column alone its
+        // lines would make the form wider than the dialog.
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *item = form->itemAt(row, QFormLayout::FieldRole);
+            if (item && (item->widget() == text.lineEdit
+                         || (item->layout() && item->layout()->indexOf(text.lineEdit) >= 0))) {
+                form->insertRow(row + 1, field->note());
+                break;
+            }
+        }
+        m_textFields.emplace(text.lineEdit, std::move(field));
+    }
 }
 
 MapInfoDialog::~MapInfoDialog()
 {
     delete ui;
+}
+
+StoredTextField &MapInfoDialog::textField(const QLineEdit *lineEdit) const
+{
+    return *m_textFields.at(lineEdit);
+}
+
+QString MapInfoDialog::textOf(const QLineEdit *lineEdit) const
+{
+    const auto found = m_textFields.find(lineEdit);
+    return found != m_textFields.end() ? found->second->text() : lineEdit->text();
 }
 
 QString MapInfoDialog::numberText(double value)
@@ -64,12 +136,12 @@ double MapInfoDialog::numberValue(const QString &text, const LoadedNumber &loade
 void MapInfoDialog::loadSiteConfiguration(const SiteConfiguration &configuration)
 {
     const SiteConfiguration &c = configuration;
-    ui->facilityName_lineEdit->setText(c.FacilityName);
-    ui->loginDomain_lineEdit->setText(c.DefaultLoginDomain);
-    ui->facilityManager_lineEdit->setText(c.FacilityManager);
-    ui->itContact_lineEdit->setText(c.ITContact);
-    ui->resellerGroup_lineEdit->setText(c.ResellerGroup);
-    ui->resellerContact_lineEdit->setText(c.ResellerContact);
+    textField(ui->facilityName_lineEdit).show(c.FacilityName);
+    textField(ui->loginDomain_lineEdit).show(c.DefaultLoginDomain);
+    textField(ui->facilityManager_lineEdit).show(c.FacilityManager);
+    textField(ui->itContact_lineEdit).show(c.ITContact);
+    textField(ui->resellerGroup_lineEdit).show(c.ResellerGroup);
+    textField(ui->resellerContact_lineEdit).show(c.ResellerContact);
 
     // The record holds the place name only; an empty one is in every item and picks the first.
     for (int i = 0; i < ui->timeZone_comboBox->count(); ++i) {
@@ -81,7 +153,7 @@ void MapInfoDialog::loadSiteConfiguration(const SiteConfiguration &configuration
 
     ui->firstDay_comboBox->setCurrentIndex(c.FirstCalendarDay);
     ui->useNTP_checkBox->setChecked(c.UseNTP);
-    ui->ntpServers_lineEdit->setText(c.NTPServers);
+    textField(ui->ntpServers_lineEdit).show(c.NTPServers);
 
     m_energyCost = LoadedNumber();
     if (c.EnergyCost != 0.0) {
@@ -93,9 +165,9 @@ void MapInfoDialog::loadSiteConfiguration(const SiteConfiguration &configuration
         ui->oldPowerEstimate_lineEdit->setText(QString::number(c.OldPowerEstimate));
 
     ui->lightingNetworkConsoleMode_checkBox->setChecked(c.ConsoleMode);
-    ui->ip_lineEdit->setText(c.IP);
-    ui->netmask_lineEdit->setText(c.Netmask);
-    ui->gateway_lineEdit->setText(c.Gateway);
+    textField(ui->ip_lineEdit).show(c.IP);
+    textField(ui->netmask_lineEdit).show(c.Netmask);
+    textField(ui->gateway_lineEdit).show(c.Gateway);
 
     const auto isPreset = [&c](const QString &address, const QString &rangeStart,
                                const QString &rangeEnd) {
@@ -117,30 +189,30 @@ void MapInfoDialog::loadSiteConfiguration(const SiteConfiguration &configuration
                             QStringLiteral("10.1.1.250"));
     } else {
         ui->lightingNetwork_radio3->setChecked(true);
-        ui->customIP_lineEdit->setText(c.LightingNetworkIP);
-        ui->lightingNetworkNetmask_lineEdit->setText(c.LightingNetworkNetmask);
-        ui->lightingNetworkDHCPStart_lineEdit->setText(c.LightingNetworkDHCPRangeStart);
-        ui->lightingNetworkDHCPEnd_lineEdit->setText(c.LightingNetworkDHCPRangeEnd);
+        textField(ui->customIP_lineEdit).show(c.LightingNetworkIP);
+        textField(ui->lightingNetworkNetmask_lineEdit).show(c.LightingNetworkNetmask);
+        textField(ui->lightingNetworkDHCPStart_lineEdit).show(c.LightingNetworkDHCPRangeStart);
+        textField(ui->lightingNetworkDHCPEnd_lineEdit).show(c.LightingNetworkDHCPRangeEnd);
     }
     // A preset keeps its router editable, so the stored one is shown with it too: a field left
     // empty here would write an empty router back on the next OK that changed anything else.
-    ui->lightingNetworkDefaultGateway_lineEdit->setText(c.LightingNetworkGateway);
+    textField(ui->lightingNetworkDefaultGateway_lineEdit).show(c.LightingNetworkGateway);
 
-    ui->primaryDNSServer_lineEdit->setText(c.PrimaryDNS);
-    ui->secondaryDNSServer_lineEdit->setText(c.SecondaryDNS);
+    textField(ui->primaryDNSServer_lineEdit).show(c.PrimaryDNS);
+    textField(ui->secondaryDNSServer_lineEdit).show(c.SecondaryDNS);
     ui->lightingNetworkDHCPEnabled_checkBox->setChecked(c.LightingNetworkDHCPEnabled);
-    ui->additionalNetworkConfig_lineEdit->setText(c.AdditionalNetworkConfig);
-    ui->smtpAddr_lineEdit->setText(c.SMTPAddr);
-    ui->smtpPort_lineEdit->setText(c.SMTPPort);
-    ui->smtpDomain_lineEdit->setText(c.SMTPDomain);
-    ui->username_lineEdit->setText(c.SMTPUsername);
-    ui->password_lineEdit->setText(c.SMTPPassword);
+    textField(ui->additionalNetworkConfig_lineEdit).show(c.AdditionalNetworkConfig);
+    textField(ui->smtpAddr_lineEdit).show(c.SMTPAddr);
+    textField(ui->smtpPort_lineEdit).show(c.SMTPPort);
+    textField(ui->smtpDomain_lineEdit).show(c.SMTPDomain);
+    textField(ui->username_lineEdit).show(c.SMTPUsername);
+    textField(ui->password_lineEdit).show(c.SMTPPassword);
     ui->vpnEnabled_checkBox->setChecked(c.VPNEnabled);
-    ui->vpnGatewayIP_lineEdit->setText(c.VPNGatewayIP);
-    ui->vpnRemoteIP_lineEdit->setText(c.VPNRemoteIP);
-    ui->sshBasePort_lineEdit->setText(c.VPNBasePort);
-    ui->troubleshootingHostTag_lineEdit->setText(c.TroubleshootingHostTag);
-    ui->troubleshootingAccessKey_lineEdit->setText(c.TroubleshootingAccessKey);
+    textField(ui->vpnGatewayIP_lineEdit).show(c.VPNGatewayIP);
+    textField(ui->vpnRemoteIP_lineEdit).show(c.VPNRemoteIP);
+    textField(ui->sshBasePort_lineEdit).show(c.VPNBasePort);
+    textField(ui->troubleshootingHostTag_lineEdit).show(c.TroubleshootingHostTag);
+    textField(ui->troubleshootingAccessKey_lineEdit).show(c.TroubleshootingAccessKey);
 
     setConsoleMode(c.ConsoleMode);
 
@@ -166,12 +238,12 @@ void MapInfoDialog::loadWorldScale(const WorldScale &worldScale)
 bool MapInfoDialog::saveSiteConfiguration(SiteConfiguration &configuration)
 {
     SiteConfiguration &c = configuration;
-    c.FacilityName = ui->facilityName_lineEdit->text();
-    c.DefaultLoginDomain = ui->loginDomain_lineEdit->text().toLower();
-    c.FacilityManager = ui->facilityManager_lineEdit->text();
-    c.ITContact = ui->itContact_lineEdit->text();
-    c.ResellerGroup = ui->resellerGroup_lineEdit->text();
-    c.ResellerContact = ui->resellerContact_lineEdit->text();
+    c.FacilityName = textOf(ui->facilityName_lineEdit);
+    c.DefaultLoginDomain = textOf(ui->loginDomain_lineEdit).toLower();
+    c.FacilityManager = textOf(ui->facilityManager_lineEdit);
+    c.ITContact = textOf(ui->itContact_lineEdit);
+    c.ResellerGroup = textOf(ui->resellerGroup_lineEdit);
+    c.ResellerContact = textOf(ui->resellerContact_lineEdit);
 
     static const QRegularExpression placeName(QStringLiteral("^\\([^)]*\\)\\s*(.*)$"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -179,42 +251,42 @@ bool MapInfoDialog::saveSiteConfiguration(SiteConfiguration &configuration)
 
     c.FirstCalendarDay = ui->firstDay_comboBox->currentIndex();
     c.UseNTP = ui->useNTP_checkBox->isChecked();
-    c.NTPServers = ui->ntpServers_lineEdit->text();
+    c.NTPServers = textOf(ui->ntpServers_lineEdit);
 
     c.EnergyCost = numberValue(ui->energyCost_lineEdit->text(), m_energyCost);
     c.OldPowerEstimate = 0;
     parseInteger(ui->oldPowerEstimate_lineEdit->text(), c.OldPowerEstimate);
 
     c.ConsoleMode = ui->lightingNetworkConsoleMode_checkBox->isChecked();
-    c.IP = ui->ip_lineEdit->text();
-    c.Netmask = ui->netmask_lineEdit->text();
-    c.Gateway = ui->gateway_lineEdit->text();
+    c.IP = textOf(ui->ip_lineEdit);
+    c.Netmask = textOf(ui->netmask_lineEdit);
+    c.Gateway = textOf(ui->gateway_lineEdit);
 
     if (ui->lightingNetwork_radio1->isChecked())
         c.LightingNetworkIP = QStringLiteral("192.168.1.1");
     else if (ui->lightingNetwork_radio2->isChecked())
         c.LightingNetworkIP = QStringLiteral("10.1.1.1");
     else
-        c.LightingNetworkIP = ui->customIP_lineEdit->text();
-    c.LightingNetworkNetmask = ui->lightingNetworkNetmask_lineEdit->text();
-    c.LightingNetworkGateway = ui->lightingNetworkDefaultGateway_lineEdit->text();
+        c.LightingNetworkIP = textOf(ui->customIP_lineEdit);
+    c.LightingNetworkNetmask = textOf(ui->lightingNetworkNetmask_lineEdit);
+    c.LightingNetworkGateway = textOf(ui->lightingNetworkDefaultGateway_lineEdit);
     c.LightingNetworkDHCPEnabled = ui->lightingNetworkDHCPEnabled_checkBox->isChecked();
-    c.LightingNetworkDHCPRangeStart = ui->lightingNetworkDHCPStart_lineEdit->text();
-    c.LightingNetworkDHCPRangeEnd = ui->lightingNetworkDHCPEnd_lineEdit->text();
-    c.PrimaryDNS = ui->primaryDNSServer_lineEdit->text();
-    c.SecondaryDNS = ui->secondaryDNSServer_lineEdit->text();
-    c.AdditionalNetworkConfig = ui->additionalNetworkConfig_lineEdit->text();
-    c.SMTPAddr = ui->smtpAddr_lineEdit->text();
-    c.SMTPPort = ui->smtpPort_lineEdit->text();
-    c.SMTPDomain = ui->smtpDomain_lineEdit->text();
-    c.SMTPUsername = ui->username_lineEdit->text();
-    c.SMTPPassword = ui->password_lineEdit->text();
+    c.LightingNetworkDHCPRangeStart = textOf(ui->lightingNetworkDHCPStart_lineEdit);
+    c.LightingNetworkDHCPRangeEnd = textOf(ui->lightingNetworkDHCPEnd_lineEdit);
+    c.PrimaryDNS = textOf(ui->primaryDNSServer_lineEdit);
+    c.SecondaryDNS = textOf(ui->secondaryDNSServer_lineEdit);
+    c.AdditionalNetworkConfig = textOf(ui->additionalNetworkConfig_lineEdit);
+    c.SMTPAddr = textOf(ui->smtpAddr_lineEdit);
+    c.SMTPPort = textOf(ui->smtpPort_lineEdit);
+    c.SMTPDomain = textOf(ui->smtpDomain_lineEdit);
+    c.SMTPUsername = textOf(ui->username_lineEdit);
+    c.SMTPPassword = textOf(ui->password_lineEdit);
     c.VPNEnabled = ui->vpnEnabled_checkBox->isChecked();
-    c.VPNGatewayIP = ui->vpnGatewayIP_lineEdit->text();
-    c.VPNRemoteIP = ui->vpnRemoteIP_lineEdit->text();
-    c.VPNBasePort = ui->sshBasePort_lineEdit->text();
-    c.TroubleshootingHostTag = ui->troubleshootingHostTag_lineEdit->text();
-    c.TroubleshootingAccessKey = ui->troubleshootingAccessKey_lineEdit->text();
+    c.VPNGatewayIP = textOf(ui->vpnGatewayIP_lineEdit);
+    c.VPNRemoteIP = textOf(ui->vpnRemoteIP_lineEdit);
+    c.VPNBasePort = textOf(ui->sshBasePort_lineEdit);
+    c.TroubleshootingHostTag = textOf(ui->troubleshootingHostTag_lineEdit);
+    c.TroubleshootingAccessKey = textOf(ui->troubleshootingAccessKey_lineEdit);
 
     return !c.isEqual(m_referenceConfiguration);
 }
@@ -233,19 +305,19 @@ bool MapInfoDialog::saveWorldScale(WorldScale &worldScale)
 void MapInfoDialog::applyLightingPreset(const QString &netmask, const QString &rangeStart,
                                         const QString &rangeEnd)
 {
-    ui->lightingNetworkNetmask_lineEdit->setText(netmask);
-    ui->lightingNetworkDefaultGateway_lineEdit->clear();
-    ui->lightingNetworkDHCPStart_lineEdit->setText(rangeStart);
-    ui->lightingNetworkDHCPEnd_lineEdit->setText(rangeEnd);
+    textField(ui->lightingNetworkNetmask_lineEdit).show(netmask);
+    textField(ui->lightingNetworkDefaultGateway_lineEdit).show(QString());
+    textField(ui->lightingNetworkDHCPStart_lineEdit).show(rangeStart);
+    textField(ui->lightingNetworkDHCPEnd_lineEdit).show(rangeEnd);
 }
 
 void MapInfoDialog::setLightingFieldsReadOnly(bool readOnly)
 {
-    ui->lightingNetworkNetmask_lineEdit->setReadOnly(readOnly);
-    ui->lightingNetworkDHCPStart_lineEdit->setReadOnly(readOnly);
-    ui->lightingNetworkDHCPEnd_lineEdit->setReadOnly(readOnly);
+    textField(ui->lightingNetworkNetmask_lineEdit).setReadOnly(readOnly);
+    textField(ui->lightingNetworkDHCPStart_lineEdit).setReadOnly(readOnly);
+    textField(ui->lightingNetworkDHCPEnd_lineEdit).setReadOnly(readOnly);
     // The default router of a preset may be set; it is never locked.
-    ui->lightingNetworkDefaultGateway_lineEdit->setReadOnly(false);
+    textField(ui->lightingNetworkDefaultGateway_lineEdit).setReadOnly(false);
 }
 
 void MapInfoDialog::on_lightingNetwork_radio1_toggled(bool checked)
@@ -288,8 +360,14 @@ void MapInfoDialog::setConsoleMode(bool on)
         ui->vpnEnabled_label, ui->vpnEnabled_checkBox, ui->vpnGatewayIP_label,
         ui->vpnGatewayIP_lineEdit, ui->vpnRemoteIP_label, ui->vpnRemoteIP_lineEdit,
         ui->sshBasePort_label, ui->sshBasePort_lineEdit};
-    for (QWidget *widget : unused)
-        widget->setVisible(!on);
+    for (QWidget *widget : unused) {
+        // A field goes with the note on its text.
+        const auto found = m_textFields.find(qobject_cast<QLineEdit *>(widget));
+        if (found != m_textFields.end())
+            found->second->setVisible(!on);
+        else
+            widget->setVisible(!on);
+    }
     updateGeometry();
 }
 
@@ -303,8 +381,9 @@ QStringList MapInfoDialog::validationErrors() const
         if (failed)
             errors.append(line);
     };
-    const auto nonEmpty = [](const QLineEdit *field) { return !field->text().isEmpty(); };
-    const auto notIPv4 = [](const QLineEdit *field) { return !isIPAddress(field->text()); };
+    // What each field stands for: a long stored text is checked whole, as it would be saved.
+    const auto nonEmpty = [this](const QLineEdit *field) { return !textOf(field).isEmpty(); };
+    const auto notIPv4 = [this](const QLineEdit *field) { return !isIPAddress(textOf(field)); };
     const auto checkedIPv4 = [&](bool applies, const QLineEdit *field, const QString &line) {
         fails(applies && nonEmpty(field) && notIPv4(field), line);
     };
@@ -338,11 +417,11 @@ QStringList MapInfoDialog::validationErrors() const
     checkedIPv4(true, ui->secondaryDNSServer_lineEdit,
                 tr("- Secondary DNS Server must take the form N.N.N.N\n"));
 
-    const QString smtpAddress = ui->smtpAddr_lineEdit->text();
+    const QString smtpAddress = textOf(ui->smtpAddr_lineEdit);
     fails(!console && !smtpAddress.isEmpty() && !isIPAddress(smtpAddress)
               && !SiteConfiguration::isValidHostName(smtpAddress),
           tr("- SMTP Address must be a valid hostname or IP address\n"));
-    const QString smtpPort = ui->smtpPort_lineEdit->text();
+    const QString smtpPort = textOf(ui->smtpPort_lineEdit);
     fails(!console && !smtpPort.isEmpty() && !parseInteger(smtpPort, integer),
           tr("- SMTP Port must be an integer.\n"));
 
@@ -350,7 +429,7 @@ QStringList MapInfoDialog::validationErrors() const
                 tr("- Remote Diagnostics gateway IP must take the form N.N.N.N\n"));
     checkedIPv4(true, ui->vpnRemoteIP_lineEdit,
                 tr("- Remote Diagnostics server IP must take the form N.N.N.N\n"));
-    const QString accessKey = ui->sshBasePort_lineEdit->text();
+    const QString accessKey = textOf(ui->sshBasePort_lineEdit);
     int key = 0;
     parseInteger(accessKey, key);
     fails(!accessKey.isEmpty() && !SiteConfiguration::isValidAccessKey(key),

@@ -6,6 +6,12 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
+
+class QLineEdit;
+class StoredTextField;
+
 namespace Ui {
 class MapInfoDialog;
 }
@@ -21,6 +27,10 @@ class MapInfoDialog;
 //
 // Numbers are shown and read in the user's locale without group separators, the same locale
 // both ways, so that what the dialog shows reads back as the same number under any locale.
+//
+// The texts come from the map file, of any length: a field shows at most the beginning of one
+// (StoredTextField), and stands for the whole text until the user changes it, so that neither
+// an untouched OK nor a change elsewhere in the form cuts a text.
 class MapInfoDialog : public QDialog
 {
     Q_OBJECT
@@ -59,6 +69,11 @@ private:
         double value = 0.0;
     };
 
+    // The stored-text field of a line edit that shows a text of the record.
+    StoredTextField &textField(const QLineEdit *lineEdit) const;
+    // The text a line edit stands for: the whole stored text while it shows its beginning; a
+    // number field's text.
+    QString textOf(const QLineEdit *lineEdit) const;
     void applyLightingPreset(const QString &netmask, const QString &rangeStart,
                              const QString &rangeEnd);
     void setLightingFieldsReadOnly(bool readOnly);
@@ -70,4 +85,5 @@ private:
     WorldScale m_referenceWorldScale;
     LoadedNumber m_energyCost;
     LoadedNumber m_worldScale[4]; // pixels per metre X, Y, offset X, Y
+    std::unordered_map<const QLineEdit *, std::unique_ptr<StoredTextField>> m_textFields;
 };

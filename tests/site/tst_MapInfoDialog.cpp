@@ -616,7 +616,8 @@ private Q_SLOTS:
                 dialog.findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContents"))
                     ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
             for (const QWidget *widget : widgets) {
-                if (widget->isHidden())
+                // The notes on long texts show only with one.
+                if (widget->isHidden() && !widget->objectName().endsWith(QLatin1String("_note")))
                     names << widget->objectName();
             }
             names.sort();

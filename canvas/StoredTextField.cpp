@@ -34,12 +34,17 @@ StoredTextField::StoredTextField(QWidget *field, const QString &what)
     setLabelColor(m_note, Qt::blue);
 }
 
-QString StoredTextField::text() const
+QWidget *StoredTextField::field() const
+{
+    return m_plainTextEdit ? static_cast<QWidget *>(m_plainTextEdit) : m_lineEdit;
+}
+
+QString StoredTextField::fieldText() const
 {
     return m_plainTextEdit ? m_plainTextEdit->toPlainText() : m_lineEdit->text();
 }
 
-void StoredTextField::setText(const QString &text)
+void StoredTextField::setFieldText(const QString &text)
 {
     if (m_plainTextEdit) {
         m_plainTextEdit->setPlainText(text);
@@ -51,38 +56,66 @@ void StoredTextField::setText(const QString &text)
     m_lineEdit->setText(text);
 }
 
-void StoredTextField::setReadOnly(bool readOnly)
+void StoredTextField::applyReadOnly()
 {
+    const bool readOnly = m_readOnlyByForm || (m_shortened && !m_replaceable);
     if (m_plainTextEdit)
         m_plainTextEdit->setReadOnly(readOnly);
     else
         m_lineEdit->setReadOnly(readOnly);
 }
 
+void StoredTextField::setReadOnly(bool readOnly)
+{
+    m_readOnlyByForm = readOnly;
+    applyReadOnly();
+}
+
+void StoredTextField::setVisible(bool visible)
+{
+    m_hiddenByForm = !visible;
+    field()->setVisible(visible);
+    m_note->setVisible(visible && m_shortened);
+}
+
 void StoredTextField::show(const QString &stored)
 {
+    m_stored = stored;
     m_shortened = !DisplayText::fitsField(stored);
-    setText(DisplayText::field(stored));
+    setFieldText(DisplayText::field(stored));
     // A line edit shows the end of its text, where it puts the cursor; of a shortened one, the
     // beginning is what counts.
     if (m_lineEdit && m_shortened)
         m_lineEdit->setCursorPosition(0);
-    setReadOnly(m_shortened || m_readOnlyByForm);
+    applyReadOnly();
     if (m_shortened) {
-        m_note->setText(QCoreApplication::translate(
-                            "StoredTextField",
-                            "The %1 holds %L2 characters, too many to edit here:\n"
-                            "only its beginning is shown, and OK keeps it whole.")
-                            .arg(m_what)
-                            .arg(stored.size()));
+        m_note->setText(m_replaceable
+                            ? QCoreApplication::translate(
+                                  "StoredTextField",
+                                  "The %1 holds %L2 characters,\n"
+                                  "too many to show here: only its beginning is shown,\n"
+                                  "and OK keeps it whole unless you change it.")
+                                  .arg(m_what)
+                                  .arg(stored.size())
+                            : QCoreApplication::translate(
+                                  "StoredTextField",
+                                  "The %1 holds %L2 characters, too many to edit here:\n"
+                                  "only its beginning is shown, and OK keeps it whole.")
+                                  .arg(m_what)
+                                  .arg(stored.size()));
     }
-    m_note->setVisible(m_shortened);
+    m_note->setVisible(m_shortened && !m_hiddenByForm);
     // As the field gives it back: a plain-text field turns some characters (a carriage return,
     // a no-break space) into others.
-    m_shown = text();
+    m_shown = fieldText();
 }
 
 bool StoredTextField::isEdited() const
 {
-    return !m_shortened && text() != m_shown;
+    return (!m_shortened || m_replaceable) && fieldText() != m_shown;
+}
+
+QString StoredTextField::text() const
+{
+    return m_shortened && !isEdited() ? m_stored : fieldText();
 }

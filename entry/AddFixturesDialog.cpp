@@ -5,10 +5,12 @@
 #include "CaptureSound.h"
 #include "CheckableComboBox.h"
 #include "CrosshairSource.h"
-#include "canvas/LabelColor.h"
-#include "canvas/StoredTextField.h"
+#include "GroupComboEntries.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
+#include "canvas/ComboBoxWidth.h"
+#include "canvas/LabelColor.h"
+#include "canvas/StoredTextField.h"
 #include "model/DeviceTypeCatalogue.h"
 #include "model/DisplayText.h"
 #include "model/Gateway.h"
@@ -36,9 +38,6 @@ const QString typeWithoutAttributes = QStringLiteral("SwitchTag C IO 230V (SWT-I
 constexpr qsizetype installCodeDigits = 32;
 constexpr qsizetype fullInstallCodeDigits = 36;
 constexpr int attributesLabelWidth = 500;
-// More characters than a type, gateway or group name needs, and fewer than make the dialog wider
-// than a screen.
-constexpr int boxContentsLength = 64;
 // Scanners type a character every few milliseconds; a person pauses longer between keys.
 constexpr int labelKeysPauseMs = 150;
 
@@ -53,21 +52,6 @@ QString withoutCheckDigits(QString code)
 QString hexText(quint64 value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
-
-// A combo box makes itself as wide as its longest entry: an entry of a stored name as long as a
-// list shows it would make the dialog wider than a screen, with OK past its edge. Such a box is
-// made as wide as a long name needs and shows the beginning of the longer entries; its opened
-// list shows them as they are.
-void keepWithinTheDialog(QComboBox *box)
-{
-    for (int i = 0; i < box->count(); ++i) {
-        if (box->itemText(i).size() > boxContentsLength) {
-            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            box->setMinimumContentsLength(boxContentsLength);
-            return;
-        }
-    }
 }
 
 // Product codes on labels that name a device type differently from the catalogue.
@@ -135,7 +119,7 @@ AddFixturesDialog::AddFixturesDialog(TSModel *model, QList<PMU *> &selection,
     if (!m_selection.isEmpty())
         showEditedValues();
     for (QComboBox *box : {ui->deviceType_comboBox, ui->gateway_comboBox, ui->group_comboBox})
-        keepWithinTheDialog(box);
+        ComboBoxWidth::keepWithinDialog(box);
     m_attributesShown = ui->deviceAttributes_comboBox->checkedItemsText();
     connect(ui->gateway_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGatewayChosen);
     connect(ui->group_comboBox, &QComboBox::activated, this, &AddFixturesDialog::noteGroupChosen);
@@ -171,22 +155,9 @@ AddFixturesDialog::~AddFixturesDialog()
 
 void AddFixturesDialog::fillGroupCombo()
 {
-    // The root first, the others by name in character-code order: by their whole names, of
-    // which the box shows the beginning of a long one.
-    QComboBox *box = ui->group_comboBox;
-    QStringList names;
-    for (const Group *group : m_model->groups()) {
-        const QString name = group->name();
-        int position = 0;
-        if (group->id() != 0) {
-            position = 1;
-            while (position < names.size() && names.at(position) < name)
-                ++position;
-        }
-        position = qMin(position, int(names.size()));
-        names.insert(position, name);
-        box->insertItem(position, DisplayText::cell(name), int(group->id()));
-    }
+    GroupComboEntries entries(ui->group_comboBox);
+    for (const Group *group : m_model->groups())
+        entries.insert(group);
 }
 
 void AddFixturesDialog::fillGatewayCombo()

@@ -4,10 +4,10 @@
 #include "CameraDialog.h"
 #include "CaptureSound.h"
 #include "CrosshairSource.h"
-#include "canvas/LabelColor.h"
-#include "canvas/StoredTextField.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
+#include "canvas/LabelColor.h"
+#include "canvas/StoredTextField.h"
 #include "model/Gateway.h"
 #include "model/InstallCode.h"
 #include "model/LogRecord.h"

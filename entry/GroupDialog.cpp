@@ -1,10 +1,12 @@
 #include "GroupDialog.h"
 #include "ui_GroupDialog.h"
 
-#include "canvas/LabelColor.h"
-#include "canvas/StoredTextField.h"
+#include "GroupComboEntries.h"
 
 #include "canvas/ComboBoxWheelFilter.h"
+#include "canvas/ComboBoxWidth.h"
+#include "canvas/LabelColor.h"
+#include "canvas/StoredTextField.h"
 #include "model/DisplayText.h"
 #include "model/Group.h"
 #include "model/GroupTree.h"
@@ -41,23 +43,14 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
     // cannot be chosen, so that no group moves below itself. In order of their whole names, of
     // which the box shows the beginning of a long one.
     QComboBox *box = ui->parent_comboBox;
-    QStringList names;
+    GroupComboEntries parents(box);
     const QSignalBlocker blocker(box);
     const GroupTree tree(m_model->groups());
     auto *entries = qobject_cast<QStandardItemModel *>(box->model());
     for (Group *group : m_model->groups()) {
         if (editedIds.contains(group->id()))
             continue;
-        const QString name = group->name();
-        int position = 0;
-        if (group->id() != 0) {
-            position = 1;
-            while (position < names.size() && names.at(position) < name)
-                ++position;
-        }
-        position = qMin(position, int(names.size()));
-        names.insert(position, name);
-        box->insertItem(position, DisplayText::cell(name), int(group->id()));
+        const int position = parents.insert(group);
         const QList<Group *> ancestors = tree.ancestors(group->id());
         for (const Group *ancestor : ancestors) {
             if (editedIds.contains(ancestor->id())) {
@@ -84,6 +77,7 @@ GroupDialog::GroupDialog(TSModel *model, QList<Group *> groups, bool newGroup, Q
     } else {
         box->setCurrentIndex(-1);
     }
+    ComboBoxWidth::keepWithinDialog(box);
     // The blocker ends with the constructor; nothing below changes the box's entry.
     updatePathLabel();
 
@@ -121,9 +115,13 @@ void GroupDialog::updatePathLabel()
 {
     const GroupTree tree(m_model->groups());
     const QList<Group *> ancestors = tree.ancestors(m_groups.first()->id());
+    // Each name as wide as the parent box shows one, so that a long name keeps the dialog within
+    // the screen; a deep path breaks into lines between its names.
     QString path;
     for (const Group *ancestor : ancestors)
-        path.prepend(DisplayText::cell(ancestor->name()) + QStringLiteral(" / "));
+        path.prepend(DisplayText::beginning(ancestor->name(), ComboBoxWidth::longestShown)
+                     + QStringLiteral(" / "));
+    ui->path_label->setWordWrap(true);
     ui->path_label->setText(path);
 }
 

@@ -8,6 +8,7 @@
 #include "tst_EntryDialogFixture.h"
 
 #include "entry/CheckableComboBox.h"
+#include "canvas/ComboBoxWidth.h"
 #include "model/DisplayText.h"
 #include "support/TestMain.h"
 
@@ -453,10 +454,13 @@ private Q_SLOTS:
         // The group below it names it in its path and among the parents it offers.
         QVERIFY(window().withEditGroups({2}, [&](QDialog *dialog) {
             QCOMPARE(child<QLabel>(dialog, "path_label")->text(),
-                     QStringLiteral("Root Group / %1 / ").arg(DisplayText::cell(name)));
+                     QStringLiteral("Root Group / %1 / ")
+                         .arg(DisplayText::beginning(name, ComboBoxWidth::longestShown)));
             QCOMPARE(itemTexts(parentBox(dialog)),
                      (QStringList{QStringLiteral("Root Group"), DisplayText::cell(name)}));
             QCOMPARE(parentBox(dialog)->currentData().toInt(), 1);
+            if (name.size() > DisplayText::cellLength)
+                checkNarrowerThanEntry(dialog, parentBox(dialog), DisplayText::cell(name));
         }));
         QVERIFY(window().waitForAnswers());
     }

@@ -78,14 +78,7 @@ private Q_SLOTS:
         scene()->setCrosshairPos(QPointF(160, 96));
         scene()->slotCrosshairRight();
     }
-    void cleanup()
-    {
-        const qsizetype pending = window().answerer->pending();
-        const bool unexpected = !window().answerer->unexpected().isEmpty();
-        m_window.reset();
-        QCOMPARE(pending, 0);
-        QVERIFY(!unexpected);
-    }
+    void cleanup() { endEntryWindow(m_window); }
 
     void addFieldCheck_data()
     {

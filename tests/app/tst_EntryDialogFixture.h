@@ -272,4 +272,15 @@ public:
     std::unique_ptr<ModalAnswerer> answerer;
 };
 
+// Ends a test's window (a test's cleanup): every answer queued was used and no box came that
+// nobody expected.
+inline void endEntryWindow(std::unique_ptr<EntryWindow> &window)
+{
+    const qsizetype pending = window->answerer->pending();
+    const bool unexpected = !window->answerer->unexpected().isEmpty();
+    window.reset();
+    QCOMPARE(pending, 0);
+    QVERIFY(!unexpected);
+}
+
 } // namespace EntryDialogFixture

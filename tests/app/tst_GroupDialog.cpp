@@ -92,14 +92,7 @@ private Q_SLOTS:
         });
         QFile::remove(autoSave());
     }
-    void cleanup()
-    {
-        const qsizetype pending = window().answerer->pending();
-        const bool unexpected = !window().answerer->unexpected().isEmpty();
-        m_window.reset();
-        QCOMPARE(pending, 0);
-        QVERIFY(!unexpected);
-    }
+    void cleanup() { endEntryWindow(m_window); }
 
     // A group's descendants are offered but cannot be chosen; the group itself is not offered.
     void offeredParents()

@@ -10,6 +10,7 @@
 #include "entry/CheckableComboBox.h"
 #include "canvas/ComboBoxWidth.h"
 #include "model/DisplayText.h"
+#include "support/LongText.h"
 #include "support/TestMain.h"
 
 #include <QDialogButtonBox>
@@ -18,17 +19,6 @@
 using namespace EntryDialogFixture;
 
 namespace {
-constexpr qsizetype fourMegabytes = 4 * 1024 * 1024;
-
-// Letters over and over without a blank: nothing for a line breaker to break at.
-QString solid(qsizetype length, char first = 'a')
-{
-    QString text(length, Qt::Uninitialized);
-    for (qsizetype i = 0; i < length; ++i)
-        text[i] = QLatin1Char(char('a' + (first - 'a' + i) % 26));
-    return text;
-}
-
 QString note(const QString &what, qsizetype length)
 {
     return QStringLiteral("The %1 holds %L2 characters, too many to edit here:\n"
@@ -177,14 +167,7 @@ private:
 
 private Q_SLOTS:
     void init() { m_window = std::make_unique<EntryWindow>(); }
-    void cleanup()
-    {
-        const qsizetype pending = window().answerer->pending();
-        const bool unexpected = !window().answerer->unexpected().isEmpty();
-        m_window.reset();
-        QCOMPARE(pending, 0);
-        QVERIFY(!unexpected);
-    }
+    void cleanup() { endEntryWindow(m_window); }
 
     void nodeDescription_data()
     {
@@ -192,10 +175,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed"); // keys typed at the field's start
         QTest::addColumn<QString>("after");
 
-        const QString huge = solid(fourMegabytes);
+        const QString huge = LongText::solid(LongText::fourMegabytes);
         QTest::newRow("4 MB without a blank, untouched") << huge << "" << huge;
         QTest::newRow("4 MB without a blank, keys typed into it") << huge << "cut" << huge;
-        const QString fits = solid(DisplayText::fieldLength);
+        const QString fits = LongText::solid(DisplayText::fieldLength);
         QTest::newRow("as long as a field shows, untouched") << fits << "" << fits;
         const QString untrimmed = QStringLiteral(" east wall\r\nnorth ");
         QTest::newRow("blanks at its ends and a Windows line end, untouched")
@@ -248,8 +231,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attributesAfter");
 
         const QString ledPanel = QStringLiteral("LED Panel (LP-600D)");
-        const QString longType = solid(fourMegabytes, 't');
-        const QString longAttribute = solid(fourMegabytes);
+        const QString longType = LongText::solid(LongText::fourMegabytes, 't');
+        const QString longAttribute = LongText::solid(LongText::fourMegabytes);
         const QString attributes = QStringLiteral("Dimmable, ") + longAttribute;
         QTest::newRow("a 4 MB type the catalogue lacks, untouched")
             << longType << "Dimmable" << "Dimmable" << false << "" << "Dimmable";
@@ -327,7 +310,7 @@ private Q_SLOTS:
         window().fill([] {
             QVERIFY(addNode(0x11, QStringLiteral("Long"), QStringLiteral("0")));
             QVERIFY(addNode(0x12, QStringLiteral("Short"), QStringLiteral("0")));
-            document()->getPMUByEUID(0x11)->m_description = solid(fourMegabytes);
+            document()->getPMUByEUID(0x11)->m_description = LongText::solid(LongText::fourMegabytes);
             document()->getPMUByEUID(0x12)->m_description = QStringLiteral("north");
         });
         HideWhileShowing hidden;
@@ -346,8 +329,8 @@ private Q_SLOTS:
     // name by its beginning.
     void nodeDialogListsShowLongNames()
     {
-        const QString gatewayName = solid(fourMegabytes, 'g');
-        const QString groupName = solid(fourMegabytes, 'r');
+        const QString gatewayName = LongText::solid(LongText::fourMegabytes, 'g');
+        const QString groupName = LongText::solid(LongText::fourMegabytes, 'r');
         window().fill([&] {
             QVERIFY(addGateway(0x1A2B3C4D, gatewayName, QStringLiteral("ZA01")));
             QVERIFY(document()->createGroup(5, groupName));
@@ -375,8 +358,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("typed"); // keys typed at the start of both fields
 
-        QTest::newRow("4 MB each, untouched") << solid(fourMegabytes, 'g') << solid(fourMegabytes) << "";
-        QTest::newRow("4 MB each, keys typed into them") << solid(fourMegabytes, 'g') << solid(fourMegabytes) << "cut";
+        QTest::newRow("4 MB each, untouched") << LongText::solid(LongText::fourMegabytes, 'g') << LongText::solid(LongText::fourMegabytes) << "";
+        QTest::newRow("4 MB each, keys typed into them") << LongText::solid(LongText::fourMegabytes, 'g') << LongText::solid(LongText::fourMegabytes) << "cut";
         QTest::newRow("blanks at their ends, untouched") << " Roof " << " north\r\n" << "";
     }
 
@@ -422,8 +405,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
 
-        QTest::newRow("4 MB without a blank, untouched") << solid(fourMegabytes) << "";
-        QTest::newRow("4 MB without a blank, keys typed into it") << solid(fourMegabytes) << "cut";
+        QTest::newRow("4 MB without a blank, untouched") << LongText::solid(LongText::fourMegabytes) << "";
+        QTest::newRow("4 MB without a blank, keys typed into it") << LongText::solid(LongText::fourMegabytes) << "cut";
         QTest::newRow("with a comma, untouched") << "Hall, east" << "";
     }
 

@@ -4,6 +4,7 @@
 
 #include "support/DrivenRun.h"
 #include "support/ItemXml.h"
+#include "support/LongText.h"
 #include "support/ProgramHome.h"
 #include "support/TestMain.h"
 
@@ -12,14 +13,6 @@
 #include <QtTest>
 
 namespace {
-QString solid(qsizetype length)
-{
-    QString text(length, Qt::Uninitialized);
-    for (qsizetype i = 0; i < length; ++i)
-        text[i] = QLatin1Char(char('a' + i % 26));
-    return text;
-}
-
 bool writeMap(const QString &path, const QString &description)
 {
     QFile file(path);
@@ -51,7 +44,7 @@ private Q_SLOTS:
         ProgramHome home;
         QVERIFY(home.isValid());
         home.setStartedBefore();
-        const QString description = solid(4 * 1024 * 1024);
+        const QString description = LongText::solid(LongText::fourMegabytes);
         const QString map = QDir(home.documents()).filePath(QStringLiteral("site.mapz"));
         QVERIFY(writeMap(map, description));
 

@@ -15,6 +15,7 @@
 #include "model/SiteConfiguration.h"
 #include "model/TSModel.h"
 #include "model/WorldScale.h"
+#include "support/LongText.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -30,18 +31,6 @@
 #include <QtTest>
 
 namespace {
-constexpr qsizetype fourMegabytes = 4 * 1024 * 1024;
-
-// Letters over and over without a blank: nothing for a line breaker to break at, and a valid
-// host name.
-QString solid(qsizetype length, char first = 'a')
-{
-    QString text(length, Qt::Uninitialized);
-    for (qsizetype i = 0; i < length; ++i)
-        text[i] = QLatin1Char(char('a' + (first - 'a' + i) % 26));
-    return text;
-}
-
 // A field of the form, the record's text it shows, its name in the note, and the validation
 // rule that a long text in it fails (0: none).
 struct TextField
@@ -177,16 +166,16 @@ private Q_SLOTS:
 
         for (const TextField &field : textFields)
             QTest::addRow("%s, 4 MB", field.lineEdit) << QString::fromLatin1(field.lineEdit)
-                                                     << qlonglong(fourMegabytes) << false << QString();
+                                                     << qlonglong(LongText::fourMegabytes) << false << QString();
         QTest::newRow("facility name, 4 MB, typed over")
-            << "facilityName_lineEdit" << qlonglong(fourMegabytes) << false << "North Yard";
+            << "facilityName_lineEdit" << qlonglong(LongText::fourMegabytes) << false << "North Yard";
         QTest::newRow("enterprise IP address, 4 MB, typed over")
-            << "ip_lineEdit" << qlonglong(fourMegabytes) << false << "10.1.1.13";
+            << "ip_lineEdit" << qlonglong(LongText::fourMegabytes) << false << "10.1.1.13";
         QTest::newRow("lighting network netmask, 4 MB, typed over")
-            << "lightingNetworkNetmask_lineEdit" << qlonglong(fourMegabytes) << false << "255.255.0.0";
+            << "lightingNetworkNetmask_lineEdit" << qlonglong(LongText::fourMegabytes) << false << "255.255.0.0";
         // Console mode skips the netmask's rule and hides its row, note and all.
         QTest::newRow("enterprise netmask, 4 MB, console mode")
-            << "netmask_lineEdit" << qlonglong(fourMegabytes) << true << QString();
+            << "netmask_lineEdit" << qlonglong(LongText::fourMegabytes) << true << QString();
         QTest::newRow("facility name as long as a field shows")
             << "facilityName_lineEdit" << qlonglong(DisplayText::fieldLength) << false << QString();
         QTest::newRow("facility name as long as a field shows, typed over")
@@ -209,7 +198,7 @@ private Q_SLOTS:
         record.ConsoleMode = console;
         // A lighting network of its own, whose fields show the record's texts.
         record.LightingNetworkIP = QStringLiteral("172.16.0.1");
-        const QString stored = solid(length);
+        const QString stored = LongText::solid(length);
         record.*text.member = stored;
         MapInfoDialog dialog;
         dialog.loadSiteConfiguration(record);
@@ -266,8 +255,8 @@ private Q_SLOTS:
     {
         SiteConfiguration record;
         record.LightingNetworkIP = QStringLiteral("172.16.0.1");
-        record.LightingNetworkNetmask = solid(fourMegabytes);
-        record.LightingNetworkDHCPRangeStart = solid(fourMegabytes, 'd');
+        record.LightingNetworkNetmask = LongText::solid(LongText::fourMegabytes);
+        record.LightingNetworkDHCPRangeStart = LongText::solid(LongText::fourMegabytes, 'd');
         MapInfoDialog dialog;
         dialog.loadSiteConfiguration(record);
         QCOMPARE(child(dialog, QStringLiteral("lightingNetworkNetmask_lineEdit"))->text(),
@@ -291,10 +280,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("record"); // name, email, phone
 
-        const QString huge = solid(fourMegabytes);
+        const QString huge = LongText::solid(LongText::fourMegabytes);
         QTest::newRow("4 MB name") << QStringList{huge, QStringLiteral("ada@example.com"), QStringLiteral("555")};
-        QTest::newRow("4 MB in each") << QStringList{huge, solid(fourMegabytes, 'e'), solid(fourMegabytes, 'p')};
-        QTest::newRow("a cell's length") << QStringList{solid(DisplayText::cellLength), QString(), QString()};
+        QTest::newRow("4 MB in each") << QStringList{huge, LongText::solid(LongText::fourMegabytes, 'e'), LongText::solid(LongText::fourMegabytes, 'p')};
+        QTest::newRow("a cell's length") << QStringList{LongText::solid(DisplayText::cellLength), QString(), QString()};
         QTest::newRow("markup") << QStringList{QStringLiteral("<b>Ada</b>"), QStringLiteral("<i>a@b.c</i>"),
                                                QStringLiteral("&lt;555&gt;")};
     }
@@ -343,7 +332,7 @@ private Q_SLOTS:
     void comparisonQuotesBeginnings()
     {
         // Long enough to stall a box and a table for a while when laid out whole.
-        const QString name = solid(256 * 1024, 'n');
+        const QString name = LongText::solid(256 * 1024, 'n');
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString otherPath = folder.filePath(QStringLiteral("other.mapz"));

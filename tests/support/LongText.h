@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Stored texts far longer than anyone types, as an odd or hostile map file or import may hold.
+class LongText
+{
+public:
+    static constexpr qsizetype fourMegabytes = 4 * 1024 * 1024;
+
+    // Letters over and over, starting at first, without a blank: nothing for a line breaker to
+    // break at, and a valid host name.
+    static QString solid(qsizetype length, char first = 'a');
+
+    LongText() = delete;
+};

@@ -51,21 +51,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Types the name into the save dialog and accepts it; notes the name the dialog suggested.
-std::function<void(QWidget *)> chooseFile(const QString &path, QString *suggested = nullptr)
-{
-    return [path, suggested](QWidget *widget) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        QVERIFY2(dialog, qPrintable(widget->metaObject()->className()));
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        if (suggested)
-            *suggested = dialog->directory().absolutePath() + QLatin1Char('/') + edit->text();
-        edit->setText(path);
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-    };
-}
-
 std::function<void(QWidget *)> cancelDialog()
 {
     return [](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); };
@@ -286,7 +271,7 @@ private Q_SLOTS:
         const QString plan = path(QStringLiteral("plan"));
         QString suggested;
         ModalAnswerer answerer;
-        answerer.answerWith(chooseFile(plan, &suggested));
+        answerer.answerWith(chooseFile(plan, nullptr, &suggested));
         QVERIFY(m_window->on_actionExport_triggered());
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(suggested, path(QStringLiteral("Exported Map Data.csv")));
@@ -529,7 +514,7 @@ private Q_SLOTS:
             answerer.answerWith(chooseTemplate(true));
         else
             answerer.answer(QDialogButtonBox::Ok);
-        answerer.answerWith(chooseFile(path(QStringLiteral("template")), &suggested));
+        answerer.answerWith(chooseFile(path(QStringLiteral("template")), nullptr, &suggested));
         QVERIFY(m_window->on_actionSaveImportTemplateFile_triggered());
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(answerer.seen().value(0).title, QStringLiteral("Template Type"));
@@ -622,7 +607,7 @@ private Q_SLOTS:
 
         QString suggested;
         ModalAnswerer answerer;
-        answerer.answerWith(chooseFile(path(QStringLiteral("first")), &suggested));
+        answerer.answerWith(chooseFile(path(QStringLiteral("first")), nullptr, &suggested));
         m_window->on_actionSaveMapImage_triggered();
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(answerer.seen().size(), 1);

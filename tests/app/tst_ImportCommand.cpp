@@ -35,27 +35,6 @@ QString untitledAutoSave()
     return MainWindow::autoSaveFileName(QString());
 }
 
-std::function<void(QWidget *)> chooseFile(const QString &path, QString *shownFolder = nullptr)
-{
-    return [path, shownFolder](QWidget *widget) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        QVERIFY2(dialog, qPrintable(widget->metaObject()->className()));
-        if (shownFolder)
-            *shownFolder = dialog->directory().absolutePath();
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        edit->setText(path);
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-    };
-}
-
-QStringList titles(const ModalAnswerer &answerer)
-{
-    QStringList list;
-    for (const ModalAnswerer::Seen &seen : answerer.seen())
-        list << seen.title;
-    return list;
-}
 } // namespace
 
 class TestImportCommand : public QObject
@@ -270,7 +249,7 @@ private Q_SLOTS:
         import->trigger();
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
-        QCOMPARE(titles(answerer).value(1), QStringLiteral("Canceled"));
+        QCOMPARE(answerer.seenTitles().value(1), QStringLiteral("Canceled"));
         QCOMPARE(answerer.seen().value(1).text, QStringLiteral("No Import performed."));
         QVERIFY(document()->pmus().isEmpty());
 

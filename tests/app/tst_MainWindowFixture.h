@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QSplitter>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace MainWindowFixture {
@@ -55,6 +58,27 @@ inline void openClean(MainWindow &window, const QString &path)
     window.loadMap(path, false);
     QCOMPARE(window.mapPath(), path);
     QVERIFY(!window.isWindowModified());
+}
+
+// Answers the (non-native) file dialog as a user would: types the name into its file-name box
+// and accepts. Its own checks on accepting (which look at a file-system model that fills in the
+// background) are left out. The folder the dialog showed, and the path it suggested (that folder
+// and the name in its box), can be noted.
+inline std::function<void(QWidget *)> chooseFile(const QString &path, QString *shownFolder = nullptr,
+                                                 QString *suggestedPath = nullptr)
+{
+    return [path, shownFolder, suggestedPath](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        QVERIFY2(dialog, qPrintable(widget->metaObject()->className()));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        if (shownFolder)
+            *shownFolder = dialog->directory().absolutePath();
+        if (suggestedPath)
+            *suggestedPath = dialog->directory().absolutePath() + QLatin1Char('/') + edit->text();
+        edit->setText(path);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+    };
 }
 
 inline QStringList &logged()

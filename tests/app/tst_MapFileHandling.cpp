@@ -67,21 +67,6 @@ QString untitledAutoSave()
            + QStringLiteral("/KS Varnex Map~.mapzautosave");
 }
 
-// Picks a file in the (non-native) file dialog and closes it as accepted. Its own checks on
-// accepting (which look at a file-system model that fills in the background) are left out.
-std::function<void(QWidget *)> chooseFile(const QString &path)
-{
-    return [path](QWidget *widget) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        QVERIFY2(dialog, qPrintable(widget->metaObject()->className()));
-        // The name typed into the dialog's file-name box, as a user would.
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        edit->setText(path);
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-    };
-}
-
 std::function<void(QWidget *)> cancelDialog()
 {
     return [](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); };
@@ -104,13 +89,6 @@ int modeOf(const QString &path)
     return int(status.st_mode & 07777);
 }
 
-QStringList titles(const ModalAnswerer &answerer)
-{
-    QStringList list;
-    for (const ModalAnswerer::Seen &seen : answerer.seen())
-        list << seen.title;
-    return list;
-}
 } // namespace
 
 class TestMapFileHandling : public QObject
@@ -229,7 +207,7 @@ private Q_SLOTS:
         m_window->resetWindow();
         m_window->loadMap(site, false);
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Using Auto-Save File")});
+        QCOMPARE(answerer.seenTitles(), QStringList{QStringLiteral("Using Auto-Save File")});
         QCOMPARE(answerer.seen().value(0).text,
                  QStringLiteral("Unsaved changes to the map were found.  These changes will be included in the map."));
         QCOMPARE(document()->gateways().size(), 1);
@@ -271,7 +249,7 @@ private Q_SLOTS:
         m_window->resetWindow();
         m_window->loadMap(site, false);
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), (QStringList{QStringLiteral("Using Auto-Save File"), QStringLiteral("ERROR")}));
+        QCOMPARE(answerer.seenTitles(), (QStringList{QStringLiteral("Using Auto-Save File"), QStringLiteral("ERROR")}));
         QVERIFY(answerer.seen().value(1).text.contains(QStringLiteral("cannot be read")));
         QCOMPARE(document()->pmus().size(), siteNodes);
         QCOMPARE(m_window->mapPath(), site);
@@ -333,7 +311,7 @@ private Q_SLOTS:
         m_window->resetWindow();
         m_window->loadMap(path, false);
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{title});
+        QCOMPARE(answerer.seenTitles(), QStringList{title});
         QCOMPARE(answerer.seen().value(0).text, text.arg(path));
         QVERIFY(!QSettings().value(QStringLiteral("crashedLoadingMap")).toBool());
         if (stops) {
@@ -373,7 +351,7 @@ private Q_SLOTS:
         m_window->resetWindow();
         m_window->loadMap(path, false);
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Items Left Out")});
+        QCOMPARE(answerer.seenTitles(), QStringList{QStringLiteral("Items Left Out")});
         QCOMPARE(answerer.seen().value(0).text.split(QLatin1Char('\n')),
                  QStringList({
                      QStringLiteral("A node in \"%1\" repeated the EUID of a node before it and was left out.").arg(path),
@@ -465,7 +443,7 @@ private Q_SLOTS:
         answerer.answer(QDialogButtonBox::Ok);
         QVERIFY(m_window->loadMap(path, merge));
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Items Left Out")});
+        QCOMPARE(answerer.seenTitles(), QStringList{QStringLiteral("Items Left Out")});
         QStringList expected;
         for (const QString &line : std::as_const(lines))
             expected << line.arg(path);
@@ -545,7 +523,7 @@ private Q_SLOTS:
         answerer.answer(QDialogButtonBox::Ok);
         editMap();
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Error")});
+        QCOMPARE(answerer.seenTitles(), QStringList{QStringLiteral("Error")});
         QCOMPARE(answerer.seen().value(0).text,
                  QStringLiteral("Cannot write Auto-Save file \"%1\".").arg(untitledAutoSave()));
         QVERIFY(QDir().rmdir(untitledAutoSave()));
@@ -582,7 +560,7 @@ private Q_SLOTS:
         answerer.answer(QDialogButtonBox::Ok);
         QVERIFY(!m_window->on_actionSave_triggered());
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Application")});
+        QCOMPARE(answerer.seenTitles(), QStringList{QStringLiteral("Application")});
         QCOMPARE(answerer.seen().value(0).text, QStringLiteral("Cannot write file %1").arg(site));
         QVERIFY(m_window->isWindowModified());
         QVERIFY(QFileInfo::exists(autoSave));
@@ -621,7 +599,7 @@ private Q_SLOTS:
         }
         QVERIFY(!saved);
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Application")});
+        QCOMPARE(answerer.seenTitles(), QStringList{QStringLiteral("Application")});
         QCOMPARE(answerer.seen().value(0).text, QStringLiteral("Cannot write file %1").arg(site));
         QCOMPARE(answerer.seen().value(0).informativeText, qt_error_string(EFBIG));
         QVERIFY(m_window->isWindowModified());
@@ -652,7 +630,7 @@ private Q_SLOTS:
             editMap();
         }
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer), QStringList{QStringLiteral("Error")});
+        QCOMPARE(answerer.seenTitles(), QStringList{QStringLiteral("Error")});
         QCOMPARE(answerer.seen().value(0).text,
                  QStringLiteral("Cannot write Auto-Save file \"%1\".").arg(autoSave));
         QCOMPARE(answerer.seen().value(0).informativeText, qt_error_string(EFBIG));
@@ -709,7 +687,7 @@ private Q_SLOTS:
         }
 
         QVERIFY(answerer);
-        QCOMPARE(titles(*answerer), QStringList{QStringLiteral("Error")});
+        QCOMPARE(answerer->seenTitles(), QStringList{QStringLiteral("Error")});
         QVERIFY(answerer->unexpected().isEmpty());
         QVERIFY(flagInBox);
         QCOMPARE(flagAfterBox, insideADialog);
@@ -865,7 +843,7 @@ private Q_SLOTS:
         QVERIFY(!m_window->on_actionSaveAs_triggered());
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
-        QCOMPARE(titles(answerer).value(2), QStringLiteral("Application"));
+        QCOMPARE(answerer.seenTitles().value(2), QStringLiteral("Application"));
         QCOMPARE(m_window->mapPath(), QString());
         QVERIFY(m_window->isWindowModified());
         QVERIFY(QFileInfo::exists(untitledAutoSave()));
@@ -1006,13 +984,13 @@ private Q_SLOTS:
         answerer.answerWith(chooseFile(copy));
         QVERIFY(m_window->on_actionSaveAs_triggered());
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer).size(), 1); // the file dialog only
+        QCOMPARE(answerer.seenTitles().size(), 1); // the file dialog only
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(FileBytes::read(site), otherSave);
         QCOMPARE(m_window->mapPath(), copy);
         editMap();
         QVERIFY(m_window->on_actionSave_triggered());
-        QCOMPARE(titles(answerer).size(), 1);
+        QCOMPARE(answerer.seenTitles().size(), 1);
         QVERIFY(answerer.unexpected().isEmpty());
     }
 
@@ -1057,7 +1035,7 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
         if (changedByAnother) {
-            QCOMPARE(titles(answerer).value(2), QStringLiteral("Save"));
+            QCOMPARE(answerer.seenTitles().value(2), QStringLiteral("Save"));
             QVERIFY(!saved);
             QCOMPARE(FileBytes::read(site), onDisk);
             QVERIFY(m_window->isWindowModified());
@@ -1184,7 +1162,7 @@ private Q_SLOTS:
         m_window->on_actionOpen_triggered();
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
-        QCOMPARE(titles(answerer).value(2), QStringLiteral("Using Auto-Save File"));
+        QCOMPARE(answerer.seenTitles().value(2), QStringLiteral("Using Auto-Save File"));
         QCOMPARE(answerer.seen().value(3).text, QStringLiteral("There was unknown content in \"%1\"").arg(otherAutoSave));
         QVERIFY(!QFileInfo::exists(MainWindow::autoSaveFileName(site)));
         QCOMPARE(m_window->mapPath(), other);
@@ -1203,7 +1181,7 @@ private Q_SLOTS:
         answerer.answer(QDialogButtonBox::Ok);
         m_window->on_actionMerge_triggered();
         QVERIFY(answerer.waitUntilAnswered());
-        QCOMPARE(titles(answerer).value(1), QStringLiteral("Same File"));
+        QCOMPARE(answerer.seenTitles().value(1), QStringLiteral("Same File"));
         QCOMPARE(answerer.seen().value(1).text,
                  QStringLiteral("You cannot merge a map with itself.  Please pick another map file to merge."));
         QVERIFY(!m_window->isWindowModified());

@@ -43,18 +43,6 @@ QString inUseText(const QString &map)
         .arg(map);
 }
 
-std::function<void(QWidget *)> chooseFile(const QString &path)
-{
-    return [path](QWidget *widget) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        QVERIFY2(dialog, qPrintable(widget->metaObject()->className()));
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(edit);
-        edit->setText(path);
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-    };
-}
-
 struct BoxSeen
 {
     bool shown = false;
@@ -82,14 +70,6 @@ std::function<void(QWidget *)> answerInUse(const MainWindow *window, const QStri
         }
         QFAIL(qPrintable(button));
     };
-}
-
-QStringList titles(const ModalAnswerer &answerer)
-{
-    QStringList list;
-    for (const ModalAnswerer::Seen &seen : answerer.seen())
-        list << seen.title;
-    return list;
 }
 
 QStringList entries(const QString &folder)
@@ -207,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
         QVERIFY(box.shown);
-        QCOMPARE(titles(answerer).last(), QStringLiteral("Map In Use"));
+        QCOMPARE(answerer.seenTitles().last(), QStringLiteral("Map In Use"));
         QCOMPARE(answerer.seen().last().text, inUseText(site));
         QCOMPARE(box.buttons, (QStringList{QStringLiteral("Open Anyway"), QStringLiteral("Cancel")}));
         QVERIFY(box.cancelIsDefault);
@@ -278,7 +258,7 @@ private Q_SLOTS:
         }
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
-        QCOMPARE(titles(answerer).filter(QStringLiteral("Map In Use")), QStringList());
+        QCOMPARE(answerer.seenTitles().filter(QStringLiteral("Map In Use")), QStringList());
         QCOMPARE(document()->pmus().size(), siteNodes);
         if (case_ == QLatin1String("merge")) {
             QCOMPARE(m_window->mapPath(), before);

@@ -120,3 +120,11 @@ void ModalAnswerer::poll()
     else
         modal->close();
 }
+
+QStringList ModalAnswerer::seenTitles() const
+{
+    QStringList titles;
+    for (const Seen &seen : m_seen)
+        titles << seen.title;
+    return titles;
+}

@@ -42,6 +42,8 @@ public:
     int pending() const { return m_answers.size(); }
     const QList<Seen> &seen() const { return m_seen; }
     const QList<Seen> &unexpected() const { return m_unexpected; }
+    // The titles of the boxes and dialogs answered, in order.
+    QStringList seenTitles() const;
 
     // Spins the event loop until every queued answer has been used or the time is up.
     bool waitUntilAnswered(int timeoutMs = 5000);

@@ -1,9 +1,9 @@
 #include "MapInfoDialog.h"
 #include "ui_MapInfoDialog.h"
 
-#include "canvas/ComboBoxWheelFilter.h"
-#include "canvas/StoredTextField.h"
 #include "model/UserNumberFormat.h"
+#include "widgets/ComboBoxWheelFilter.h"
+#include "widgets/StoredTextField.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

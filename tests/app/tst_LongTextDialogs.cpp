@@ -8,10 +8,10 @@
 #include "tst_EntryDialogFixture.h"
 
 #include "entry/CheckableComboBox.h"
-#include "canvas/ComboBoxWidth.h"
 #include "model/DisplayText.h"
 #include "support/LongText.h"
 #include "support/TestMain.h"
+#include "widgets/ComboBoxWidth.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>

@@ -7,10 +7,6 @@
 #include "CrosshairSource.h"
 #include "GroupComboEntries.h"
 
-#include "canvas/ComboBoxWheelFilter.h"
-#include "canvas/ComboBoxWidth.h"
-#include "canvas/LabelColor.h"
-#include "canvas/StoredTextField.h"
 #include "model/DeviceTypeCatalogue.h"
 #include "model/DisplayText.h"
 #include "model/Gateway.h"
@@ -21,6 +17,10 @@
 #include "model/NameValidator.h"
 #include "model/PMU.h"
 #include "model/TSModel.h"
+#include "widgets/ComboBoxWheelFilter.h"
+#include "widgets/ComboBoxWidth.h"
+#include "widgets/LabelColor.h"
+#include "widgets/StoredTextField.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

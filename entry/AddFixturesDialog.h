@@ -120,6 +120,6 @@ private:
     CameraDialog *m_cameraDialog = nullptr;
     CaptureSound *m_captureSound = nullptr;
     // Editing one node, its description: written only when the user changed it; a long one is
-    // shown in part, read-only.
+    // shown in part.
     std::unique_ptr<StoredTextField> m_descriptionField;
 };

@@ -5,9 +5,6 @@
 #include "CaptureSound.h"
 #include "CrosshairSource.h"
 
-#include "canvas/ComboBoxWheelFilter.h"
-#include "canvas/LabelColor.h"
-#include "canvas/StoredTextField.h"
 #include "model/Gateway.h"
 #include "model/InstallCode.h"
 #include "model/LogRecord.h"
@@ -15,6 +12,9 @@
 #include "model/NameValidator.h"
 #include "model/NetworkZ.h"
 #include "model/TSModel.h"
+#include "widgets/ComboBoxWheelFilter.h"
+#include "widgets/LabelColor.h"
+#include "widgets/StoredTextField.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

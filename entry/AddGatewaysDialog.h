@@ -75,7 +75,7 @@ private:
     bool m_changed = false;
     QPointF m_insertionPoint;
     // Editing, the name and description: written only when the user changed them; a long one
-    // is shown in part, read-only.
+    // is shown in part.
     std::unique_ptr<StoredTextField> m_nameField;
     std::unique_ptr<StoredTextField> m_descriptionField;
 };

@@ -4,9 +4,9 @@
 #include "BarcodeDecoder.h"
 #include "CameraPermission.h"
 
-#include "canvas/ComboBoxWheelFilter.h"
 #include "model/InstallCode.h"
 #include "model/LogRecord.h"
+#include "widgets/ComboBoxWheelFilter.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -3,15 +3,15 @@
 
 #include "GroupComboEntries.h"
 
-#include "canvas/ComboBoxWheelFilter.h"
-#include "canvas/ComboBoxWidth.h"
-#include "canvas/LabelColor.h"
-#include "canvas/StoredTextField.h"
 #include "model/DisplayText.h"
 #include "model/Group.h"
 #include "model/GroupTree.h"
 #include "model/LogRecord.h"
 #include "model/TSModel.h"
+#include "widgets/ComboBoxWheelFilter.h"
+#include "widgets/ComboBoxWidth.h"
+#include "widgets/LabelColor.h"
+#include "widgets/StoredTextField.h"
 
 #include <QMessageBox>
 #include <QSet>

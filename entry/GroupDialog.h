@@ -58,6 +58,6 @@ private:
     bool m_newGroup;
     QMap<Group *, quint16> m_savedParents;
     // Editing one group, its name: renamed only when the user changed it; a long one is shown in
-    // part, read-only.
+    // part.
     std::unique_ptr<StoredTextField> m_nameField;
 };

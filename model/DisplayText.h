@@ -27,15 +27,20 @@ public:
         return text.size() <= cellLength ? text : beginning(text, cellLength);
     }
 
-    // The text as a dialog's text field shows it.
+    // The text as a dialog's text field shows it. A field holds what the user may keep or edit,
+    // so a longer text gives it its beginning without the ellipsis: a mark of the cut inside
+    // the field would become part of the text at the first key typed. The field's own note
+    // tells that the text is longer.
     static bool fitsField(const QString &text) { return text.size() <= fieldLength; }
     static QString field(const QString &text)
     {
-        return fitsField(text) ? text : beginning(text, fieldLength);
+        return fitsField(text) ? text : head(text, fieldLength);
     }
 
     // The text whole when it has at most length characters; otherwise its first length
     // characters (less the first half of a surrogate pair, which is no character by itself)
     // followed by the ellipsis.
     static QString beginning(const QString &text, qsizetype length);
+    // As beginning, without the ellipsis.
+    static QString head(const QString &text, qsizetype length);
 };

@@ -1,9 +1,9 @@
 #include "MapInfoDialog.h"
 #include "ui_MapInfoDialog.h"
 
-#include "canvas/ComboBoxWheelFilter.h"
-#include "canvas/StoredTextField.h"
 #include "model/UserNumberFormat.h"
+#include "widgets/ComboBoxWheelFilter.h"
+#include "widgets/StoredTextField.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -42,48 +42,45 @@ MapInfoDialog::MapInfoDialog(QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     // Every line edit that shows a text of the record, in form order, with the text's name for
-    // the note below a shortened one. A text that must be an address or a number can never be
-    // valid at a length too long to show: the user may replace it, or OK could never pass.
+    // the note below a shortened one.
     struct Text
     {
         QLineEdit *lineEdit;
         QString what;
-        bool replaceable;
     };
     const Text texts[] = {
-        {ui->facilityName_lineEdit, tr("facility name"), false},
-        {ui->loginDomain_lineEdit, tr("login domain"), false},
-        {ui->facilityManager_lineEdit, tr("facility manager"), false},
-        {ui->itContact_lineEdit, tr("IT contact"), false},
-        {ui->resellerGroup_lineEdit, tr("reseller group"), false},
-        {ui->resellerContact_lineEdit, tr("reseller contact"), false},
-        {ui->ntpServers_lineEdit, tr("list of NTP servers"), false},
-        {ui->ip_lineEdit, tr("enterprise IP address"), true},
-        {ui->netmask_lineEdit, tr("enterprise netmask"), true},
-        {ui->gateway_lineEdit, tr("enterprise default router"), true},
-        {ui->customIP_lineEdit, tr("lighting network IP address"), true},
-        {ui->lightingNetworkNetmask_lineEdit, tr("lighting network netmask"), true},
-        {ui->lightingNetworkDefaultGateway_lineEdit, tr("lighting network default router"), true},
-        {ui->lightingNetworkDHCPStart_lineEdit, tr("DHCP range start"), true},
-        {ui->lightingNetworkDHCPEnd_lineEdit, tr("DHCP range end"), true},
-        {ui->primaryDNSServer_lineEdit, tr("primary DNS server"), true},
-        {ui->secondaryDNSServer_lineEdit, tr("secondary DNS server"), true},
-        {ui->smtpAddr_lineEdit, tr("SMTP address"), true},
-        {ui->smtpPort_lineEdit, tr("SMTP port"), true},
-        {ui->smtpDomain_lineEdit, tr("SMTP domain"), false},
-        {ui->username_lineEdit, tr("SMTP user name"), false},
-        {ui->password_lineEdit, tr("SMTP password"), false},
-        {ui->vpnGatewayIP_lineEdit, tr("remote diagnostics gateway address"), true},
-        {ui->vpnRemoteIP_lineEdit, tr("remote diagnostics server address"), true},
-        {ui->sshBasePort_lineEdit, tr("remote diagnostics access key"), true},
-        {ui->troubleshootingHostTag_lineEdit, tr("troubleshooting host tag"), false},
-        {ui->troubleshootingAccessKey_lineEdit, tr("troubleshooting access key"), false},
-        {ui->additionalNetworkConfig_lineEdit, tr("additional network configuration"), false},
+        {ui->facilityName_lineEdit, tr("facility name")},
+        {ui->loginDomain_lineEdit, tr("login domain")},
+        {ui->facilityManager_lineEdit, tr("facility manager")},
+        {ui->itContact_lineEdit, tr("IT contact")},
+        {ui->resellerGroup_lineEdit, tr("reseller group")},
+        {ui->resellerContact_lineEdit, tr("reseller contact")},
+        {ui->ntpServers_lineEdit, tr("list of NTP servers")},
+        {ui->ip_lineEdit, tr("enterprise IP address")},
+        {ui->netmask_lineEdit, tr("enterprise netmask")},
+        {ui->gateway_lineEdit, tr("enterprise default router")},
+        {ui->customIP_lineEdit, tr("lighting network IP address")},
+        {ui->lightingNetworkNetmask_lineEdit, tr("lighting network netmask")},
+        {ui->lightingNetworkDefaultGateway_lineEdit, tr("lighting network default router")},
+        {ui->lightingNetworkDHCPStart_lineEdit, tr("DHCP range start")},
+        {ui->lightingNetworkDHCPEnd_lineEdit, tr("DHCP range end")},
+        {ui->primaryDNSServer_lineEdit, tr("primary DNS server")},
+        {ui->secondaryDNSServer_lineEdit, tr("secondary DNS server")},
+        {ui->smtpAddr_lineEdit, tr("SMTP address")},
+        {ui->smtpPort_lineEdit, tr("SMTP port")},
+        {ui->smtpDomain_lineEdit, tr("SMTP domain")},
+        {ui->username_lineEdit, tr("SMTP user name")},
+        {ui->password_lineEdit, tr("SMTP password")},
+        {ui->vpnGatewayIP_lineEdit, tr("remote diagnostics gateway address")},
+        {ui->vpnRemoteIP_lineEdit, tr("remote diagnostics server address")},
+        {ui->sshBasePort_lineEdit, tr("remote diagnostics access key")},
+        {ui->troubleshootingHostTag_lineEdit, tr("troubleshooting host tag")},
+        {ui->troubleshootingAccessKey_lineEdit, tr("troubleshooting access key")},
+        {ui->additionalNetworkConfig_lineEdit, tr("additional network configuration")},
     };
     QFormLayout *form = ui->formLayout;
     for (const Text &text : texts) {
         auto field = std::make_unique<StoredTextField>(text.lineEdit, text.what);
-        field->setReplaceable(text.replaceable);
 
         // The note goes in a row of its own below the field's row (the custom address shares
         // its row with its radio button), across both columns: in the field's column alone its

@@ -30,7 +30,8 @@ class MapInfoDialog;
 //
 // The texts come from the map file, of any length: a field shows at most the beginning of one
 // (StoredTextField), and stands for the whole text until the user changes it, so that neither
-// an untouched OK nor a change elsewhere in the form cuts a text.
+// an untouched OK nor a change elsewhere in the form cuts a text. A changed field stands for
+// what it holds: that is what the rules check and what is written.
 class MapInfoDialog : public QDialog
 {
     Q_OBJECT

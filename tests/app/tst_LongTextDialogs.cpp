@@ -1,17 +1,18 @@
 // Stored texts of any length in the entry dialogs, opened as a user opens them. A description,
-// gateway name or group name too long to lay out at once is shown by its beginning, read-only,
-// with a note that gives its length; one that fits is shown whole and can be edited. An
-// untouched OK keeps every stored text exactly as it was, and no key typed into a shortened
-// field can cut one. The lists of gateways, groups and parents show the beginning of long names,
-// the node dialog's type box the beginning of a long type.
+// gateway name or group name too long to lay out at once is shown by its beginning, with a note
+// that gives its length and says what OK will do; one that fits is shown whole. Either can be
+// edited. An untouched OK keeps every stored text exactly as it was; after an edit, what is
+// stored is what the field then holds: never a mark of the cut, never the hidden rest joined
+// back. The lists of gateways, groups and parents show the beginning of long names, the node
+// dialog's type box the beginning of a long type.
 
 #include "tst_EntryDialogFixture.h"
 
 #include "entry/CheckableComboBox.h"
-#include "canvas/ComboBoxWidth.h"
 #include "model/DisplayText.h"
 #include "support/LongText.h"
 #include "support/TestMain.h"
+#include "widgets/ComboBoxWidth.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -21,8 +22,10 @@ using namespace EntryDialogFixture;
 namespace {
 QString note(const QString &what, qsizetype length)
 {
-    return QStringLiteral("The %1 holds %L2 characters, too many to edit here:\n"
-                          "only its beginning is shown, and OK keeps it whole.")
+    return QStringLiteral("The %1 holds %L2 characters,\n"
+                          "too many to show here: only its beginning is shown,\n"
+                          "and OK keeps it whole unless you change it.\n"
+                          "A change replaces all of it with what the field holds.")
         .arg(what)
         .arg(length);
 }
@@ -62,9 +65,9 @@ QLabel *noteOf(const QWidget *dialog, const char *field)
     return dialog->findChild<QLabel *>(QLatin1String(field) + QLatin1String("_note"));
 }
 
-// What a field shows of the stored text, checked before it is laid out: the beginning and a
-// note, read-only, for a long text; the whole text, editable and without a note, for one that
-// fits.
+// What a field shows of the stored text, checked before it is laid out: for a long text its
+// beginning, as it stands in the text, and a note; for one that fits the whole text without a
+// note. Both can be edited.
 template<typename Field>
 void checkShown(const QWidget *dialog, Field *field, const QString &fieldText, const char *name,
                 const QString &what, const QString &stored)
@@ -77,10 +80,12 @@ void checkShown(const QWidget *dialog, Field *field, const QString &fieldText, c
         QVERIFY(!shownNote || !shownNote->isVisibleTo(dialog));
         return;
     }
-    QVERIFY2(fieldText.size() <= DisplayText::fieldLength + 1,
+    QVERIFY2(fieldText.size() <= DisplayText::fieldLength,
              qPrintable(QStringLiteral("%1 characters in the field").arg(fieldText.size())));
-    QCOMPARE(fieldText, DisplayText::field(stored));
-    QVERIFY(field->isReadOnly());
+    // Nothing but the text's own characters: a mark of the cut in the field would be stored
+    // with the user's edit.
+    QVERIFY(fieldText == stored.first(DisplayText::fieldLength));
+    QVERIFY(!field->isReadOnly());
     QLabel *shownNote = noteOf(dialog, name);
     QVERIFY2(shownNote, name);
     QVERIFY(shownNote->isVisibleTo(dialog));
@@ -98,6 +103,24 @@ void typeInto(QWidget *field, const QString &keys)
     else if (auto *line = qobject_cast<QLineEdit *>(field))
         line->setCursorPosition(0);
     QTest::keyClicks(field, keys);
+}
+
+// An edit as a user makes it: with the whole field selected (Ctrl+A) the keys replace it, and
+// none clear it; otherwise the keys go at its end.
+void editAsUser(QWidget *field, bool selectAll, const QString &keys)
+{
+    field->setFocus();
+    if (selectAll) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (keys.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
+        plain->moveCursor(QTextCursor::End);
+    } else if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        line->end(false);
+    }
+    if (!keys.isEmpty())
+        QTest::keyClicks(field, keys);
 }
 
 QComboBox *parentBox(const QWidget *dialog)
@@ -177,7 +200,9 @@ private Q_SLOTS:
 
         const QString huge = LongText::solid(LongText::fourMegabytes);
         QTest::newRow("4 MB without a blank, untouched") << huge << "" << huge;
-        QTest::newRow("4 MB without a blank, keys typed into it") << huge << "cut" << huge;
+        // The field holds the beginning: the keys and that beginning are all there is then.
+        QTest::newRow("4 MB without a blank, keys typed into it")
+            << huge << "cut" << QStringLiteral("cut") + huge.first(DisplayText::fieldLength);
         const QString fits = LongText::solid(DisplayText::fieldLength);
         QTest::newRow("as long as a field shows, untouched") << fits << "" << fits;
         const QString untrimmed = QStringLiteral(" east wall\r\nnorth ");
@@ -325,6 +350,115 @@ private Q_SLOTS:
         }
     }
 
+    void shortenedTextEdited_data()
+    {
+        QTest::addColumn<QString>("text"); // the dialog's text that is too long to show whole
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("keys"); // typed over the selection, or at the field's end
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("after");
+
+        const QString stored = LongText::solid(2 * DisplayText::fieldLength);
+        const QString shown = stored.first(DisplayText::fieldLength);
+        const QStringList descriptions{QStringLiteral("node description"),
+                                       QStringLiteral("gateway description")};
+        for (const QString &text : descriptions) {
+            QTest::addRow("%s, untouched", qPrintable(text)) << text << false << "" << true << stored;
+            QTest::addRow("%s, cleared", qPrintable(text)) << text << true << "" << true << "";
+            QTest::addRow("%s, replaced", qPrintable(text))
+                << text << true << "East wall" << true << "East wall";
+            QTest::addRow("%s, a key typed at its end", qPrintable(text))
+                << text << false << "2" << true << shown + QLatin1Char('2');
+        }
+        QTest::newRow("gateway name, replaced") << "gateway name" << true << "Roof" << true << "Roof";
+        // As for any gateway name: none is refused with a note, and the dialog stays open.
+        QTest::newRow("gateway name, cleared") << "gateway name" << true << "" << false << stored;
+        QTest::newRow("group name, replaced") << "group name" << true << "Hall B" << true << "Hall B";
+        // As for any group name: none leaves the name as it was.
+        QTest::newRow("group name, cleared") << "group name" << true << "" << true << stored;
+    }
+
+    // A text too long to show whole can be cleared or replaced in every dialog that shows it;
+    // what is stored then is exactly what the field holds. Untouched, it is kept whole.
+    void shortenedTextEdited()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, keys);
+        QFETCH(bool, closes);
+        QFETCH(QString, after);
+        const QString stored = LongText::solid(2 * DisplayText::fieldLength);
+
+        PMU *node = nullptr;
+        Gateway *gateway = nullptr;
+        window().fill([&] {
+            node = addNode(0x11, QStringLiteral("Lamp"), QStringLiteral("0"));
+            QVERIFY(node);
+            node->m_deviceType = QStringLiteral("LED Panel (LP-600D)");
+            node->m_deviceAttributes = QStringLiteral("Dimmable");
+            gateway = addGateway(0x1A2B3C4D, QStringLiteral("Roof"), QStringLiteral("ZA01"));
+            QVERIFY(gateway);
+            QVERIFY(document()->createGroup(1, QStringLiteral("Hall")));
+            if (text == QLatin1String("node description"))
+                node->m_description = stored;
+            else if (text == QLatin1String("gateway description"))
+                gateway->m_description = stored;
+            else if (text == QLatin1String("gateway name"))
+                gateway->setName(stored);
+            else
+                document()->getGroupByID(1)->setName(stored);
+        });
+        if (QTest::currentTestFailed())
+            return;
+
+        const bool description = text.endsWith(QLatin1String("description"));
+        const auto body = [&](QDialog *dialog) {
+            QWidget *edited = nullptr;
+            if (description) {
+                QPlainTextEdit *plain = descriptionField(dialog);
+                checkShown(dialog, plain, plain->toPlainText(), "description_plainTextEdit",
+                           QStringLiteral("description"), stored);
+                edited = plain;
+            } else {
+                QLineEdit *line = field(dialog, "name_lineEdit");
+                checkShown(dialog, line, line->text(), "name_lineEdit", QStringLiteral("name"), stored);
+                edited = line;
+            }
+            if (QTest::currentTestFailed())
+                return;
+            editAsUser(edited, selectAll, keys);
+            if (text == QLatin1String("group name"))
+                pressGroupOk(dialog);
+            else
+                press(dialog, "add_pushButton");
+            QCOMPARE(dialog->isVisible(), !closes);
+            if (!closes && text == QLatin1String("gateway name"))
+                QCOMPARE(status(dialog), QStringLiteral("Please enter a name"));
+        };
+        if (text.startsWith(QLatin1String("node")))
+            QVERIFY(window().withEditNodes({0x11}, body));
+        else if (text.startsWith(QLatin1String("gateway")))
+            QVERIFY(window().withEditGateway(0x1A2B3C4D, body));
+        else
+            QVERIFY(window().withEditGroups({1}, body));
+        QVERIFY(window().waitForAnswers());
+
+        QString kept;
+        if (text == QLatin1String("node description"))
+            kept = node->m_description;
+        else if (text == QLatin1String("gateway description"))
+            kept = gateway->m_description;
+        else if (text == QLatin1String("gateway name"))
+            kept = gateway->name();
+        else
+            kept = document()->getGroupByID(1)->name();
+        QVERIFY2(!kept.contains(QChar(DisplayText::ellipsis)), "a mark of the cut was stored");
+        QVERIFY2(kept == after, qPrintable(QStringLiteral("%1 characters stored, %2 expected: %3")
+                                               .arg(kept.size())
+                                               .arg(after.size())
+                                               .arg(DisplayText::cell(kept))));
+    }
+
     // The gateway and group lists of the node dialog name every gateway and group, each long
     // name by its beginning.
     void nodeDialogListsShowLongNames()
@@ -357,18 +491,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("typed"); // keys typed at the start of both fields
+        QTest::addColumn<QString>("nameAfter");
+        QTest::addColumn<QString>("descriptionAfter");
 
-        QTest::newRow("4 MB each, untouched") << LongText::solid(LongText::fourMegabytes, 'g') << LongText::solid(LongText::fourMegabytes) << "";
-        QTest::newRow("4 MB each, keys typed into them") << LongText::solid(LongText::fourMegabytes, 'g') << LongText::solid(LongText::fourMegabytes) << "cut";
-        QTest::newRow("blanks at their ends, untouched") << " Roof " << " north\r\n" << "";
+        const QString name = LongText::solid(LongText::fourMegabytes, 'g');
+        const QString description = LongText::solid(LongText::fourMegabytes);
+        QTest::newRow("4 MB each, untouched") << name << description << "" << name << description;
+        // The name field is full: it takes no more keys, and the name stays whole. The
+        // description takes them, and is then the keys and the beginning that the field holds.
+        QTest::newRow("4 MB each, keys typed into them")
+            << name << description << "cut" << name
+            << QStringLiteral("cut") + description.first(DisplayText::fieldLength);
+        QTest::newRow("blanks at their ends, untouched")
+            << " Roof " << " north\r\n" << "" << " Roof " << " north\r\n";
     }
 
-    // OK writes the name and the description only when the user changed them.
+    // OK writes the name and the description only when the user changed them, and then what the
+    // fields hold.
     void gatewayNameAndDescription()
     {
         QFETCH(QString, name);
         QFETCH(QString, description);
         QFETCH(QString, typed);
+        QFETCH(QString, nameAfter);
+        QFETCH(QString, descriptionAfter);
 
         Gateway *gateway = nullptr;
         window().fill([&] {
@@ -395,8 +541,8 @@ private Q_SLOTS:
             QVERIFY(!dialog->isVisible());
         }));
         QVERIFY(window().waitForAnswers());
-        QVERIFY2(gateway->name() == name, qPrintable(QString::number(gateway->name().size())));
-        QVERIFY2(gateway->m_description == description,
+        QVERIFY2(gateway->name() == nameAfter, qPrintable(QString::number(gateway->name().size())));
+        QVERIFY2(gateway->m_description == descriptionAfter,
                  qPrintable(QString::number(gateway->m_description.size())));
     }
 
@@ -404,17 +550,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
 
-        QTest::newRow("4 MB without a blank, untouched") << LongText::solid(LongText::fourMegabytes) << "";
-        QTest::newRow("4 MB without a blank, keys typed into it") << LongText::solid(LongText::fourMegabytes) << "cut";
-        QTest::newRow("with a comma, untouched") << "Hall, east" << "";
+        const QString huge = LongText::solid(LongText::fourMegabytes);
+        QTest::newRow("4 MB without a blank, untouched") << huge << "" << huge;
+        QTest::newRow("4 MB without a blank, keys typed into it")
+            << huge << "cut" << QStringLiteral("cut") + huge.first(DisplayText::fieldLength);
+        QTest::newRow("with a comma, untouched") << "Hall, east" << "" << "Hall, east";
     }
 
-    // OK renames the group only when the user changed its name.
+    // OK renames the group only when the user changed its name, and then to what the field holds.
     void groupName()
     {
         QFETCH(QString, name);
         QFETCH(QString, typed);
+        QFETCH(QString, after);
 
         window().fill([&] {
             QVERIFY(document()->createGroup(1, name));
@@ -431,19 +581,19 @@ private Q_SLOTS:
             QVERIFY(!dialog->isVisible());
         }));
         QVERIFY(window().waitForAnswers());
-        QVERIFY2(document()->getGroupByID(1)->name() == name,
+        QVERIFY2(document()->getGroupByID(1)->name() == after,
                  qPrintable(QString::number(document()->getGroupByID(1)->name().size())));
 
         // The group below it names it in its path and among the parents it offers.
         QVERIFY(window().withEditGroups({2}, [&](QDialog *dialog) {
             QCOMPARE(child<QLabel>(dialog, "path_label")->text(),
                      QStringLiteral("Root Group / %1 / ")
-                         .arg(DisplayText::beginning(name, ComboBoxWidth::longestShown)));
+                         .arg(DisplayText::beginning(after, ComboBoxWidth::longestShown)));
             QCOMPARE(itemTexts(parentBox(dialog)),
-                     (QStringList{QStringLiteral("Root Group"), DisplayText::cell(name)}));
+                     (QStringList{QStringLiteral("Root Group"), DisplayText::cell(after)}));
             QCOMPARE(parentBox(dialog)->currentData().toInt(), 1);
-            if (name.size() > DisplayText::cellLength)
-                checkNarrowerThanEntry(dialog, parentBox(dialog), DisplayText::cell(name));
+            if (after.size() > DisplayText::cellLength)
+                checkNarrowerThanEntry(dialog, parentBox(dialog), DisplayText::cell(after));
         }));
         QVERIFY(window().waitForAnswers());
     }

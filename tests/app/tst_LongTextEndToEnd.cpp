@@ -1,6 +1,7 @@
 // The real program, driven as a user drives it, on a map whose node holds a description of
 // 4 MB without a blank: the map opens, the node's Edit dialog comes up at once with the note on
-// the description, OK and Save keep the description whole in the map file.
+// the description. OK without a change and Save keep the description whole in the map file; a
+// description cleared or replaced in the field is saved as the field then held it.
 
 #include "support/DrivenRun.h"
 #include "support/ItemXml.h"
@@ -39,8 +40,27 @@ class TestLongTextEndToEnd : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void longDescriptionIsKeptThroughEditAndSave()
+    void longDescriptionThroughEditAndSave_data()
     {
+        QTest::addColumn<QString>("edit"); // the dialog's script before OK; none: untouched
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("saved"); // when not kept
+
+        QTest::newRow("untouched") << QString() << true << QString();
+        QTest::newRow("cleared")
+            << "key description_plainTextEdit Ctrl+A ; key description_plainTextEdit Delete"
+            << false << QString();
+        QTest::newRow("replaced")
+            << "key description_plainTextEdit Ctrl+A ; scan description_plainTextEdit East wall"
+            << false << "East wall";
+    }
+
+    void longDescriptionThroughEditAndSave()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, kept);
+        QFETCH(QString, saved);
+
         ProgramHome home;
         QVERIFY(home.isValid());
         home.setStartedBefore();
@@ -48,28 +68,34 @@ private Q_SLOTS:
         const QString map = QDir(home.documents()).filePath(QStringLiteral("site.mapz"));
         QVERIFY(writeMap(map, description));
 
+        QString dialog = QStringLiteral("script AddFixturesDialog | read description_plainTextEdit_note ; ");
+        if (!edit.isEmpty())
+            dialog += edit + QStringLiteral(" ; ");
+        dialog += QStringLiteral("press OK");
         DrivenRun run(home, {map},
-                      {QStringLiteral("read AddFixturesDialog | description_plainTextEdit_note"),
-                       QStringLiteral("press AddFixturesDialog | add_pushButton"),
-                       QStringLiteral("ready"), QStringLiteral("click 96 96"),
+                      {dialog, QStringLiteral("ready"), QStringLiteral("click 96 96"),
                        QStringLiteral("menu menuEdit actionEdit"), QStringLiteral("trigger actionSave"),
                        QStringLiteral("report title"), QStringLiteral("close")});
         QVERIFY2(run.waitForNormalExit(), qPrintable(run.failure()));
         QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
         QCOMPARE(run.reported(QStringLiteral("dialog ")), QStringList{QStringLiteral("AddFixturesDialog")});
-        // The note's two lines are two lines of the report.
-        const QStringList notes = run.reported(QStringLiteral("read AddFixturesDialog description_plainTextEdit_note | "));
-        QCOMPARE(notes.size(), 1);
-        QVERIFY2(notes.first().startsWith(QLatin1String("The description holds "))
-                     && notes.first().endsWith(QLatin1String(" characters, too many to edit here:")),
-                 qPrintable(notes.first()));
-        QVERIFY(run.report().contains(QStringLiteral("only its beginning is shown, and OK keeps it whole.")));
-        QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 0")});
+        QCOMPARE(run.reported(QStringLiteral("script ")), QStringList{QStringLiteral("AddFixturesDialog done")});
 
         const QDomElement node = ItemXml::fileRoot(map).firstChildElement(QStringLiteral("PMU"));
         QVERIFY(!node.isNull());
-        QVERIFY2(node.attribute(QStringLiteral("description")) == description,
-                 qPrintable(QStringLiteral("%1 characters saved").arg(node.attribute(QStringLiteral("description")).size())));
+        const QString written = node.attribute(QStringLiteral("description"));
+        QVERIFY2(written == (kept ? description : saved),
+                 qPrintable(QStringLiteral("%1 characters saved").arg(written.size())));
+
+        // The note's lines are lines of the report.
+        const QStringList notes = run.reported(QStringLiteral("read AddFixturesDialog description_plainTextEdit_note | "));
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first(), QStringLiteral("The description holds 4,194,304 characters,"));
+        for (const char *line : {"too many to show here: only its beginning is shown,",
+                                 "and OK keeps it whole unless you change it.",
+                                 "A change replaces all of it with what the field holds."})
+            QVERIFY2(run.report().contains(QLatin1String(line)), line);
+        QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 0")});
     }
 };
 

@@ -2,11 +2,11 @@
 // choosing an entry from the popup does, and the wheel and keys on the closed box, which change
 // nothing.
 
-#include "canvas/ComboBoxWheelFilter.h"
 #include "entry/CheckableComboBox.h"
 #include "entry/NoCheckmarkDelegate.h"
 #include "support/MouseWheel.h"
 #include "support/TestMain.h"
+#include "widgets/ComboBoxWheelFilter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

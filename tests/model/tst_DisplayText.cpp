@@ -2,8 +2,9 @@
 #include "support/TestMain.h"
 
 // What of a stored text a table cell, a tooltip or a dialog's text field lays out: a text that
-// fits whole and untouched, a longer one only in its beginning, marked as cut, never ending in
-// half a character.
+// fits whole and untouched, a longer one only in its beginning, never ending in half a
+// character. A cell marks the cut; a field, which the user may edit, holds only the text's own
+// characters.
 class TestDisplayText : public QObject
 {
     Q_OBJECT
@@ -61,10 +62,7 @@ private Q_SLOTS:
             text[i] = QLatin1Char(char('a' + i % 26));
 
         QVERIFY(!DisplayText::fitsField(text));
-        const QString field = DisplayText::field(text);
-        QCOMPARE(field.size(), DisplayText::fieldLength + 1);
-        QVERIFY(text.startsWith(field.first(DisplayText::fieldLength)));
-        QCOMPARE(field.back(), QChar(DisplayText::ellipsis));
+        QVERIFY(DisplayText::field(text) == text.first(DisplayText::fieldLength));
 
         const QString cell = DisplayText::cell(text);
         QCOMPARE(cell.size(), DisplayText::cellLength + 1);
@@ -72,6 +70,31 @@ private Q_SLOTS:
 
         QVERIFY(DisplayText::fitsField(text.first(DisplayText::fieldLength)));
         QCOMPARE(DisplayText::field(text.first(DisplayText::fieldLength)), text.first(DisplayText::fieldLength));
+    }
+
+    void field_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+
+        const qsizetype length = DisplayText::fieldLength;
+        const QString bulb = QString::fromUtf8("\xF0\x9F\x92\xA1");
+        QTest::newRow("one character more than a field shows")
+            << repeated('a', length) + QLatin1Char('b') << repeated('a', length);
+        QTest::newRow("a pair across the end goes whole")
+            << repeated('a', length - 1) + bulb + QLatin1Char('b') << repeated('a', length - 1);
+        QTest::newRow("a pair just within the end stays")
+            << repeated('a', length - 2) + bulb + QLatin1Char('b') << repeated('a', length - 2) + bulb;
+    }
+
+    // A field holds the beginning without a mark of the cut: the user's edit of the field is
+    // what is stored, and a mark in it would be stored with it.
+    void field()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(DisplayText::field(text), shown);
+        QCOMPARE(DisplayText::head(text, DisplayText::fieldLength), shown);
     }
 };
 

@@ -1,9 +1,10 @@
 // Texts of any length from a map file in the site dialogs. The site-configuration dialog shows a
 // text too long to lay out at once by its beginning, with a note that gives its length; the
-// dialog stands for the whole text until the user replaces it, so neither an untouched OK nor a
-// change to another field cuts it. A text that must be an address or a number can be replaced,
-// since no text that long is valid. The map info shows the beginning of each editor text, as
-// written; the map comparison quotes the beginning of a long name in its boxes and cells.
+// dialog stands for the whole text until the user changes the field, so neither an untouched OK
+// nor a change to another field cuts it. Once changed, the field stands for what it holds, and
+// nothing else: the rules check that, and that is what is stored. The map info shows the
+// beginning of each editor text, as written; the map comparison quotes the beginning of a long
+// name in its boxes and cells.
 
 #include "site/CompareMapDialog.h"
 #include "site/MapEditorDialog.h"
@@ -111,17 +112,14 @@ QString ruleLine(int rule)
     return lines.value(rule);
 }
 
-QString note(const QString &what, qsizetype length, bool replaceable)
+QString note(const QString &what, qsizetype length)
 {
-    return replaceable ? QStringLiteral("The %1 holds %L2 characters,\n"
-                                        "too many to show here: only its beginning is shown,\n"
-                                        "and OK keeps it whole unless you change it.")
-                             .arg(what)
-                             .arg(length)
-                       : QStringLiteral("The %1 holds %L2 characters, too many to edit here:\n"
-                                        "only its beginning is shown, and OK keeps it whole.")
-                             .arg(what)
-                             .arg(length);
+    return QStringLiteral("The %1 holds %L2 characters,\n"
+                          "too many to show here: only its beginning is shown,\n"
+                          "and OK keeps it whole unless you change it.\n"
+                          "A change replaces all of it with what the field holds.")
+        .arg(what)
+        .arg(length);
 }
 
 template<typename T = QLineEdit>
@@ -192,7 +190,6 @@ private Q_SLOTS:
         QFETCH(bool, console);
         QFETCH(QString, typed);
         const TextField &text = textField(lineEdit);
-        const bool replaceable = text.rule != 0 || lineEdit == QLatin1String("smtpAddr_lineEdit");
 
         SiteConfiguration record;
         record.ConsoleMode = console;
@@ -206,16 +203,16 @@ private Q_SLOTS:
 
         auto *field = child(dialog, lineEdit);
         const bool fits = DisplayText::fitsField(stored);
-        QVERIFY2(field->text() == DisplayText::field(stored),
+        QVERIFY2(field->text() == stored.first(qMin(length, qlonglong(DisplayText::fieldLength))),
                  qPrintable(QStringLiteral("%1 characters in the field").arg(field->text().size())));
-        QCOMPARE(field->isReadOnly(), !fits && !replaceable);
+        QVERIFY(!field->isReadOnly());
         QCOMPARE(field->isVisibleTo(&dialog), !console);
         const auto *shownNote = dialog.findChild<QLabel *>(lineEdit + QLatin1String("_note"));
         if (fits || console) {
             QVERIFY(!shownNote || !shownNote->isVisibleTo(&dialog));
         } else {
             QVERIFY(shownNote && shownNote->isVisibleTo(&dialog));
-            QCOMPARE(shownNote->text(), note(QLatin1String(text.what), length, replaceable));
+            QCOMPARE(shownNote->text(), note(QLatin1String(text.what), length));
         }
 
         dialog.show();
@@ -225,7 +222,7 @@ private Q_SLOTS:
             field->selectAll();
             QTest::keyClicks(field, typed);
         }
-        const bool replaced = !typed.isEmpty() && (fits || replaceable);
+        const bool replaced = !typed.isEmpty();
         const QString expected = replaced ? typed : stored;
 
         // A long address can never pass: the box names its rule and the dialog stays open.
@@ -249,6 +246,75 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 characters saved").arg((saved.*text.member).size())));
     }
 
+    void editedLongSetting_data()
+    {
+        QTest::addColumn<QString>("lineEdit");
+        QTest::addColumn<bool>("console");
+        QTest::addColumn<bool>("selectAll"); // the keys replace the whole field, or go at its end
+        QTest::addColumn<QString>("keys"); // none: the field is cleared
+        QTest::addColumn<int>("rule"); // the rule that then fails; 0: OK closes the dialog
+
+        const QString router = QStringLiteral("lightingNetworkDefaultGateway_lineEdit");
+        // Console mode skips the router's rule: nothing checks what the field stands for.
+        QTest::newRow("lighting network default router, console mode, a key at its end")
+            << router << true << false << "2" << 0;
+        QTest::newRow("lighting network default router, a key at its end")
+            << router << false << false << "2" << 8;
+        QTest::newRow("lighting network default router, console mode, cleared")
+            << router << true << true << "" << 0;
+        QTest::newRow("facility name, a key at its end")
+            << "facilityName_lineEdit" << false << false << "2" << 0;
+        QTest::newRow("facility name, cleared") << "facilityName_lineEdit" << false << true << "" << 0;
+        QTest::newRow("SMTP password, replaced") << "password_lineEdit" << false << true << "s3cret" << 0;
+    }
+
+    // A stored text of 20,000 characters, shown by its beginning, edited as a user edits it: the
+    // rules check what the field then holds, and what the dialog writes is exactly that text.
+    void editedLongSetting()
+    {
+        QFETCH(QString, lineEdit);
+        QFETCH(bool, console);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, keys);
+        QFETCH(int, rule);
+        const TextField &text = textField(lineEdit);
+
+        SiteConfiguration record;
+        record.ConsoleMode = console;
+        record.LightingNetworkIP = QStringLiteral("172.16.0.1");
+        const QString stored = LongText::solid(2 * DisplayText::fieldLength);
+        record.*text.member = stored;
+        MapInfoDialog dialog;
+        dialog.loadSiteConfiguration(record);
+        dialog.loadWorldScale(WorldScale());
+        dialog.show();
+
+        auto *field = child(dialog, lineEdit);
+        QVERIFY(field->isVisible());
+        field->setFocus();
+        if (selectAll) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            if (keys.isEmpty())
+                QTest::keyClick(field, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(field, Qt::Key_End);
+        }
+        QTest::keyClicks(field, keys);
+        const QString expected = selectAll ? keys : stored.first(DisplayText::fieldLength) + keys;
+        QVERIFY2(field->text() == expected,
+                 qPrintable(QStringLiteral("%1 characters in the field").arg(field->text().size())));
+
+        QCOMPARE(pressOk(dialog), rule ? ruleLine(rule) : QString());
+        QCOMPARE(dialog.isVisible(), rule != 0);
+        SiteConfiguration saved = record;
+        QVERIFY(dialog.saveSiteConfiguration(saved));
+        const QString &written = saved.*text.member;
+        QVERIFY2(!written.contains(QChar(DisplayText::ellipsis)), "a mark of the cut was written");
+        QVERIFY2(written == expected, qPrintable(QStringLiteral("%1 characters written, %2 expected")
+                                                     .arg(written.size())
+                                                     .arg(expected.size())));
+    }
+
     // A lighting preset puts its own values in place of a long stored netmask and range, and
     // the note on the old text goes with it.
     void presetReplacesLongLightingTexts()
@@ -260,7 +326,7 @@ private Q_SLOTS:
         MapInfoDialog dialog;
         dialog.loadSiteConfiguration(record);
         QCOMPARE(child(dialog, QStringLiteral("lightingNetworkNetmask_lineEdit"))->text(),
-                 DisplayText::field(record.LightingNetworkNetmask));
+                 record.LightingNetworkNetmask.first(DisplayText::fieldLength));
         const auto *note = dialog.findChild<QLabel *>(QStringLiteral("lightingNetworkNetmask_lineEdit_note"));
         QVERIFY(note && note->isVisibleTo(&dialog));
         dialog.show();

@@ -1,9 +1,9 @@
 // The mouse wheel over a combo box turns its value only while the box has the keyboard focus;
 // otherwise it scrolls the form around the box.
 
-#include "canvas/ComboBoxWheelFilter.h"
 #include "support/MouseWheel.h"
 #include "support/TestMain.h"
+#include "widgets/ComboBoxWheelFilter.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -13,14 +13,12 @@ StoredTextField::StoredTextField(QPlainTextEdit *field, const QString &what)
     : StoredTextField(static_cast<QWidget *>(field), what)
 {
     m_plainTextEdit = field;
-    m_readOnlyByForm = field->isReadOnly();
 }
 
 StoredTextField::StoredTextField(QLineEdit *field, const QString &what)
     : StoredTextField(static_cast<QWidget *>(field), what)
 {
     m_lineEdit = field;
-    m_readOnlyByForm = field->isReadOnly();
 }
 
 StoredTextField::StoredTextField(QWidget *field, const QString &what)
@@ -56,19 +54,12 @@ void StoredTextField::setFieldText(const QString &text)
     m_lineEdit->setText(text);
 }
 
-void StoredTextField::applyReadOnly()
+void StoredTextField::setReadOnly(bool readOnly)
 {
-    const bool readOnly = m_readOnlyByForm || (m_shortened && !m_replaceable);
     if (m_plainTextEdit)
         m_plainTextEdit->setReadOnly(readOnly);
     else
         m_lineEdit->setReadOnly(readOnly);
-}
-
-void StoredTextField::setReadOnly(bool readOnly)
-{
-    m_readOnlyByForm = readOnly;
-    applyReadOnly();
 }
 
 void StoredTextField::setVisible(bool visible)
@@ -87,22 +78,15 @@ void StoredTextField::show(const QString &stored)
     // beginning is what counts.
     if (m_lineEdit && m_shortened)
         m_lineEdit->setCursorPosition(0);
-    applyReadOnly();
     if (m_shortened) {
-        m_note->setText(m_replaceable
-                            ? QCoreApplication::translate(
-                                  "StoredTextField",
-                                  "The %1 holds %L2 characters,\n"
-                                  "too many to show here: only its beginning is shown,\n"
-                                  "and OK keeps it whole unless you change it.")
-                                  .arg(m_what)
-                                  .arg(stored.size())
-                            : QCoreApplication::translate(
-                                  "StoredTextField",
-                                  "The %1 holds %L2 characters, too many to edit here:\n"
-                                  "only its beginning is shown, and OK keeps it whole.")
-                                  .arg(m_what)
-                                  .arg(stored.size()));
+        m_note->setText(QCoreApplication::translate(
+                            "StoredTextField",
+                            "The %1 holds %L2 characters,\n"
+                            "too many to show here: only its beginning is shown,\n"
+                            "and OK keeps it whole unless you change it.\n"
+                            "A change replaces all of it with what the field holds.")
+                            .arg(m_what)
+                            .arg(stored.size()));
     }
     m_note->setVisible(m_shortened && !m_hiddenByForm);
     // As the field gives it back: a plain-text field turns some characters (a carriage return,
@@ -112,7 +96,7 @@ void StoredTextField::show(const QString &stored)
 
 bool StoredTextField::isEdited() const
 {
-    return (!m_shortened || m_replaceable) && fieldText() != m_shown;
+    return fieldText() != m_shown;
 }
 
 QString StoredTextField::text() const

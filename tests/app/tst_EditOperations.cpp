@@ -964,7 +964,8 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("placed");
         QTest::addColumn<QString>("warning");
 
-        QTest::newRow("as filled in") << QString() << QString() << true << QPointF(100, 60) << QString();
+        QTest::newRow("as filled in") << QString() << QString() << true << QPointF(100.5, 60.25)
+                                      << QString();
         QTest::newRow("typed") << QStringLiteral("300.9") << QStringLiteral("-0.5") << true
                                << QPointF(300, 0) << QString();
         QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("20") << true
@@ -1045,7 +1046,7 @@ private Q_SLOTS:
     }
 
     // Under a decimal-comma locale the fields show the place as that locale writes it, and
-    // accepting them reads it back.
+    // read what is typed the same way.
     void specifyXYUnderDecimalComma()
     {
         if (LocaleChild::runInDecimalComma(this))
@@ -1056,7 +1057,9 @@ private Q_SLOTS:
         ModalAnswerer answerer;
         QString shownX;
         answerer.answerWith([&](QWidget *widget) {
-            shownX = widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"))->text();
+            auto *xField = widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"));
+            shownX = xField->text();
+            xField->setText(QStringLiteral("300,75"));
             static_cast<QDialog *>(widget)->accept();
         });
         offerFromMap(QStringLiteral("actionSpecifyXY"));
@@ -1064,7 +1067,96 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(shownX, QStringLiteral("100,5"));
-        QCOMPARE(point->pos(), QPointF(100, 60));
+        QCOMPARE(point->pos(), QPointF(300, 60.25));
+    }
+
+    // OK writes only what the user typed. The fields show the place in at most six significant
+    // digits; left as the dialog filled them they move nothing, push nothing and ask nothing,
+    // also for an item that a file put where no drag could. A typed field is cut to whole pixels;
+    // the other one keeps the item's exact coordinate, and the place as a whole must be one a drag
+    // could reach.
+    void specifyXYKeepsWhatWasNotTyped_data()
+    {
+        QTest::addColumn<QString>("kind"); // "node" or "gateway"
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QString>("x"); // null: left as filled in
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QPointF>("placed");
+        QTest::addColumn<bool>("refused");
+
+        const QPointF offGrid(202.5, 150.25);
+        const QPointF offMap(-50.5, 20000);
+        const QString asShown;
+        QTest::newRow("node as shown") << "node" << offGrid << asShown << asShown << offGrid << false;
+        QTest::newRow("gateway as shown") << "gateway" << offGrid << asShown << asShown << offGrid
+                                          << false;
+        QTest::newRow("node off the map as shown")
+            << "node" << offMap << asShown << asShown << offMap << false;
+        QTest::newRow("more digits than shown") << "node" << QPointF(1234.5678, 98765.4321)
+                                                << asShown << asShown
+                                                << QPointF(1234.5678, 98765.4321) << false;
+        QTest::newRow("x typed") << "node" << offGrid << QStringLiteral("300.7") << asShown
+                                 << QPointF(300, 150.25) << false;
+        QTest::newRow("y typed") << "gateway" << offGrid << asShown << QStringLiteral("12000.9")
+                                 << QPointF(202.5, 12000) << false;
+        QTest::newRow("x typed to where the node is") << "node" << QPointF(202, 150.25)
+                                                      << QStringLiteral("202.0") << asShown
+                                                      << QPointF(202, 150.25) << false;
+        QTest::newRow("off the map, only x typed")
+            << "node" << offMap << QStringLiteral("100") << asShown << offMap << true;
+        QTest::newRow("off the map, both typed") << "node" << offMap << QStringLiteral("100")
+                                                 << QStringLiteral("200") << QPointF(100, 200)
+                                                 << false;
+        QTest::newRow("y typed as no number") << "node" << offGrid << asShown
+                                              << QStringLiteral("abc") << offGrid << true;
+    }
+    void specifyXYKeepsWhatWasNotTyped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QPointF, start);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QPointF, placed);
+        QFETCH(bool, refused);
+        makeWindow();
+        MapItem *item = nullptr;
+        if (kind == QLatin1String("node"))
+            item = addNode(QStringLiteral("SS 0001"), start, 1)->marker();
+        else
+            item = addGateway(QStringLiteral("GW 1"), start, 7)->marker();
+        QCOMPARE(item->pos(), start);
+        selectOnMap({item});
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        ModalAnswerer answerer;
+        answerer.answerWith([&](QWidget *widget) {
+            if (!x.isNull())
+                widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"))->setText(x);
+            if (!y.isNull())
+                widget->findChild<QLineEdit *>(QStringLiteral("y_lineEdit"))->setText(y);
+            static_cast<QDialog *>(widget)->accept();
+        });
+        if (refused)
+            answerer.answer(QDialogButtonBox::Ok);
+        offerFromMap(QStringLiteral("actionSpecifyXY"));
+        act(QStringLiteral("actionSpecifyXY"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().size(), refused ? 2 : 1);
+        if (refused)
+            QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Invalid Coordinates"));
+
+        QCOMPARE(item->pos(), placed);
+        QCOMPARE(item->committedPos(), placed);
+        const bool moved = placed != start;
+        QCOMPARE(undoStack()->count(), moved ? 1 : 0);
+        QCOMPARE(m_window->isWindowModified(), moved);
+        QCOMPARE(QFileInfo::exists(untitledAutoSave()), moved);
+        if (!moved)
+            return;
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(item->pos(), start);
     }
 
     // Items that a map file puts where no drag could are read and written back where they are.

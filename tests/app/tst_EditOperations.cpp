@@ -10,6 +10,8 @@
 #include "support/SceneDevices.h"
 #include "support/TestMain.h"
 
+#include "canvas/MoveItemCommand.h"
+#include "canvas/PlacementBounds.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
 #include "model/Group.h"
@@ -194,6 +196,24 @@ private:
         for (const MapItemPoint *point : document()->pathPoints())
             places << point->pos();
         return places;
+    }
+
+    // The nodes, gateways and path points that lie where no drag could put them, by position.
+    QList<QPointF> itemsOffTheMap() const
+    {
+        QList<QPointF> outside;
+        const QRectF bounds = scene()->sceneRect();
+        const auto check = [&](const QGraphicsItem *item) {
+            if (!PlacementBounds::allows(bounds, item->pos()))
+                outside << item->pos();
+        };
+        for (const PMU *node : document()->pmus())
+            check(node->marker());
+        for (const Gateway *gateway : document()->gateways())
+            check(gateway->marker());
+        for (const MapItemPoint *point : document()->pathPoints())
+            check(point);
+        return outside;
     }
 
     // The outline as drawn once the event loop has run: what the user sees next.
@@ -502,38 +522,45 @@ private Q_SLOTS:
 
     // A row or column that would leave an item where no drag could put it (less than 16 pixels
     // inside the right or bottom edge of the 16384 x 12288 map) moves nothing and says why; one
-    // that ends on the last place inside is gathered.
+    // that ends on the last place inside is gathered. A crosshair put past the edge keeps to the
+    // last place inside; only a redone move of it can leave it outside, after the map shrank.
     void gatherPastTheEdge_data()
     {
         QTest::addColumn<QPointF>("crosshair");
+        QTest::addColumn<bool>("redoneOnAShrunkMap");
         QTest::addColumn<bool>("vertical");
         QTest::addColumn<QString>("refusal"); // the box's text; empty when the items are gathered
 
         const QString advice = QStringLiteral("\n\nMove the crosshair further %1 or gather fewer items.");
-        QTest::newRow("a row past the right edge")
-            << QPointF(16320, 400) << false
-            << QStringLiteral("Nothing was gathered: a row of 3 items from the crosshair would run past "
-                              "the right edge of the map, where no item can be placed.")
-                   + advice.arg(QStringLiteral("left"));
+        const QString rowPastTheRightEdge =
+            QStringLiteral("Nothing was gathered: a row of 3 items from the crosshair would run past "
+                           "the right edge of the map, where no item can be placed.")
+            + advice.arg(QStringLiteral("left"));
+        QTest::newRow("a row past the right edge") << QPointF(16320, 400) << false << false
+                                                   << rowPastTheRightEdge;
         QTest::newRow("a column past the bottom edge")
-            << QPointF(400, 12224) << true
+            << QPointF(400, 12224) << false << true
             << QStringLiteral("Nothing was gathered: a column of 3 items from the crosshair would run "
                               "past the bottom edge of the map, where no item can be placed.")
                    + advice.arg(QStringLiteral("up"));
-        const QString crosshairOutside = QStringLiteral(
-            "Nothing was gathered: the crosshair lies too close to the edge of the map, or beyond "
-            "it, for an item to be placed there.\n\nMove the crosshair further onto the map and "
-            "gather again.");
-        QTest::newRow("from a crosshair past the right edge") << QPointF(16400, 400) << false
-                                                              << crosshairOutside;
-        QTest::newRow("a row from a crosshair below the last row") << QPointF(400, 12280) << false
-                                                                   << crosshairOutside;
-        QTest::newRow("a row ending on the last column") << QPointF(16304, 400) << false << QString();
-        QTest::newRow("a column ending on the last row") << QPointF(400, 12208) << true << QString();
+        QTest::newRow("from a crosshair put past the right edge")
+            << QPointF(16400, 400) << false << false << rowPastTheRightEdge;
+        QTest::newRow("a row from a crosshair put below the last row")
+            << QPointF(400, 12280) << false << false << QString();
+        QTest::newRow("from a crosshair a redo put past the edge")
+            << QPointF(16000, 400) << true << false
+            << QStringLiteral("Nothing was gathered: the crosshair lies too close to the edge of the "
+                              "map, or beyond it, for an item to be placed there.\n\nMove the "
+                              "crosshair further onto the map and gather again.");
+        QTest::newRow("a row ending on the last column") << QPointF(16304, 400) << false << false
+                                                         << QString();
+        QTest::newRow("a column ending on the last row") << QPointF(400, 12208) << false << true
+                                                         << QString();
     }
     void gatherPastTheEdge()
     {
         QFETCH(QPointF, crosshair);
+        QFETCH(bool, redoneOnAShrunkMap);
         QFETCH(bool, vertical);
         QFETCH(QString, refusal);
         makeWindow();
@@ -541,7 +568,21 @@ private Q_SLOTS:
         QList<QGraphicsItem *> markers;
         for (int i = 0; i < places.size(); ++i)
             markers << addNode(QStringLiteral("N%1").arg(i), places.at(i), quint64(i + 1))->marker();
-        scene()->setCrosshairPos(crosshair);
+        if (redoneOnAShrunkMap) {
+            // The crosshair dragged there; the map then fitted to its items (as saving the map
+            // image does), which brings the crosshair inside; Undo, then Redo of the drag.
+            MapItemCrosshair *item = scene()->getCrosshairItem();
+            undoStack()->push(new MoveItemCommand(item, crosshair, item->pos()));
+            scene()->adjustSceneRectToFixturesAndBackgroundSize();
+            QVERIFY(scene()->sceneRect().right() < crosshair.x());
+            undoStack()->undo();
+            undoStack()->redo();
+            QCOMPARE(scene()->getCrosshairPos(), crosshair);
+        } else {
+            scene()->setCrosshairPos(crosshair);
+        }
+        const QPointF start = scene()->getCrosshairPos();
+        const int stepsBefore = undoStack()->count();
         selectOnMap(markers);
         QFile::remove(untitledAutoSave());
         m_window->setWindowModified(false);
@@ -559,8 +600,9 @@ private Q_SLOTS:
             QVERIFY(answerer.seen().isEmpty());
             const QPointF step = vertical ? QPointF(0, 32) : QPointF(32, 0);
             for (int i = 0; i < markers.size(); ++i)
-                QCOMPARE(markers.at(i)->pos(), crosshair + step * i);
-            QCOMPARE(undoStack()->count(), 1);
+                QCOMPARE(markers.at(i)->pos(), start + step * i);
+            QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+            QCOMPARE(undoStack()->count(), stepsBefore + 1);
             QVERIFY(QFileInfo::exists(untitledAutoSave()));
             return;
         }
@@ -571,7 +613,7 @@ private Q_SLOTS:
             QCOMPARE(markers.at(i)->pos(), places.at(i));
             QCOMPARE(static_cast<MapItem *>(markers.at(i))->committedPos(), places.at(i));
         }
-        QCOMPARE(undoStack()->count(), 0);
+        QCOMPARE(undoStack()->count(), stepsBefore);
         QVERIFY(!m_window->isWindowModified());
         QVERIFY(!QFileInfo::exists(untitledAutoSave()));
     }

@@ -1357,6 +1357,72 @@ private Q_SLOTS:
         QCOMPARE(undoStack()->count(), 0);
     }
 
+    // No path point goes where no drag could put it. The crosshair keeps to such a place, so a
+    // point added at it lands there too, with the grid on or off; the first square of a path,
+    // which reaches 32 pixels right of and below the crosshair, is refused with a box when it
+    // would run past the edge, and nothing is added. One that ends on the last place is made.
+    void addPathPointAtTheEdge_data()
+    {
+        QTest::addColumn<int>("pointsBefore");
+        QTest::addColumn<bool>("snap");
+        QTest::addColumn<QPointF>("crosshair"); // where the user put it
+        QTest::addColumn<QList<QPointF>>("added"); // empty: refused
+
+        const QList<QPointF> none;
+        QTest::newRow("point 5 below the last row") << 4 << false << QPointF(300, 12280)
+                                                    << QList<QPointF>{{300, 12272}};
+        QTest::newRow("point 5 below the last row, on the grid")
+            << 4 << true << QPointF(300, 12280) << QList<QPointF>{{304, 12272}};
+        QTest::newRow("a square past the right edge") << 0 << false << QPointF(16360, 100) << none;
+        QTest::newRow("a square past the bottom edge") << 0 << true << QPointF(320, 12256) << none;
+        QTest::newRow("a square ending on the last place")
+            << 0 << true << QPointF(16336, 12240)
+            << QList<QPointF>{{16336, 12240}, {16368, 12240}, {16368, 12272}, {16336, 12272}};
+    }
+    void addPathPointAtTheEdge()
+    {
+        QFETCH(int, pointsBefore);
+        QFETCH(bool, snap);
+        QFETCH(QPointF, crosshair);
+        QFETCH(QList<QPointF>, added);
+        makeWindow();
+        for (int i = 0; i < pointsBefore; ++i)
+            addPathPoint(QPointF(100 + 32 * i, 100));
+        scene()->setSnapToGrid(snap);
+        scene()->setCrosshairPos(crosshair);
+        const QPointF crosshairBefore = scene()->getCrosshairPos();
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        ModalAnswerer answerer;
+        if (added.isEmpty())
+            answerer.answer(QDialogButtonBox::Ok);
+        act(QStringLiteral("actionAddPathPoint"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+
+        const QPolygonF points = pathPointsNow();
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QCOMPARE(points.size(), pointsBefore + added.size());
+        if (!added.isEmpty()) {
+            QVERIFY(answerer.seen().isEmpty());
+            QCOMPARE(QList<QPointF>(points.mid(pointsBefore)), added);
+            QVERIFY(m_window->isWindowModified());
+            return;
+        }
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Cannot Add Path Point"));
+        QCOMPARE(answerer.seen().first().text,
+                 QStringLiteral("No path point was added: a path begins with a 32-pixel square "
+                                "from the crosshair, and from here the square would run past the "
+                                "edge of the map, where no item can be placed.\n\nMove the "
+                                "crosshair further onto the map and add the path point again."));
+        QCOMPARE(scene()->getCrosshairPos(), crosshairBefore);
+        QVERIFY(!pathPolygon());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(untitledAutoSave()));
+    }
+
     // A path has none or at least four points: deleting the last of four takes all four, of
     // fewer asks first.
     void deleteLastPathPoint_data()

@@ -4,6 +4,7 @@
 
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MoveItemCommand.h"
+#include "canvas/ScaleMapCommand.h"
 #include "canvas/SetBackgroundScaleCommand.h"
 #include "model/Gateway.h"
 #include "model/MapItem.h"
@@ -18,6 +19,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUndoStack>
+
+#include <memory>
 
 namespace {
 
@@ -141,10 +144,12 @@ void MapTransforms::askAndScale()
 
 void MapTransforms::scaleEntireMap(double factor)
 {
-    QList<QUndoCommand *> commands;
-    const auto scaleItem = [&commands, factor](MapItem *item) {
+    // The moves and the floor plan's scale are children of one step, which fits the scene
+    // rectangle after them, and puts the old one back after their undo.
+    auto scale = std::make_unique<ScaleMapCommand>(m_scene, tr("Scale Map"));
+    const auto scaleItem = [&scale, factor](MapItem *item) {
         const QPointF from = item->committedPos();
-        commands.append(new MoveItemCommand(item, from * factor, from));
+        new MoveItemCommand(item, from * factor, from, scale.get());
     };
     for (const PMU *node : m_document->pmus()) {
         if (node->marker())
@@ -158,19 +163,13 @@ void MapTransforms::scaleEntireMap(double factor)
         scaleItem(point);
     if (const QGraphicsPixmapItem *picture = m_scene->getBackgroundItem()) {
         const double oldScale = picture->scale();
-        commands.append(new SetBackgroundScaleCommand(m_document, m_scene->getBackgroundImageId(),
-                                                      oldScale, oldScale * factor));
+        new SetBackgroundScaleCommand(m_document, m_scene->getBackgroundImageId(), oldScale,
+                                      oldScale * factor, scale.get());
     }
-    if (commands.isEmpty())
+    if (scale->childCount() == 0)
         return;
 
-    {
-        const NodeTableMoving moving(m_document->pmuContainerModel());
-        m_undoStack->beginMacro(tr("Scale Map"));
-        for (QUndoCommand *command : std::as_const(commands))
-            m_undoStack->push(command);
-        m_undoStack->endMacro();
-    }
-    // The macro reached the autosave file through the window's undo-stack watcher.
-    m_scene->adjustSceneRectToFixturesAndBackgroundSize();
+    // The step reaches the autosave file through the window's undo-stack watcher.
+    const NodeTableMoving moving(m_document->pmuContainerModel());
+    m_undoStack->push(scale.release());
 }

@@ -1583,6 +1583,17 @@ void MapGraphicsScene::adjustSceneRectToFixturesAndBackgroundSize()
     keepCrosshairAtAnInsertionPoint();
 }
 
+void MapGraphicsScene::restoreSceneRect(const QRectF &rect)
+{
+    const QList<QGraphicsItem *> all = items();
+    const bool holdsEveryItem =
+        std::all_of(all.cbegin(), all.cend(), [&rect](const QGraphicsItem *item) {
+            return !isMarkerOrPoint(item->type()) || PlacementBounds::allows(rect, item->pos());
+        });
+    setSceneRect(holdsEveryItem ? rect : rect | getAllMapItemsPlusBackgroundRect());
+    keepCrosshairAtAnInsertionPoint();
+}
+
 // ---- Arrangement
 
 SetZValueCommand *MapGraphicsScene::makeZValueCommand(QGraphicsItem *item, int direction)

@@ -140,6 +140,9 @@ public:
     QList<int> selectedMarkerRows(const QList<PMU *> &nodes) const;
     // The scene rectangle becomes the extent united with (0, 0, 2048, 1536).
     void adjustSceneRectToFixturesAndBackgroundSize();
+    // Puts back a scene rectangle the map had before: as it was when every map item lies where
+    // a drag could put it in it, else united with the extent.
+    void restoreSceneRect(const QRectF &rect);
 
     // Takes the items out of the scene (those that are in it). Many at once cost about as much
     // as the same number one by one would in a small scene: taken out one by one, each removal

@@ -992,6 +992,73 @@ private Q_SLOTS:
         QCOMPARE(picture->scale(), 1.0);
     }
 
+    // Scaling fits the scene rectangle to the scaled map. Undo puts back the rectangle from
+    // before (an item placed since outside it grows it), and Redo fits it again: either way every
+    // item stays where a drag could put it, so that the next Select All and drag is not put back.
+    void undoAndRedoOfAScaleKeepTheItemsOnTheMap_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("by 0.5") << 0.5;
+        QTest::newRow("by 2") << 2.0;
+    }
+    void undoAndRedoOfAScaleKeepTheItemsOnTheMap()
+    {
+        QFETCH(double, factor);
+        makeWindow();
+        const QRectF map = scene()->sceneRect();
+        QCOMPARE(map, QRectF(0, 0, 16384, 12288));
+        MapItem *farRight = addNode(QStringLiteral("SS 0030"), QPointF(128, 192), 30)->marker();
+        MapItem *nearOrigin = addNode(QStringLiteral("SS 0001"), QPointF(128, 192), 1)->marker();
+        // SS 0030 dragged close to the right edge, as one undo step.
+        undoStack()->push(new MoveItemCommand(farRight, QPointF(16000, 512), QPointF(128, 192)));
+        QCOMPARE(farRight->pos(), QPointF(16000, 512));
+
+        ModalAnswerer answerer;
+        answerText(answerer, QString::number(factor));
+        act(QStringLiteral("actionScaleEntireMap"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(farRight->pos(), QPointF(16000, 512) * factor);
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        const QRectF scaled = scene()->sceneRect();
+
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(farRight->pos(), QPointF(16000, 512));
+        QCOMPARE(nearOrigin->pos(), QPointF(128, 192));
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QCOMPARE(scene()->sceneRect(), map);
+
+        act(QStringLiteral("actionRedo"))->trigger();
+        QCOMPARE(farRight->pos(), QPointF(16000, 512) * factor);
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QCOMPARE(scene()->sceneRect(), scaled);
+
+        // The drag undone after the scale is undone: the map is as it was at the start.
+        act(QStringLiteral("actionUndo"))->trigger();
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(farRight->pos(), QPointF(128, 192));
+        QCOMPARE(scene()->sceneRect(), map);
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // A node added (which cannot be undone) where only the scaled map reaches: undoing the scale
+    // grows the rectangle from before to hold it.
+    void undoOfAScaleHoldsAnItemAddedSince()
+    {
+        makeWindow();
+        addNode(QStringLiteral("SS 0001"), QPointF(10000, 6000), 1);
+        ModalAnswerer answerer;
+        answerText(answerer, QStringLiteral("2"));
+        act(QStringLiteral("actionScaleEntireMap"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(scene()->sceneRect().right() > 20000);
+        MapItem *added = addNode(QStringLiteral("SS 0002"), QPointF(20000, 100), 2)->marker();
+
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(added->pos(), QPointF(20000, 100));
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QVERIFY(scene()->sceneRect().contains(QRectF(0, 0, 16384, 12288)));
+    }
+
     // ---- Exact position, crosshair, centring
 
     // The one selected item goes to the typed coordinates, cut to whole pixels, as one undo step

@@ -822,6 +822,89 @@ private Q_SLOTS:
         QCOMPARE(m_window->isWindowModified(), confirm);
     }
 
+    // A turn that would put an item where no drag could (the turned map keeps its top-left
+    // corner, so a wide map turns past the bottom edge and a tall one past the right edge, and
+    // items a file put left of or above the map stay there) is refused with a box: nothing
+    // turns, the history stays, nothing is written. A turn that just fits is made.
+    void rotatePastTheEdge_data()
+    {
+        QTest::addColumn<QList<QPointF>>("nodes");
+        QTest::addColumn<QString>("refusal"); // the box's text; empty when the map turns
+
+        const QString advice =
+            QStringLiteral("\n\nMove the items further onto the map, or closer together, and "
+                           "rotate again.");
+        QTest::newRow("SS 0030 near the right edge turns past the bottom")
+            << QList<QPointF>{{128, 192}, {16000, 512}}
+            << QStringLiteral("Nothing was rotated: turned, the items would run past the bottom "
+                              "edge of the map, where no item can be placed.")
+                   + advice;
+        QTest::newRow("a tall map turns past the right edge")
+            << QList<QPointF>{{10000, 100}, {10100, 8000}}
+            << QStringLiteral("Nothing was rotated: turned, the items would run past the right "
+                              "edge of the map, where no item can be placed.")
+                   + advice;
+        QTest::newRow("an item left of the map stays there")
+            << QList<QPointF>{{-50.5, 100}, {200, 300}}
+            << QStringLiteral("Nothing was rotated: some items lie left of or above the map, and "
+                              "the turn keeps the items' top-left corner where it is, so some would "
+                              "still lie where no item can be placed.\n\nMove those items onto the "
+                              "map and rotate again.");
+        QTest::newRow("turned onto the last row") << QList<QPointF>{{100, 100}, {12272, 200}}
+                                                  << QString();
+    }
+    void rotatePastTheEdge()
+    {
+        QFETCH(QList<QPointF>, nodes);
+        QFETCH(QString, refusal);
+        makeWindow();
+        QList<MapItem *> markers;
+        for (int i = 0; i < nodes.size(); ++i)
+            markers << addNode(QStringLiteral("SS %1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                               nodes.at(i), quint64(i + 1))
+                           ->marker();
+        // A step of history, which a refused turn must leave.
+        scene()->setCrosshairPos(QPointF(100, 400));
+        selectOnMap({markers.first()});
+        act(QStringLiteral("actionGatherHorizontally"))->trigger();
+        QCOMPARE(undoStack()->count(), 1);
+        act(QStringLiteral("actionUndo"))->trigger();
+        QList<QPointF> before;
+        for (const MapItem *marker : std::as_const(markers))
+            before << marker->pos();
+        QCOMPARE(before, nodes);
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Yes);
+        if (!refusal.isEmpty())
+            answerer.answer(QDialogButtonBox::Ok);
+        act(QStringLiteral("actionRotateMapItems"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Rotate Map Items"));
+
+        if (refusal.isEmpty()) {
+            QCOMPARE(answerer.seen().size(), 1);
+            QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+            QCOMPARE(markers.at(1)->pos(), QPointF(100, 12272));
+            QVERIFY(m_window->isWindowModified());
+            return;
+        }
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Cannot Rotate"));
+        QCOMPARE(answerer.seen().at(1).text, refusal);
+        for (int i = 0; i < markers.size(); ++i) {
+            QCOMPARE(markers.at(i)->pos(), before.at(i));
+            QCOMPARE(markers.at(i)->committedPos(), before.at(i));
+        }
+        QCOMPARE(undoStack()->count(), 1);
+        QVERIFY(act(QStringLiteral("actionRedo"))->isEnabled());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(untitledAutoSave()));
+    }
+
     // The steps made before a turn hold positions from before it: undone afterwards, they would
     // put their items back into the unturned map while the others stay turned. The turn clears
     // the history (Undo and Redo disable themselves), and the turned map stays whole, in the

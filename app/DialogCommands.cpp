@@ -28,7 +28,8 @@ DialogCommands::DialogCommands(MainWindow *window, TSModel *document, MapGraphic
 
 void DialogCommands::getCrosshairPos(QPointF &position)
 {
-    position = m_scene->getCrosshairPos();
+    // The dialogs put the new node or gateway here.
+    position = m_scene->getInsertionPoint();
 }
 
 void DialogCommands::nudgeCrosshair(QPointF &position, int steps)

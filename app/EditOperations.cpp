@@ -288,6 +288,13 @@ void EditOperations::specifyXY()
     SpecifyXYDialog dialog(m_window, item->x(), item->y());
     if (m_window->runModal(dialog) != QDialog::Accepted)
         return;
+    // Only what the user typed counts. The fields show the place in six significant digits:
+    // read back, a field left as filled in would move the item by what they leave out, and an
+    // item a file put where no drag could would be refused for numbers nobody typed.
+    const bool xTyped = dialog.isXChanged();
+    const bool yTyped = dialog.isYChanged();
+    if (!xTyped && !yTyped)
+        return;
     double x = SpecifyXYDialog::NoValue;
     double y = SpecifyXYDialog::NoValue;
     dialog.getXY(x, y);
@@ -296,15 +303,15 @@ void EditOperations::specifyXY()
                         tr("Error: invalid coordinates"), QMessageBox::Ok, m_window);
         m_window->runModal(box);
     };
-    if (x == SpecifyXYDialog::NoValue || y == SpecifyXYDialog::NoValue) {
+    if ((xTyped && x == SpecifyXYDialog::NoValue) || (yTyped && y == SpecifyXYDialog::NoValue)) {
         refuse();
         return;
     }
-    // Whole pixels where the item goes; undo brings it back exactly where it was.
-    const QPointF target(std::trunc(x), std::trunc(y));
-    // The place left as it was filled in changes nothing, also for an item that a file put
-    // where no drag could.
-    if (target == item->committedPos())
+    // A typed coordinate goes to whole pixels; the other one stays exactly as it is. Undo brings
+    // the item back exactly where it was.
+    const QPointF from = item->committedPos();
+    const QPointF target(xTyped ? std::trunc(x) : item->x(), yTyped ? std::trunc(y) : item->y());
+    if (target == from)
         return;
     // Refused as a drag there would be: an item left outside would make every later drag of a
     // selection holding it fail.
@@ -312,7 +319,7 @@ void EditOperations::specifyXY()
         refuse();
         return;
     }
-    m_undoStack->push(new MoveItemCommand(item, target, item->committedPos()));
+    m_undoStack->push(new MoveItemCommand(item, target, from));
 }
 
 void EditOperations::moveTargetHere()

@@ -46,8 +46,8 @@ public:
     bool renameFixtures(const QString &base, bool horizontal, bool reversed);
 
     // Asks for the coordinates of the one selected item and moves it there: one undo step.
-    // Coordinates that are no numbers, or a place no drag could put the item, are refused with
-    // a box; the place as filled in changes nothing.
+    // Only the typed coordinates change; coordinates that are no numbers, or a place no drag
+    // could put the item, are refused with a box; the place as filled in changes nothing.
     void specifyXY();
     // The crosshair goes where the last context menu of the map was opened.
     void moveTargetHere();

@@ -1995,7 +1995,8 @@ void MainWindow::slotMapSelectionChanged()
 void MainWindow::slotMapEmptySpotDoubleClicked(QPointF &point)
 {
     m_scene->setCrosshairPos(point);
-    addFixtures(point);
+    // From where the crosshair went: a click in the margin leaves it inside.
+    addFixtures(m_scene->getCrosshairPos());
 }
 
 void MainWindow::slotMapPMUDoubleClicked(QGraphicsItem *item)

@@ -4,6 +4,8 @@
 
 #include "canvas/MapGraphicsScene.h"
 #include "canvas/MoveItemCommand.h"
+#include "canvas/PlacementBounds.h"
+#include "canvas/ScaleMapCommand.h"
 #include "canvas/SetBackgroundScaleCommand.h"
 #include "model/Gateway.h"
 #include "model/MapItem.h"
@@ -18,6 +20,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUndoStack>
+
+#include <memory>
 
 namespace {
 
@@ -88,10 +92,6 @@ void MapTransforms::rotateMapItems(bool counterClockwise)
     }
     if (markers.isEmpty())
         return;
-    // The turn is no step of its own, and the steps before it hold positions from before it:
-    // undone or redone after it, they would put their items into the unturned map while the
-    // others stay turned. The history ends here, as after a merge.
-    m_undoStack->clear();
 
     QList<QPointF> before;
     QList<QPointF> turned;
@@ -107,19 +107,69 @@ void MapTransforms::rotateMapItems(bool counterClockwise)
     // The corners start at the first item: on a map whose items all lie far from the origin, any
     // fixed start would be the minimum and make the map jump.
     const QPointF shift = minimumCorner(before) - minimumCorner(turned);
+    for (QPointF &position : turned)
+        position += shift;
+
+    // An item turned to where no drag could put it would make every later drag of a selection
+    // holding it fail. The scene rectangle is not fitted around the turned map, as scaling does:
+    // the turn cannot be undone, the map file keeps no rectangle (opened anew, the map has its
+    // usual size), and no rectangle holds an item left of or above the origin. The whole map
+    // turns, or nothing does.
+    const QString refusal = refusalOfTurn(turned);
+    if (!refusal.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, tr("Cannot Rotate"), refusal, QMessageBox::Ok,
+                        m_window);
+        m_window->runModal(box);
+        return;
+    }
+
+    // The turn is no step of its own, and the steps before it hold positions from before it:
+    // undone or redone after it, they would put their items into the unturned map while the
+    // others stay turned. The history ends here, as after a merge.
+    m_undoStack->clear();
 
     {
         const NodeTableMoving moving(m_document->pmuContainerModel());
         for (qsizetype i = 0; i < markers.size(); ++i) {
             MapItem *marker = markers.at(i);
             // A quarter turn keeps the layout: neither the grid nor an axis lock moves anything.
-            marker->placeExactly(turned.at(i) + shift);
+            marker->placeExactly(turned.at(i));
             // Later moves, alignments and scalings start from here, not from before the turn.
             marker->setCommittedPos(marker->pos());
         }
     }
     // Every change reaches the autosave file, this one too.
     m_window->mapModified();
+}
+
+QString MapTransforms::refusalOfTurn(const QList<QPointF> &turned) const
+{
+    const QRectF bounds = m_scene->sceneRect();
+    bool offTheLeftOrTop = false;
+    bool pastTheRight = false;
+    bool pastTheBottom = false;
+    for (const QPointF &position : turned) {
+        if (PlacementBounds::allows(bounds, position))
+            continue;
+        offTheLeftOrTop = offTheLeftOrTop || position.x() < 0 || position.y() < 0;
+        pastTheRight = pastTheRight || position.x() > bounds.right() - PlacementBounds::EdgeMargin;
+        pastTheBottom =
+            pastTheBottom || position.y() > bounds.bottom() - PlacementBounds::EdgeMargin;
+    }
+    // The top-left corner stays: items a file put left of or above the map stay there.
+    if (offTheLeftOrTop)
+        return tr("Nothing was rotated: some items lie left of or above the map, and the turn "
+                  "keeps the items' top-left corner where it is, so some would still lie where no "
+                  "item can be placed.\n\nMove those items onto the map and rotate again.");
+    if (!pastTheRight && !pastTheBottom)
+        return QString();
+    const QString edges = pastTheRight && pastTheBottom ? tr("right and bottom edges")
+                          : pastTheRight                ? tr("right edge")
+                                                        : tr("bottom edge");
+    return tr("Nothing was rotated: turned, the items would run past the %1 of the map, where no "
+              "item can be placed.\n\nMove the items further onto the map, or closer together, "
+              "and rotate again.")
+        .arg(edges);
 }
 
 // ---- Scale
@@ -141,10 +191,12 @@ void MapTransforms::askAndScale()
 
 void MapTransforms::scaleEntireMap(double factor)
 {
-    QList<QUndoCommand *> commands;
-    const auto scaleItem = [&commands, factor](MapItem *item) {
+    // The moves and the floor plan's scale are children of one step, which fits the scene
+    // rectangle after them, and puts the old one back after their undo.
+    auto scale = std::make_unique<ScaleMapCommand>(m_scene, tr("Scale Map"));
+    const auto scaleItem = [&scale, factor](MapItem *item) {
         const QPointF from = item->committedPos();
-        commands.append(new MoveItemCommand(item, from * factor, from));
+        new MoveItemCommand(item, from * factor, from, scale.get());
     };
     for (const PMU *node : m_document->pmus()) {
         if (node->marker())
@@ -158,19 +210,13 @@ void MapTransforms::scaleEntireMap(double factor)
         scaleItem(point);
     if (const QGraphicsPixmapItem *picture = m_scene->getBackgroundItem()) {
         const double oldScale = picture->scale();
-        commands.append(new SetBackgroundScaleCommand(m_document, m_scene->getBackgroundImageId(),
-                                                      oldScale, oldScale * factor));
+        new SetBackgroundScaleCommand(m_document, m_scene->getBackgroundImageId(), oldScale,
+                                      oldScale * factor, scale.get());
     }
-    if (commands.isEmpty())
+    if (scale->childCount() == 0)
         return;
 
-    {
-        const NodeTableMoving moving(m_document->pmuContainerModel());
-        m_undoStack->beginMacro(tr("Scale Map"));
-        for (QUndoCommand *command : std::as_const(commands))
-            m_undoStack->push(command);
-        m_undoStack->endMacro();
-    }
-    // The macro reached the autosave file through the window's undo-stack watcher.
-    m_scene->adjustSceneRectToFixturesAndBackgroundSize();
+    // The step reaches the autosave file through the window's undo-stack watcher.
+    const NodeTableMoving moving(m_document->pmuContainerModel());
+    m_undoStack->push(scale.release());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
+#include <QPointF>
+#include <QString>
 
 class MainWindow;
 class MapGraphicsScene;
@@ -26,7 +29,8 @@ public:
     // Asks, then turns the map clockwise.
     void askAndRotate();
     // Turns every node and gateway a quarter turn (clockwise as the map is seen, or the other
-    // way), keeping the top-left corner of their extent where it was.
+    // way), keeping the top-left corner of their extent where it was. A turn that would put an
+    // item where no drag could is refused with a box, and nothing changes.
     void rotateMapItems(bool counterClockwise);
 
     // Asks for a factor and scales the map by it.
@@ -36,6 +40,9 @@ public:
     void scaleEntireMap(double factor);
 
 private:
+    // Why the items cannot stand at the turned positions, or empty when they can.
+    QString refusalOfTurn(const QList<QPointF> &turned) const;
+
     MainWindow *m_window;
     MapGraphicsScene *m_scene;
     TSModel *m_document;

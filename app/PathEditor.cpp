@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "canvas/MapGraphicsScene.h"
+#include "canvas/PlacementBounds.h"
 #include "model/MapItemPoint.h"
 #include "model/TSModel.h"
 
@@ -11,6 +12,9 @@
 #include <QMessageBox>
 #include <QPen>
 #include <QPolygonF>
+
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr qreal squareSide = 32.0;
@@ -44,19 +48,47 @@ void PathEditor::addPathPoints(NudgeFrom from)
     m_window->getCrosshairPos(position);
     const qreal x = position.x();
     const qreal y = position.y();
+    const bool square = m_document->pathPoints().isEmpty();
     QList<QPointF> positions;
-    if (m_document->pathPoints().isEmpty()) {
+    if (square) {
         positions = {QPointF(x, y), QPointF(x + squareSide, y),
                      QPointF(x + squareSide, y + squareSide), QPointF(x, y + squareSide)};
     } else {
         positions = {QPointF(x, y)};
     }
 
-    QPointF last = position;
+    // Every point is placed before any of them joins the map, so that they are judged where the
+    // grid puts them. A point where no drag could put it would make every later drag of a
+    // selection holding it fail: then none is added, and the user is told why.
+    std::vector<std::unique_ptr<MapItemPoint>> points;
+    const QRectF bounds = m_scene->sceneRect();
+    bool inside = true;
     for (const QPointF &place : std::as_const(positions)) {
-        auto *point = new MapItemPoint(TSModel::nextItemId());
+        auto point = std::make_unique<MapItemPoint>(TSModel::nextItemId());
         point->setPos(place);
         point->setCommittedPos(point->pos());
+        inside = inside && PlacementBounds::allows(bounds, point->pos());
+        points.push_back(std::move(point));
+    }
+    if (!inside) {
+        points.clear();
+        const QString reason =
+            square ? tr("No path point was added: a path begins with a 32-pixel square from the "
+                        "crosshair, and from here the square would run past the edge of the map, "
+                        "where no item can be placed.\n\nMove the crosshair further onto the map "
+                        "and add the path point again.")
+                   : tr("No path point was added: the crosshair lies too close to the edge of the "
+                        "map, or beyond it, for a point to be placed there.\n\nMove the crosshair "
+                        "further onto the map and add the path point again.");
+        QMessageBox box(QMessageBox::Warning, tr("Cannot Add Path Point"), reason, QMessageBox::Ok,
+                        m_window);
+        m_window->runModal(box);
+        return;
+    }
+
+    QPointF last = position;
+    for (std::unique_ptr<MapItemPoint> &owned : points) {
+        MapItemPoint *point = owned.release();
         m_scene->addItem(point);
         m_document->appendPathPoint(point);
         last = point->pos();

@@ -30,7 +30,8 @@ public:
     enum class NudgeFrom { Crosshair, LastPoint };
 
     // Four points forming a 32-pixel square from the crosshair on an empty path, else one point
-    // at the crosshair; then the crosshair moves on one step.
+    // at the crosshair; then the crosshair moves on one step. Points that would lie where no
+    // drag could put them are refused with a box, and none is added.
     void addPathPoints(NudgeFrom from);
     // Removes the last point; a path of four or fewer points goes whole (asking first when it has
     // fewer than four), since a path has none or at least four points.

@@ -1207,12 +1207,35 @@ void MapGraphicsScene::setCrosshairPos(const QPointF &position)
     placeCrosshair(position);
 }
 
+QPointF MapGraphicsScene::getInsertionPoint()
+{
+    ensureCrosshair();
+    keepCrosshairAtAnInsertionPoint();
+    return m_crosshair->pos();
+}
+
 void MapGraphicsScene::placeCrosshair(const QPointF &position)
 {
+    // The grid and the axis locks have their say first; the place they leave is then kept
+    // where an item added at the crosshair could be dragged: a T-click, Move Target Here or a
+    // double click in the margin, or past the edge, would otherwise put the next node there.
+    m_crosshair->setPos(position);
+    m_crosshair->placeExactly(
+        PlacementBounds::nearestInsertionPoint(sceneRect(), m_crosshair->pos()));
     // The scene is the crosshair's creator: where it puts it is where a later drag of it starts
     // from, and where undoing or refusing that drag brings it back to.
-    m_crosshair->setPos(position);
     m_crosshair->setCommittedPos(m_crosshair->pos());
+}
+
+void MapGraphicsScene::keepCrosshairAtAnInsertionPoint()
+{
+    if (!m_crosshair)
+        return;
+    const QPointF inside = PlacementBounds::nearestInsertionPoint(sceneRect(), m_crosshair->pos());
+    if (inside == m_crosshair->pos())
+        return;
+    m_crosshair->placeExactly(inside);
+    m_crosshair->setCommittedPos(inside);
 }
 
 void MapGraphicsScene::nudgeCrosshair(QPointF &p, int steps)
@@ -1555,6 +1578,20 @@ QRectF MapGraphicsScene::getAllMapItemsPlusBackgroundRect() const
 void MapGraphicsScene::adjustSceneRectToFixturesAndBackgroundSize()
 {
     setSceneRect(getAllMapItemsPlusBackgroundRect() | MinimumSceneRect);
+    // A smaller map takes the crosshair along: left outside, it would put the next node where
+    // no drag could.
+    keepCrosshairAtAnInsertionPoint();
+}
+
+void MapGraphicsScene::restoreSceneRect(const QRectF &rect)
+{
+    const QList<QGraphicsItem *> all = items();
+    const bool holdsEveryItem =
+        std::all_of(all.cbegin(), all.cend(), [&rect](const QGraphicsItem *item) {
+            return !isMarkerOrPoint(item->type()) || PlacementBounds::allows(rect, item->pos());
+        });
+    setSceneRect(holdsEveryItem ? rect : rect | getAllMapItemsPlusBackgroundRect());
+    keepCrosshairAtAnInsertionPoint();
 }
 
 // ---- Arrangement

@@ -105,8 +105,15 @@ public:
     void setSubtleSelected(bool subtle);
 
     // The crosshair marks where the next node or gateway goes; it is created on first need.
+    // Wherever it is put, it keeps to the nearest place from which an item added there stays
+    // where a drag could put it (PlacementBounds::nearestInsertionPoint).
     QPointF getCrosshairPos();
     void setCrosshairPos(const QPointF &position);
+    // The crosshair's position for an item added there. A move of the crosshair that is undone
+    // or redone puts it back where it was, also where the scene has shrunk since, and with the
+    // grid off a drag may leave it between the last grid line and the edge: it is first brought
+    // to the nearest insertion point.
+    QPointF getInsertionPoint();
     // Null until the crosshair has been needed.
     MapItemCrosshair *getCrosshairItem() const { return m_crosshair; }
     // Moves p (in place) and the crosshair by 32 pixels per step in the crosshair's direction,
@@ -131,7 +138,11 @@ public:
     int selectedMarkerCount(const QList<PMU *> &nodes) const;
     // The indexes of those nodes, in order.
     QList<int> selectedMarkerRows(const QList<PMU *> &nodes) const;
+    // The scene rectangle becomes the extent united with (0, 0, 2048, 1536).
     void adjustSceneRectToFixturesAndBackgroundSize();
+    // Puts back a scene rectangle the map had before: as it was when every map item lies where
+    // a drag could put it in it, else united with the extent.
+    void restoreSceneRect(const QRectF &rect);
 
     // Takes the items out of the scene (those that are in it). Many at once cost about as much
     // as the same number one by one would in a small scene: taken out one by one, each removal
@@ -244,6 +255,8 @@ private:
 
     MapItemCrosshair *ensureCrosshair();
     void placeCrosshair(const QPointF &position);
+    // Brings an existing crosshair to the nearest insertion point when it lies elsewhere.
+    void keepCrosshairAtAnInsertionPoint();
     // Points an existing crosshair in a MapItemCrosshair::Direction.
     void setCrosshairDirection(quint32 direction);
     // Removes and deletes the pixmap item, if any.

@@ -16,5 +16,11 @@ public:
     // True when an item may be placed at the position in a scene of that rectangle.
     static bool allows(const QRectF &sceneRect, const QPointF &position);
 
+    // The insertion point nearest to the position: a place from which a node or gateway added
+    // there stays where it may be placed, also when the grid then moves it. Toward the right and
+    // bottom edges that is the last grid line inside them, since an edge that lies off the grid
+    // (a scene fitted to its items) may have the nearest grid point past it.
+    static QPointF nearestInsertionPoint(const QRectF &sceneRect, const QPointF &position);
+
     PlacementBounds() = delete;
 };

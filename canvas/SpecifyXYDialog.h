@@ -23,6 +23,14 @@ public:
     // number in the user's locale, and only then y takes the y field's number likewise.
     void getXY(double &x, double &y) const;
 
+    // Whether the field holds another text than the dialog filled in. A field left as filled
+    // in stands for the coordinate as it is, which its six significant digits may not show
+    // exactly.
+    bool isXChanged() const;
+    bool isYChanged() const;
+
 private:
     Ui::SpecifyXYDialog *ui;
+    QString m_shownX;
+    QString m_shownY;
 };

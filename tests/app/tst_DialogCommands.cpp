@@ -4,21 +4,26 @@
 
 #include "tst_MainWindowFixture.h"
 
+#include "canvas/MoveItemCommand.h"
+#include "canvas/PlacementBounds.h"
 #include "entry/AddFixturesDialog.h"
 #include "entry/AddGatewaysDialog.h"
 #include "entry/GroupDialog.h"
 #include "model/DeviceTypeCatalogue.h"
 #include "model/Gateway.h"
 #include "model/Group.h"
+#include "model/MapItemCrosshair.h"
 #include "model/MapItemFixture.h"
 #include "model/MapItemGateway.h"
 #include "model/PMU.h"
 #include "support/ModalAnswerer.h"
+#include "support/SceneDevices.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -500,6 +505,110 @@ private Q_SLOTS:
         QVERIFY2(QLineF(QPointF(added->x(), added->y()), clicked).length() <= 16.0,
                  qPrintable(QStringLiteral("%1,%2").arg(added->x()).arg(added->y())));
         QVERIFY(m_window->isWindowModified());
+    }
+
+    // However the crosshair is put at or past the map's right or bottom edge (a T-click, Move
+    // Target Here, a double click on empty ground), it keeps to where a drag could put an item,
+    // and a node or gateway added at it lands there, on the grid. A redone drag of the crosshair
+    // can put it back where the map has shrunk since: an add brings it inside first.
+    void addAtACrosshairInTheMargin_data()
+    {
+        QTest::addColumn<QString>("placing");
+        QTest::addColumn<QPointF>("spot");
+        QTest::addColumn<QString>("adding"); // "node" or "gateway"
+        QTest::addColumn<QPointF>("placed");
+
+        QTest::newRow("T-click past the right edge, Add Nodes")
+            << "T-click" << QPointF(16380, 100) << "node" << QPointF(16368, 96);
+        QTest::newRow("T-click past the right edge, Add Gateways")
+            << "T-click" << QPointF(16380, 100) << "gateway" << QPointF(16368, 96);
+        QTest::newRow("Move Target Here in the bottom margin, Add Nodes")
+            << "Move Target Here" << QPointF(592, 12285) << "node" << QPointF(592, 12272);
+        QTest::newRow("Move Target Here beyond the corner, Add Gateways")
+            << "Move Target Here" << QPointF(20000, 20000) << "gateway" << QPointF(16368, 12272);
+        QTest::newRow("double click in the bottom margin")
+            << "double click" << QPointF(496, 12285) << "node" << QPointF(496, 12272);
+        // The map fitted to its items since (2048 x 1536, as saving the map image does): the
+        // crosshair is brought to the last grid line inside.
+        QTest::newRow("a crosshair drag redone past the edge of a shrunk map, Add Nodes")
+            << "redone drag" << QPointF(16000, 400) << "node" << QPointF(2032, 400);
+    }
+    void addAtACrosshairInTheMargin()
+    {
+        QFETCH(QString, placing);
+        QFETCH(QPointF, spot);
+        QFETCH(QString, adding);
+        QFETCH(QPointF, placed);
+        // A map without a floor plan, on the whole scene; nodes need a gateway.
+        makeWindow(false);
+        QVERIFY(SceneDevices::addGateway(gateway1, QPointF(160, 96)));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        MapGraphicsView *map = mapView(m_window.get());
+        QCOMPARE(scene()->sceneRect(), QRectF(0, 0, 16384, 12288));
+        map->centerOn(spot);
+        const QPoint inView = map->mapFromScene(spot);
+        const quint64 euid = 0x00124B00000000ACULL;
+        const quint32 serial = 0x00C0FFEE;
+
+        if (placing == QLatin1String("T-click")) {
+            QTest::keyPress(m_window.get(), Qt::Key_T);
+            QTest::mouseClick(map->viewport(), Qt::LeftButton, Qt::NoModifier, inView);
+            QTest::keyRelease(m_window.get(), Qt::Key_T);
+        } else if (placing == QLatin1String("Move Target Here")) {
+            QMenu *menu = parentlessMenu(QStringLiteral("contextMenu"));
+            QVERIFY(menu);
+            const auto connection = connect(menu, &QMenu::aboutToShow, this, [&] {
+                QTimer::singleShot(0, menu, [&] {
+                    act(QStringLiteral("actionMoveTargetHere"))->trigger();
+                    menu->close();
+                });
+            });
+            QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+            event.setScenePos(spot);
+            QApplication::sendEvent(scene(), &event);
+            disconnect(connection);
+        } else if (placing == QLatin1String("redone drag")) {
+            MapItemCrosshair *crosshair = scene()->getCrosshairItem();
+            scene()->undoStack()->push(new MoveItemCommand(crosshair, spot, crosshair->pos()));
+            scene()->adjustSceneRectToFixturesAndBackgroundSize();
+            act(QStringLiteral("actionUndo"))->trigger();
+            act(QStringLiteral("actionRedo"))->trigger();
+            QCOMPARE(crosshair->pos(), spot);
+        } else {
+            m_answerer->answerWith(addOneNode(QStringLiteral("Here"),
+                                              QStringLiteral("00124B00000000AC")));
+            QTest::mouseDClick(map->viewport(), Qt::LeftButton, Qt::NoModifier, inView);
+            waitForAnswers();
+        }
+        // The double click has added its node already, and the crosshair moved on from it.
+        const QPointF crosshair = scene()->getCrosshairPos();
+
+        if (placing != QLatin1String("double click")) {
+            if (adding == QLatin1String("node")) {
+                m_answerer->answerWith(addOneNode(QStringLiteral("Here"),
+                                                  QStringLiteral("00124B00000000AC")));
+                act(QStringLiteral("actionAdd"))->trigger();
+            } else {
+                m_answerer->answerWith(addOneGateway(QStringLiteral("00C0FFEE")));
+                act(QStringLiteral("actionAddGateways"))->trigger();
+            }
+            waitForAnswers();
+        }
+        QGraphicsItem *marker = nullptr;
+        if (adding == QLatin1String("node")) {
+            PMU *node = document()->getPMUByEUID(euid);
+            QVERIFY(node);
+            marker = node->marker();
+        } else {
+            Gateway *gateway = document()->getGatewayBySN(serial);
+            QVERIFY(gateway);
+            marker = gateway->marker();
+        }
+        QCOMPARE(marker->pos(), placed);
+        QVERIFY(PlacementBounds::allows(scene()->sceneRect(), marker->pos()));
+        if (placing == QLatin1String("T-click") || placing == QLatin1String("Move Target Here"))
+            QCOMPARE(crosshair, placed);
     }
 };
 

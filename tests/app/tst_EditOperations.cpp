@@ -10,6 +10,8 @@
 #include "support/SceneDevices.h"
 #include "support/TestMain.h"
 
+#include "canvas/MoveItemCommand.h"
+#include "canvas/PlacementBounds.h"
 #include "model/Gateway.h"
 #include "model/GatewayContainerModel.h"
 #include "model/Group.h"
@@ -194,6 +196,24 @@ private:
         for (const MapItemPoint *point : document()->pathPoints())
             places << point->pos();
         return places;
+    }
+
+    // The nodes, gateways and path points that lie where no drag could put them, by position.
+    QList<QPointF> itemsOffTheMap() const
+    {
+        QList<QPointF> outside;
+        const QRectF bounds = scene()->sceneRect();
+        const auto check = [&](const QGraphicsItem *item) {
+            if (!PlacementBounds::allows(bounds, item->pos()))
+                outside << item->pos();
+        };
+        for (const PMU *node : document()->pmus())
+            check(node->marker());
+        for (const Gateway *gateway : document()->gateways())
+            check(gateway->marker());
+        for (const MapItemPoint *point : document()->pathPoints())
+            check(point);
+        return outside;
     }
 
     // The outline as drawn once the event loop has run: what the user sees next.
@@ -502,38 +522,45 @@ private Q_SLOTS:
 
     // A row or column that would leave an item where no drag could put it (less than 16 pixels
     // inside the right or bottom edge of the 16384 x 12288 map) moves nothing and says why; one
-    // that ends on the last place inside is gathered.
+    // that ends on the last place inside is gathered. A crosshair put past the edge keeps to the
+    // last place inside; only a redone move of it can leave it outside, after the map shrank.
     void gatherPastTheEdge_data()
     {
         QTest::addColumn<QPointF>("crosshair");
+        QTest::addColumn<bool>("redoneOnAShrunkMap");
         QTest::addColumn<bool>("vertical");
         QTest::addColumn<QString>("refusal"); // the box's text; empty when the items are gathered
 
         const QString advice = QStringLiteral("\n\nMove the crosshair further %1 or gather fewer items.");
-        QTest::newRow("a row past the right edge")
-            << QPointF(16320, 400) << false
-            << QStringLiteral("Nothing was gathered: a row of 3 items from the crosshair would run past "
-                              "the right edge of the map, where no item can be placed.")
-                   + advice.arg(QStringLiteral("left"));
+        const QString rowPastTheRightEdge =
+            QStringLiteral("Nothing was gathered: a row of 3 items from the crosshair would run past "
+                           "the right edge of the map, where no item can be placed.")
+            + advice.arg(QStringLiteral("left"));
+        QTest::newRow("a row past the right edge") << QPointF(16320, 400) << false << false
+                                                   << rowPastTheRightEdge;
         QTest::newRow("a column past the bottom edge")
-            << QPointF(400, 12224) << true
+            << QPointF(400, 12224) << false << true
             << QStringLiteral("Nothing was gathered: a column of 3 items from the crosshair would run "
                               "past the bottom edge of the map, where no item can be placed.")
                    + advice.arg(QStringLiteral("up"));
-        const QString crosshairOutside = QStringLiteral(
-            "Nothing was gathered: the crosshair lies too close to the edge of the map, or beyond "
-            "it, for an item to be placed there.\n\nMove the crosshair further onto the map and "
-            "gather again.");
-        QTest::newRow("from a crosshair past the right edge") << QPointF(16400, 400) << false
-                                                              << crosshairOutside;
-        QTest::newRow("a row from a crosshair below the last row") << QPointF(400, 12280) << false
-                                                                   << crosshairOutside;
-        QTest::newRow("a row ending on the last column") << QPointF(16304, 400) << false << QString();
-        QTest::newRow("a column ending on the last row") << QPointF(400, 12208) << true << QString();
+        QTest::newRow("from a crosshair put past the right edge")
+            << QPointF(16400, 400) << false << false << rowPastTheRightEdge;
+        QTest::newRow("a row from a crosshair put below the last row")
+            << QPointF(400, 12280) << false << false << QString();
+        QTest::newRow("from a crosshair a redo put past the edge")
+            << QPointF(16000, 400) << true << false
+            << QStringLiteral("Nothing was gathered: the crosshair lies too close to the edge of the "
+                              "map, or beyond it, for an item to be placed there.\n\nMove the "
+                              "crosshair further onto the map and gather again.");
+        QTest::newRow("a row ending on the last column") << QPointF(16304, 400) << false << false
+                                                         << QString();
+        QTest::newRow("a column ending on the last row") << QPointF(400, 12208) << false << true
+                                                         << QString();
     }
     void gatherPastTheEdge()
     {
         QFETCH(QPointF, crosshair);
+        QFETCH(bool, redoneOnAShrunkMap);
         QFETCH(bool, vertical);
         QFETCH(QString, refusal);
         makeWindow();
@@ -541,7 +568,21 @@ private Q_SLOTS:
         QList<QGraphicsItem *> markers;
         for (int i = 0; i < places.size(); ++i)
             markers << addNode(QStringLiteral("N%1").arg(i), places.at(i), quint64(i + 1))->marker();
-        scene()->setCrosshairPos(crosshair);
+        if (redoneOnAShrunkMap) {
+            // The crosshair dragged there; the map then fitted to its items (as saving the map
+            // image does), which brings the crosshair inside; Undo, then Redo of the drag.
+            MapItemCrosshair *item = scene()->getCrosshairItem();
+            undoStack()->push(new MoveItemCommand(item, crosshair, item->pos()));
+            scene()->adjustSceneRectToFixturesAndBackgroundSize();
+            QVERIFY(scene()->sceneRect().right() < crosshair.x());
+            undoStack()->undo();
+            undoStack()->redo();
+            QCOMPARE(scene()->getCrosshairPos(), crosshair);
+        } else {
+            scene()->setCrosshairPos(crosshair);
+        }
+        const QPointF start = scene()->getCrosshairPos();
+        const int stepsBefore = undoStack()->count();
         selectOnMap(markers);
         QFile::remove(untitledAutoSave());
         m_window->setWindowModified(false);
@@ -559,8 +600,9 @@ private Q_SLOTS:
             QVERIFY(answerer.seen().isEmpty());
             const QPointF step = vertical ? QPointF(0, 32) : QPointF(32, 0);
             for (int i = 0; i < markers.size(); ++i)
-                QCOMPARE(markers.at(i)->pos(), crosshair + step * i);
-            QCOMPARE(undoStack()->count(), 1);
+                QCOMPARE(markers.at(i)->pos(), start + step * i);
+            QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+            QCOMPARE(undoStack()->count(), stepsBefore + 1);
             QVERIFY(QFileInfo::exists(untitledAutoSave()));
             return;
         }
@@ -571,7 +613,7 @@ private Q_SLOTS:
             QCOMPARE(markers.at(i)->pos(), places.at(i));
             QCOMPARE(static_cast<MapItem *>(markers.at(i))->committedPos(), places.at(i));
         }
-        QCOMPARE(undoStack()->count(), 0);
+        QCOMPARE(undoStack()->count(), stepsBefore);
         QVERIFY(!m_window->isWindowModified());
         QVERIFY(!QFileInfo::exists(untitledAutoSave()));
     }
@@ -780,6 +822,89 @@ private Q_SLOTS:
         QCOMPARE(m_window->isWindowModified(), confirm);
     }
 
+    // A turn that would put an item where no drag could (the turned map keeps its top-left
+    // corner, so a wide map turns past the bottom edge and a tall one past the right edge, and
+    // items a file put left of or above the map stay there) is refused with a box: nothing
+    // turns, the history stays, nothing is written. A turn that just fits is made.
+    void rotatePastTheEdge_data()
+    {
+        QTest::addColumn<QList<QPointF>>("nodes");
+        QTest::addColumn<QString>("refusal"); // the box's text; empty when the map turns
+
+        const QString advice =
+            QStringLiteral("\n\nMove the items further onto the map, or closer together, and "
+                           "rotate again.");
+        QTest::newRow("SS 0030 near the right edge turns past the bottom")
+            << QList<QPointF>{{128, 192}, {16000, 512}}
+            << QStringLiteral("Nothing was rotated: turned, the items would run past the bottom "
+                              "edge of the map, where no item can be placed.")
+                   + advice;
+        QTest::newRow("a tall map turns past the right edge")
+            << QList<QPointF>{{10000, 100}, {10100, 8000}}
+            << QStringLiteral("Nothing was rotated: turned, the items would run past the right "
+                              "edge of the map, where no item can be placed.")
+                   + advice;
+        QTest::newRow("an item left of the map stays there")
+            << QList<QPointF>{{-50.5, 100}, {200, 300}}
+            << QStringLiteral("Nothing was rotated: some items lie left of or above the map, and "
+                              "the turn keeps the items' top-left corner where it is, so some would "
+                              "still lie where no item can be placed.\n\nMove those items onto the "
+                              "map and rotate again.");
+        QTest::newRow("turned onto the last row") << QList<QPointF>{{100, 100}, {12272, 200}}
+                                                  << QString();
+    }
+    void rotatePastTheEdge()
+    {
+        QFETCH(QList<QPointF>, nodes);
+        QFETCH(QString, refusal);
+        makeWindow();
+        QList<MapItem *> markers;
+        for (int i = 0; i < nodes.size(); ++i)
+            markers << addNode(QStringLiteral("SS %1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                               nodes.at(i), quint64(i + 1))
+                           ->marker();
+        // A step of history, which a refused turn must leave.
+        scene()->setCrosshairPos(QPointF(100, 400));
+        selectOnMap({markers.first()});
+        act(QStringLiteral("actionGatherHorizontally"))->trigger();
+        QCOMPARE(undoStack()->count(), 1);
+        act(QStringLiteral("actionUndo"))->trigger();
+        QList<QPointF> before;
+        for (const MapItem *marker : std::as_const(markers))
+            before << marker->pos();
+        QCOMPARE(before, nodes);
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        ModalAnswerer answerer;
+        answerer.answer(QDialogButtonBox::Yes);
+        if (!refusal.isEmpty())
+            answerer.answer(QDialogButtonBox::Ok);
+        act(QStringLiteral("actionRotateMapItems"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Rotate Map Items"));
+
+        if (refusal.isEmpty()) {
+            QCOMPARE(answerer.seen().size(), 1);
+            QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+            QCOMPARE(markers.at(1)->pos(), QPointF(100, 12272));
+            QVERIFY(m_window->isWindowModified());
+            return;
+        }
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Cannot Rotate"));
+        QCOMPARE(answerer.seen().at(1).text, refusal);
+        for (int i = 0; i < markers.size(); ++i) {
+            QCOMPARE(markers.at(i)->pos(), before.at(i));
+            QCOMPARE(markers.at(i)->committedPos(), before.at(i));
+        }
+        QCOMPARE(undoStack()->count(), 1);
+        QVERIFY(act(QStringLiteral("actionRedo"))->isEnabled());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(untitledAutoSave()));
+    }
+
     // The steps made before a turn hold positions from before it: undone afterwards, they would
     // put their items back into the unturned map while the others stay turned. The turn clears
     // the history (Undo and Redo disable themselves), and the turned map stays whole, in the
@@ -950,6 +1075,73 @@ private Q_SLOTS:
         QCOMPARE(picture->scale(), 1.0);
     }
 
+    // Scaling fits the scene rectangle to the scaled map. Undo puts back the rectangle from
+    // before (an item placed since outside it grows it), and Redo fits it again: either way every
+    // item stays where a drag could put it, so that the next Select All and drag is not put back.
+    void undoAndRedoOfAScaleKeepTheItemsOnTheMap_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("by 0.5") << 0.5;
+        QTest::newRow("by 2") << 2.0;
+    }
+    void undoAndRedoOfAScaleKeepTheItemsOnTheMap()
+    {
+        QFETCH(double, factor);
+        makeWindow();
+        const QRectF map = scene()->sceneRect();
+        QCOMPARE(map, QRectF(0, 0, 16384, 12288));
+        MapItem *farRight = addNode(QStringLiteral("SS 0030"), QPointF(128, 192), 30)->marker();
+        MapItem *nearOrigin = addNode(QStringLiteral("SS 0001"), QPointF(128, 192), 1)->marker();
+        // SS 0030 dragged close to the right edge, as one undo step.
+        undoStack()->push(new MoveItemCommand(farRight, QPointF(16000, 512), QPointF(128, 192)));
+        QCOMPARE(farRight->pos(), QPointF(16000, 512));
+
+        ModalAnswerer answerer;
+        answerText(answerer, QString::number(factor));
+        act(QStringLiteral("actionScaleEntireMap"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(farRight->pos(), QPointF(16000, 512) * factor);
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        const QRectF scaled = scene()->sceneRect();
+
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(farRight->pos(), QPointF(16000, 512));
+        QCOMPARE(nearOrigin->pos(), QPointF(128, 192));
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QCOMPARE(scene()->sceneRect(), map);
+
+        act(QStringLiteral("actionRedo"))->trigger();
+        QCOMPARE(farRight->pos(), QPointF(16000, 512) * factor);
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QCOMPARE(scene()->sceneRect(), scaled);
+
+        // The drag undone after the scale is undone: the map is as it was at the start.
+        act(QStringLiteral("actionUndo"))->trigger();
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(farRight->pos(), QPointF(128, 192));
+        QCOMPARE(scene()->sceneRect(), map);
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // A node added (which cannot be undone) where only the scaled map reaches: undoing the scale
+    // grows the rectangle from before to hold it.
+    void undoOfAScaleHoldsAnItemAddedSince()
+    {
+        makeWindow();
+        addNode(QStringLiteral("SS 0001"), QPointF(10000, 6000), 1);
+        ModalAnswerer answerer;
+        answerText(answerer, QStringLiteral("2"));
+        act(QStringLiteral("actionScaleEntireMap"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(scene()->sceneRect().right() > 20000);
+        MapItem *added = addNode(QStringLiteral("SS 0002"), QPointF(20000, 100), 2)->marker();
+
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(added->pos(), QPointF(20000, 100));
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QVERIFY(scene()->sceneRect().contains(QRectF(0, 0, 16384, 12288)));
+    }
+
     // ---- Exact position, crosshair, centring
 
     // The one selected item goes to the typed coordinates, cut to whole pixels, as one undo step
@@ -964,7 +1156,8 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("placed");
         QTest::addColumn<QString>("warning");
 
-        QTest::newRow("as filled in") << QString() << QString() << true << QPointF(100, 60) << QString();
+        QTest::newRow("as filled in") << QString() << QString() << true << QPointF(100.5, 60.25)
+                                      << QString();
         QTest::newRow("typed") << QStringLiteral("300.9") << QStringLiteral("-0.5") << true
                                << QPointF(300, 0) << QString();
         QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("20") << true
@@ -1045,7 +1238,7 @@ private Q_SLOTS:
     }
 
     // Under a decimal-comma locale the fields show the place as that locale writes it, and
-    // accepting them reads it back.
+    // read what is typed the same way.
     void specifyXYUnderDecimalComma()
     {
         if (LocaleChild::runInDecimalComma(this))
@@ -1056,7 +1249,9 @@ private Q_SLOTS:
         ModalAnswerer answerer;
         QString shownX;
         answerer.answerWith([&](QWidget *widget) {
-            shownX = widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"))->text();
+            auto *xField = widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"));
+            shownX = xField->text();
+            xField->setText(QStringLiteral("300,75"));
             static_cast<QDialog *>(widget)->accept();
         });
         offerFromMap(QStringLiteral("actionSpecifyXY"));
@@ -1064,7 +1259,96 @@ private Q_SLOTS:
         QVERIFY(answerer.waitUntilAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
         QCOMPARE(shownX, QStringLiteral("100,5"));
-        QCOMPARE(point->pos(), QPointF(100, 60));
+        QCOMPARE(point->pos(), QPointF(300, 60.25));
+    }
+
+    // OK writes only what the user typed. The fields show the place in at most six significant
+    // digits; left as the dialog filled them they move nothing, push nothing and ask nothing,
+    // also for an item that a file put where no drag could. A typed field is cut to whole pixels;
+    // the other one keeps the item's exact coordinate, and the place as a whole must be one a drag
+    // could reach.
+    void specifyXYKeepsWhatWasNotTyped_data()
+    {
+        QTest::addColumn<QString>("kind"); // "node" or "gateway"
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QString>("x"); // null: left as filled in
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QPointF>("placed");
+        QTest::addColumn<bool>("refused");
+
+        const QPointF offGrid(202.5, 150.25);
+        const QPointF offMap(-50.5, 20000);
+        const QString asShown;
+        QTest::newRow("node as shown") << "node" << offGrid << asShown << asShown << offGrid << false;
+        QTest::newRow("gateway as shown") << "gateway" << offGrid << asShown << asShown << offGrid
+                                          << false;
+        QTest::newRow("node off the map as shown")
+            << "node" << offMap << asShown << asShown << offMap << false;
+        QTest::newRow("more digits than shown") << "node" << QPointF(1234.5678, 98765.4321)
+                                                << asShown << asShown
+                                                << QPointF(1234.5678, 98765.4321) << false;
+        QTest::newRow("x typed") << "node" << offGrid << QStringLiteral("300.7") << asShown
+                                 << QPointF(300, 150.25) << false;
+        QTest::newRow("y typed") << "gateway" << offGrid << asShown << QStringLiteral("12000.9")
+                                 << QPointF(202.5, 12000) << false;
+        QTest::newRow("x typed to where the node is") << "node" << QPointF(202, 150.25)
+                                                      << QStringLiteral("202.0") << asShown
+                                                      << QPointF(202, 150.25) << false;
+        QTest::newRow("off the map, only x typed")
+            << "node" << offMap << QStringLiteral("100") << asShown << offMap << true;
+        QTest::newRow("off the map, both typed") << "node" << offMap << QStringLiteral("100")
+                                                 << QStringLiteral("200") << QPointF(100, 200)
+                                                 << false;
+        QTest::newRow("y typed as no number") << "node" << offGrid << asShown
+                                              << QStringLiteral("abc") << offGrid << true;
+    }
+    void specifyXYKeepsWhatWasNotTyped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QPointF, start);
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QPointF, placed);
+        QFETCH(bool, refused);
+        makeWindow();
+        MapItem *item = nullptr;
+        if (kind == QLatin1String("node"))
+            item = addNode(QStringLiteral("SS 0001"), start, 1)->marker();
+        else
+            item = addGateway(QStringLiteral("GW 1"), start, 7)->marker();
+        QCOMPARE(item->pos(), start);
+        selectOnMap({item});
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        ModalAnswerer answerer;
+        answerer.answerWith([&](QWidget *widget) {
+            if (!x.isNull())
+                widget->findChild<QLineEdit *>(QStringLiteral("x_lineEdit"))->setText(x);
+            if (!y.isNull())
+                widget->findChild<QLineEdit *>(QStringLiteral("y_lineEdit"))->setText(y);
+            static_cast<QDialog *>(widget)->accept();
+        });
+        if (refused)
+            answerer.answer(QDialogButtonBox::Ok);
+        offerFromMap(QStringLiteral("actionSpecifyXY"));
+        act(QStringLiteral("actionSpecifyXY"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().size(), refused ? 2 : 1);
+        if (refused)
+            QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Invalid Coordinates"));
+
+        QCOMPARE(item->pos(), placed);
+        QCOMPARE(item->committedPos(), placed);
+        const bool moved = placed != start;
+        QCOMPARE(undoStack()->count(), moved ? 1 : 0);
+        QCOMPARE(m_window->isWindowModified(), moved);
+        QCOMPARE(QFileInfo::exists(untitledAutoSave()), moved);
+        if (!moved)
+            return;
+        act(QStringLiteral("actionUndo"))->trigger();
+        QCOMPARE(item->pos(), start);
     }
 
     // Items that a map file puts where no drag could are read and written back where they are.
@@ -1221,6 +1505,72 @@ private Q_SLOTS:
         QVERIFY(pathPolygon());
         QCOMPARE(pathPolygon()->polygon().size(), 5);
         QCOMPARE(undoStack()->count(), 0);
+    }
+
+    // No path point goes where no drag could put it. The crosshair keeps to such a place, so a
+    // point added at it lands there too, with the grid on or off; the first square of a path,
+    // which reaches 32 pixels right of and below the crosshair, is refused with a box when it
+    // would run past the edge, and nothing is added. One that ends on the last place is made.
+    void addPathPointAtTheEdge_data()
+    {
+        QTest::addColumn<int>("pointsBefore");
+        QTest::addColumn<bool>("snap");
+        QTest::addColumn<QPointF>("crosshair"); // where the user put it
+        QTest::addColumn<QList<QPointF>>("added"); // empty: refused
+
+        const QList<QPointF> none;
+        QTest::newRow("point 5 below the last row") << 4 << false << QPointF(300, 12280)
+                                                    << QList<QPointF>{{300, 12272}};
+        QTest::newRow("point 5 below the last row, on the grid")
+            << 4 << true << QPointF(300, 12280) << QList<QPointF>{{304, 12272}};
+        QTest::newRow("a square past the right edge") << 0 << false << QPointF(16360, 100) << none;
+        QTest::newRow("a square past the bottom edge") << 0 << true << QPointF(320, 12256) << none;
+        QTest::newRow("a square ending on the last place")
+            << 0 << true << QPointF(16336, 12240)
+            << QList<QPointF>{{16336, 12240}, {16368, 12240}, {16368, 12272}, {16336, 12272}};
+    }
+    void addPathPointAtTheEdge()
+    {
+        QFETCH(int, pointsBefore);
+        QFETCH(bool, snap);
+        QFETCH(QPointF, crosshair);
+        QFETCH(QList<QPointF>, added);
+        makeWindow();
+        for (int i = 0; i < pointsBefore; ++i)
+            addPathPoint(QPointF(100 + 32 * i, 100));
+        scene()->setSnapToGrid(snap);
+        scene()->setCrosshairPos(crosshair);
+        const QPointF crosshairBefore = scene()->getCrosshairPos();
+        QFile::remove(untitledAutoSave());
+        m_window->setWindowModified(false);
+
+        ModalAnswerer answerer;
+        if (added.isEmpty())
+            answerer.answer(QDialogButtonBox::Ok);
+        act(QStringLiteral("actionAddPathPoint"))->trigger();
+        QVERIFY(answerer.waitUntilAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+
+        const QPolygonF points = pathPointsNow();
+        QCOMPARE(itemsOffTheMap(), QList<QPointF>{});
+        QCOMPARE(points.size(), pointsBefore + added.size());
+        if (!added.isEmpty()) {
+            QVERIFY(answerer.seen().isEmpty());
+            QCOMPARE(QList<QPointF>(points.mid(pointsBefore)), added);
+            QVERIFY(m_window->isWindowModified());
+            return;
+        }
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().title, QStringLiteral("Cannot Add Path Point"));
+        QCOMPARE(answerer.seen().first().text,
+                 QStringLiteral("No path point was added: a path begins with a 32-pixel square "
+                                "from the crosshair, and from here the square would run past the "
+                                "edge of the map, where no item can be placed.\n\nMove the "
+                                "crosshair further onto the map and add the path point again."));
+        QCOMPARE(scene()->getCrosshairPos(), crosshairBefore);
+        QVERIFY(!pathPolygon());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(untitledAutoSave()));
     }
 
     // A path has none or at least four points: deleting the last of four takes all four, of

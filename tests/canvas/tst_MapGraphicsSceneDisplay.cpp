@@ -5,6 +5,8 @@
 
 #include "support/TestMain.h"
 
+#include "canvas/PlacementBounds.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
@@ -313,6 +315,87 @@ private Q_SLOTS:
         h.scene->nudgeCrosshair(p, steps);
         QCOMPARE(p, end);
         QCOMPARE(h.scene->getCrosshairPos(), end);
+    }
+
+    // The crosshair marks where the next node or gateway goes. Wherever it is put, it keeps to
+    // where a drag could put an item (x, y >= 0, at least 16 pixels inside the right and bottom
+    // edges), and to a place from which an item added there stays inside when the grid moves it:
+    // on a scene whose edge lies off the grid, it keeps to the last grid line inside.
+    void crosshairStaysWhereItemsCanBePlaced_data()
+    {
+        QTest::addColumn<QRectF>("sceneRect");
+        QTest::addColumn<bool>("snap");
+        QTest::addColumn<QPointF>("put");
+        QTest::addColumn<QPointF>("kept");
+
+        const QRectF map(0, 0, 16384, 12288);
+        // As fitted to a scaled map's items: the right edge lies off the grid.
+        const QRectF fitted(0, 0, 8045, 1536);
+        QTest::newRow("inside") << map << true << QPointF(400, 304) << QPointF(400, 304);
+        QTest::newRow("inside, off the grid") << map << false << QPointF(802.5, 150.25)
+                                              << QPointF(802.5, 150.25);
+        QTest::newRow("past the right edge") << map << true << QPointF(16380, 100)
+                                             << QPointF(16368, 96);
+        QTest::newRow("in the bottom margin") << map << true << QPointF(496, 12285)
+                                              << QPointF(496, 12272);
+        QTest::newRow("beyond the corner") << map << false << QPointF(20000, 20000)
+                                           << QPointF(16368, 12272);
+        QTest::newRow("left of and above the map") << map << false << QPointF(-40, -0.5)
+                                                   << QPointF(0, 0);
+        QTest::newRow("the grid would carry it past an edge off the grid")
+            << fitted << true << QPointF(8029, 700) << QPointF(8016, 704);
+        QTest::newRow("between the last grid line and an edge off the grid")
+            << fitted << false << QPointF(8025, 1519) << QPointF(8016, 1519);
+    }
+    void crosshairStaysWhereItemsCanBePlaced()
+    {
+        QFETCH(QRectF, sceneRect);
+        QFETCH(bool, snap);
+        QFETCH(QPointF, put);
+        QFETCH(QPointF, kept);
+        h.scene->setSceneRect(sceneRect);
+        h.scene->setSnapToGrid(snap);
+        h.scene->setCrosshairPos(put);
+        QCOMPARE(h.scene->getCrosshairPos(), kept);
+        QCOMPARE(h.scene->getCrosshairItem()->committedPos(), kept);
+
+        // A node and a gateway added at the crosshair, with the grid on as by default.
+        h.scene->setSnapToGrid(true);
+        const PMU *node = h.addNode(kept);
+        const Gateway *gateway = h.addGateway(kept);
+        QVERIFY(PlacementBounds::allows(sceneRect, node->marker()->pos()));
+        QVERIFY(PlacementBounds::allows(sceneRect, gateway->marker()->pos()));
+    }
+
+    // Fitting the scene rectangle to a smaller map brings the crosshair along, to the nearest
+    // place inside; one already inside stays where it is.
+    void crosshairFollowsAShrinkingSceneRect_data()
+    {
+        QTest::addColumn<QPointF>("crosshair");
+        QTest::addColumn<bool>("brought");
+        QTest::newRow("outside the fitted map") << QPointF(10000, 5000) << true;
+        QTest::newRow("inside the fitted map") << QPointF(600.5, 400.25) << false;
+    }
+    void crosshairFollowsAShrinkingSceneRect()
+    {
+        QFETCH(QPointF, crosshair);
+        QFETCH(bool, brought);
+        h.addNode(QPointF(3000, 200));
+        h.scene->setCrosshairPos(crosshair);
+        h.scene->adjustSceneRectToFixturesAndBackgroundSize();
+        const QRectF fitted = h.scene->sceneRect();
+        QVERIFY(fitted.right() < 4000 && fitted.bottom() == 1536);
+        const QPointF now = h.scene->getCrosshairPos();
+        QVERIFY(PlacementBounds::allows(fitted, now));
+        QCOMPARE(h.scene->getCrosshairItem()->committedPos(), now);
+        if (!brought) {
+            QCOMPARE(now, crosshair);
+            return;
+        }
+        // The last grid lines at least 16 pixels inside the fitted right and bottom edges.
+        QCOMPARE(now.y(), 1520.0);
+        QVERIFY2(now.x() > fitted.right() - 32 && int(now.x()) % 16 == 0,
+                 qPrintable(QStringLiteral("%1 in %2").arg(now.x()).arg(fitted.right())));
     }
 
     // A background file is shown only when the document takes it into the map; otherwise the

@@ -1087,6 +1087,9 @@ int MainWindow::writeMap(const QString &path)
     editor.Email = settings.value(QStringLiteral("editor_email"), MapConstants::unknownText).toString();
     editor.Phone = settings.value(QStringLiteral("editor_phone"), MapConstants::unknownText).toString();
     m_document->setMapEditor(editor);
+    // A window that opened its map while another one held it takes the lock before it writes,
+    // where that window is gone, so that the next window to open the map is told.
+    m_mapLock.takeAwaited();
     const TSModel::TSSaveStatus status = m_document->save(path);
     QApplication::restoreOverrideCursor();
 
@@ -1142,6 +1145,10 @@ void MainWindow::mapModified()
     if (m_accessingModel)
         return;
     const QString name = autoSaveFileName(m_mapPath);
+    // The autosave file is shared with any other window on the map: where this one opened it
+    // while another held it and that window is gone, the lock is taken first, so that a window
+    // opening the map next is told before it takes this autosave file as its own.
+    m_mapLock.takeAwaited();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // It holds every install code of the map: nobody may read it who may not read the map.
     const TSModel::TSSaveStatus status = m_document->save(name, m_mapPath);

@@ -6,10 +6,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 // The map as one file, however its path was spelled or linked.
@@ -120,6 +122,7 @@ bool MapFileLock::holds(const QString &mapPath) const
 
 void MapFileLock::holdOnly(const QString &mapPath)
 {
+    stopAwaiting();
     const QString kept = lockFileName(mapPath);
     for (auto it = m_locks.begin(); it != m_locks.end();) {
         it->second.open = it->first == kept;
@@ -131,11 +134,73 @@ void MapFileLock::holdOnly(const QString &mapPath)
     if (kept.isEmpty() || m_locks.count(kept))
         return;
     // Not claimed before (saved under a new name, or opened while another window held it).
-    if (claim(mapPath) == Claim::Taken) {
+    const Claim claimed = claim(mapPath);
+    if (claimed == Claim::Taken) {
         Held &held = m_locks.at(kept);
         held.open = true;
         held.claimed = false;
+    } else if (claimed == Claim::HeldElsewhere) {
+        await(mapPath);
     }
+}
+
+void MapFileLock::await(const QString &mapPath)
+{
+    m_awaited = mapPath;
+    m_awaitedLock = lockFileName(mapPath);
+    if (!m_retry) {
+        m_retry = std::make_unique<QTimer>();
+        m_retry->setInterval(retryIntervalMs);
+        QObject::connect(m_retry.get(), &QTimer::timeout, m_retry.get(), [this] { takeAwaited(); });
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_watcher.get(), [this] {
+            // Only the lock file's going frees the lock at once. Every other change in the folder
+            // (other maps' locks, other windows trying this one) leaves it held, and trying at
+            // each of them could answer the tries of another waiting window without end.
+            if (!m_awaitedLock.isEmpty() && !QFileInfo::exists(m_awaitedLock))
+                takeAwaited();
+        });
+    }
+    m_retry->start();
+    if (!m_watcher->directories().contains(m_folder))
+        m_watcher->addPath(m_folder);
+}
+
+void MapFileLock::stopAwaiting()
+{
+    if (m_awaited.isEmpty())
+        return;
+    m_awaited.clear();
+    m_awaitedLock.clear();
+    // Kept for the next wait; this may run inside their own signals.
+    m_retry->stop();
+    const QStringList watched = m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+}
+
+bool MapFileLock::takeAwaited()
+{
+    if (m_awaited.isEmpty())
+        return false;
+    const QString map = m_awaited;
+    if (auto found = m_locks.find(m_awaitedLock); found != m_locks.end()) {
+        // Claimed meanwhile for opening the map again: the claim holds it now.
+        found->second.open = true;
+        stopAwaiting();
+        return true;
+    }
+    const Claim claimed = claim(map);
+    if (claimed == Claim::HeldElsewhere)
+        return false;
+    stopAwaiting();
+    if (claimed != Claim::Taken)
+        return false;
+    Held &held = m_locks.at(lockFileName(map));
+    held.open = true;
+    held.claimed = false;
+    LOG(100) << "The map is no longer open in another window; this window holds its lock now:" << map;
+    return true;
 }
 
 void MapFileLock::dropClaims()
@@ -147,6 +212,7 @@ void MapFileLock::dropClaims()
 
 void MapFileLock::releaseAll()
 {
+    stopAwaiting();
     m_locks.clear();
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 
 class QDialog;
+class QFileSystemWatcher;
 class QLockFile;
+class QTimer;
 class QWidget;
 
 // The locks by which the program's windows tell each other which maps they have open. Two
@@ -19,6 +21,13 @@ class QWidget;
 // folder is the user's alone, is emptied when the user logs out, and is never carried to other
 // computers by a file service, and the map's folder stays as the user left it, also after a
 // crash. A lock left by a window that crashed or was killed counts as free.
+//
+// A window that opened its map while another one held it ("Open Anyway", "Save Anyway") takes the
+// map's lock as soon as the other lets it go, so that a third window is told: at once when the
+// other window closes (the lock folder is watched for its lock file going), within a few seconds
+// when it was killed (its lock file stays; a light periodic retry notices it is free), and at
+// the latest before this window writes the map or its autosave again (takeAwaited). It never
+// takes a lock another running window holds.
 class MapFileLock
 {
 public:
@@ -53,7 +62,14 @@ public:
     bool holds(const QString &mapPath) const;
     // Settles on the map now open (none for an empty path: a map without a file): its lock is
     // kept, or taken when free; the lock of the map before is released unless a claim keeps it.
+    // Where another window holds it, it is awaited: taken as soon as it is free.
     void holdOnly(const QString &mapPath);
+    // The open map whose lock is awaited; empty when there is none (the lock is held, or cannot
+    // be had at all).
+    QString awaitedMap() const { return m_awaited; }
+    // Takes the awaited lock of the open map unless another running program holds it now; true
+    // when it was taken.
+    bool takeAwaited();
     // Ends the claims: a claimed map that did not become the open map is released (a load that
     // stopped, an open that was cancelled).
     void dropClaims();
@@ -66,6 +82,15 @@ public:
                           const std::function<int(QDialog &)> &runModal);
 
 private:
+    // How often an awaited lock is tried while nothing in the lock folder said it went (a holder
+    // killed leaves its lock file). A try is a failed exclusive create and a read of a small
+    // file, and it runs only while a window waits; the wait is short next to how long it takes
+    // to start another window and open the map in it.
+    static constexpr int retryIntervalMs = 2000;
+
+    void await(const QString &mapPath);
+    void stopAwaiting();
+
     struct Held
     {
         std::unique_ptr<QLockFile> lock;
@@ -75,4 +100,10 @@ private:
     QString m_folder;
     // By lock file name; the lock file goes with its entry.
     std::map<QString, Held> m_locks;
+    // The open map whose lock another program held when this one settled on it, and that lock.
+    QString m_awaited;
+    QString m_awaitedLock;
+    // Made at the first wait: most windows never wait.
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::unique_ptr<QTimer> m_retry;
 };

@@ -2,11 +2,13 @@
 
 #include "LogRecord.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -53,6 +55,49 @@ void CheckedSaveFile::narrowPermissions()
 {
     if (m_privateAs.isEmpty())
         return;
+#ifdef Q_OS_UNIX
+    struct stat model{};
+    if (::stat(QFile::encodeName(m_privateAs).constData(), &model) != 0 || !S_ISREG(model.st_mode))
+        return;
+    const int handle = m_file.handle();
+    struct stat made{};
+    if (::fstat(handle, &made) != 0) {
+        LOG(1) << "Cannot read the permissions of" << m_file.fileName() << qt_error_string(errno);
+        return;
+    }
+    constexpr mode_t readAndWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    // QSaveFile gave the new file the umask's permissions, or those of the file it replaces;
+    // either may be wider than the model's. The owner keeps reading and writing whatever the
+    // model allows: the owner is the one who writes the file again at the next change (a map
+    // that is read-only to its user still gets an autosave that the next autosave replaces).
+    mode_t mode = (made.st_mode & model.st_mode & readAndWrite) | S_IRUSR | S_IWUSR;
+    const mode_t current = made.st_mode & 07777;
+    // The model's group permissions are for the model's group. The new file is in the group the
+    // system gave it (the writer's own, or its folder's), to which they would give what only the
+    // model's group may have.
+    if (made.st_gid != model.st_gid) {
+        const mode_t withoutGroup = mode & ~mode_t(S_IRWXG);
+        // Nobody of either group may open it in between.
+        if (current != withoutGroup && ::fchmod(handle, withoutGroup) != 0) {
+            LOG(1) << "Cannot narrow the permissions of" << m_file.fileName() << qt_error_string(errno);
+            return;
+        }
+        // A user may give a file only a group the user belongs to; otherwise the group gets
+        // nothing.
+        if (::fchown(handle, uid_t(-1), model.st_gid) != 0) {
+            LOG(100) << "Cannot give" << m_file.fileName() << "the group of" << m_privateAs
+                     << qt_error_string(errno);
+            return;
+        }
+        if (mode != withoutGroup && ::fchmod(handle, mode) != 0)
+            LOG(1) << "Cannot set the permissions of" << m_file.fileName() << qt_error_string(errno);
+        return;
+    }
+    // A file system without permissions refuses this; its files are as private as its mount
+    // makes them, and losing the write over it would be worse.
+    if (current != mode && ::fchmod(handle, mode) != 0)
+        LOG(1) << "Cannot narrow the permissions of" << m_file.fileName() << qt_error_string(errno);
+#else
     const QFileInfo model(m_privateAs);
     if (!model.isFile())
         return;
@@ -65,18 +110,16 @@ void CheckedSaveFile::narrowPermissions()
     constexpr QFileDevice::Permissions readAndWrite =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
         | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    // QSaveFile gave the new file the umask's permissions, or those of the file it replaces;
-    // either may be wider than the model's.
     const QFileDevice::Permissions mode = m_file.permissions() & modeBits;
-    const QFileDevice::Permissions narrowed = mode & model.permissions() & readAndWrite;
+    const QFileDevice::Permissions narrowed = (mode & model.permissions() & readAndWrite)
+                                              | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (narrowed == mode)
         return;
-    // A file system without permissions refuses this; its files are as private as its mount
-    // makes them, and losing the write over it would be worse.
     if (!m_file.setPermissions(narrowed)) {
         LOG(1) << "Cannot narrow the permissions of" << m_file.fileName() << m_file.errorString();
         m_file.unsetError();
     }
+#endif
 }
 
 void CheckedSaveFile::close()

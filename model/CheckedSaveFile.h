@@ -25,7 +25,10 @@ public:
 
     // Before opening: the new file gets no read or write permission that the file at the path
     // lacks, whatever the umask and whatever an older file of this name had (the autosave of a
-    // map holds what the map holds). Where no file stands at the path, nothing is narrowed.
+    // map holds what the map holds), except its owner's own read and write, which the next
+    // write of it needs. Its group's permissions are for the other file's group: the new file
+    // is given that group where the system allows, and otherwise none for its group. Where no
+    // file stands at the path, nothing is narrowed.
     void setPrivateAs(const QString &file);
 
     // Only write-only opening is supported: the file is written from its start, without a

@@ -16,6 +16,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
+#include "support/UnprivilegedChild.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -36,6 +37,7 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace MainWindowFixture;
 
@@ -798,6 +800,56 @@ private Q_SLOTS:
         QVERIFY(answerer.seen().isEmpty());
         QCOMPARE(modeOf(autoSave), expected);
         QVERIFY(FileBytes::read(autoSave).contains("<OBOB "));
+    }
+
+    // A map its user may only read still gets an autosave that every change replaces: the
+    // autosave keeps its owner's read and write, and beyond that no permission the map lacks.
+    // Run as a user whom file modes bind, since root writes any file.
+    void readOnlyMapKeepsAWorkingAutoSave()
+    {
+        if (!UnprivilegedChild::isChild()) {
+            UnprivilegedChild child;
+            const QString map = child.folder() + QStringLiteral("/site.mapz");
+            QVERIFY(QFile::copy(siteMap(), map));
+            QVERIFY(QFile::setPermissions(map, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                   | QFileDevice::ReadOther));
+            child.runTestInChild(this);
+            return;
+        }
+        QVERIFY(::geteuid() != 0);
+        const QString site = copyIn(UnprivilegedChild::parentFolder() + QStringLiteral("/site.mapz"),
+                                    QStringLiteral("site.mapz"));
+        QCOMPARE(::chmod(QFile::encodeName(site).constData(), 0444), 0);
+        const QByteArray mapBytes = FileBytes::read(site);
+        openNamed(site);
+        const mode_t savedUmask = ::umask(0);
+        const auto restoreUmask = qScopeGuard([savedUmask] { ::umask(savedUmask); });
+
+        // Two drags of one node, each an undo step that writes the autosave.
+        MapItem *marker = document()->pmus().first()->marker();
+        const QPointF start = marker->pos();
+        const QPointF first = start + QPointF(48, 32);
+        const QPointF second = first + QPointF(96, 64);
+        auto *stack = m_window->findChild<QUndoStack *>();
+        const QString autoSave = MainWindow::autoSaveFileName(site);
+        ModalAnswerer answerer;
+        stack->push(new MoveItemCommand(marker, first, start));
+        const auto stored = [](const QPointF &at) {
+            return "x=\"" + QByteArray::number(at.x(), 'f', 2) + "\" y=\""
+                   + QByteArray::number(at.y(), 'f', 2) + '"';
+        };
+        QVERIFY(FileBytes::read(autoSave).contains(stored(first)));
+        stack->push(new MoveItemCommand(marker, second, first));
+        QStringList boxes;
+        for (const ModalAnswerer::Seen &seen : answerer.unexpected())
+            boxes << seen.title + QStringLiteral(": ") + seen.text + QLatin1Char(' ') + seen.informativeText;
+        QVERIFY2(answerer.seen().isEmpty() && boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral("; "))));
+        const QByteArray autoSaved = FileBytes::read(autoSave);
+        QVERIFY(autoSaved.contains(stored(second)));
+        QVERIFY(!autoSaved.contains(stored(first)));
+        QCOMPARE(modeOf(autoSave), 0644);
+        QCOMPARE(modeOf(site), 0444);
+        QCOMPARE(FileBytes::read(site), mapBytes);
     }
 
     void saveAsOfUntitledMap()

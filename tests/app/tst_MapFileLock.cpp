@@ -1,6 +1,7 @@
 // The locks by which windows tell each other which maps they have open: one lock per map however
 // its path is spelled, held against other processes, free again once its holder ended or was
-// killed, and never a hindrance where no lock can be made.
+// killed, taken then by a window that opened the map while it was held, and never a hindrance
+// where no lock can be made.
 
 #include "app/MapFileLock.h"
 #include "support/TestMain.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +43,23 @@ const char childMap[] = "VARNEXZ_LOCK_MAP";
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The process a lock file names as its holder; 0 for none.
+qint64 holderOf(const QString &lockFile)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return QLockFile(lockFile).getLockInfo(&pid, &host, &application) ? pid : 0;
+}
+
+bool makeHoursOld(const QString &file)
+{
+    QFile opened(file);
+    return opened.open(QIODevice::ReadWrite)
+           && opened.setFileTime(QDateTime::currentDateTime().addSecs(-5 * 3600),
+                                 QFileDevice::FileModificationTime);
 }
 } // namespace
 
@@ -341,6 +360,113 @@ private Q_SLOTS:
         QCOMPARE(otherWindow.isHeldElsewhere(b), held.contains(QLatin1Char('B')));
         QCOMPARE(entries(m_locks).size(), held.size());
         QCOMPARE(entries(m_maps), (QStringList{QStringLiteral("a.mapz"), QStringLiteral("b.mapz")}));
+    }
+
+    // ---- A map opened while another program held it
+
+    // A window that settled on a map another program holds awaits the lock. It never takes it
+    // while the holder runs, however often it tries, however old the lock and whatever changes in
+    // the lock folder. Once the holder lets go it takes it without being asked: when the holder
+    // closes (its lock file goes) and when it is killed (its lock file stays). Asked before a
+    // write, it takes it at once. From then on others find the map held.
+    void awaitedLockTakenOnceFree_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::addColumn<bool>("askedBeforeAWrite");
+        QTest::newRow("holder closes") << false << false;
+        QTest::newRow("holder killed") << true << false;
+        QTest::newRow("holder closes, asked before a write") << false << true;
+        QTest::newRow("holder killed, asked before a write") << true << true;
+    }
+    void awaitedLockTakenOnceFree()
+    {
+        QFETCH(bool, killed);
+        QFETCH(bool, askedBeforeAWrite);
+        const QString map = makeMap(QStringLiteral("site.mapz"));
+        QProcess holder;
+        MapFileLock::Claim held = MapFileLock::Claim::Unavailable;
+        QVERIFY(startHolder(holder, m_locks, map, false, held));
+        QCOMPARE(held, MapFileLock::Claim::Taken);
+
+        MapFileLock window(m_locks);
+        window.holdOnly(map);
+        QVERIFY(!window.holds(map));
+        QCOMPARE(window.awaitedMap(), map);
+        const QString lockFile = window.lockFileName(map);
+        QVERIFY(makeHoursOld(lockFile));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QVERIFY(!window.takeAwaited());
+            QFile other(m_locks + QStringLiteral("/other.lock"));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.remove();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!window.holds(map));
+        QCOMPARE(window.awaitedMap(), map);
+        QCOMPARE(holderOf(lockFile), holder.processId());
+
+        if (killed) {
+            ::kill(pid_t(holder.processId()), SIGKILL);
+            QVERIFY(holder.waitForFinished(30000));
+            QCOMPARE(entries(m_locks), QStringList{QFileInfo(lockFile).fileName()});
+        } else {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(30000));
+            QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
+        }
+        if (askedBeforeAWrite)
+            QVERIFY(window.takeAwaited());
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(window.holds(map), 30000);
+        QVERIFY(window.holds(map));
+        QCOMPARE(window.awaitedMap(), QString());
+        QCOMPARE(holderOf(lockFile), QCoreApplication::applicationPid());
+        MapFileLock third(m_locks);
+        QCOMPARE(third.claim(map), MapFileLock::Claim::HeldElsewhere);
+
+        // Held as the open map: giving the map up releases it.
+        window.holdOnly(QString());
+        QVERIFY(!third.isHeldElsewhere(map));
+        QCOMPARE(entries(m_locks), QStringList());
+    }
+
+    // A window that gave the map up (another map, a new one, closing) awaits its lock no more.
+    void awaitingEndsWithTheMap_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("another map") << QStringLiteral("other");
+        QTest::newRow("new map") << QStringLiteral("new");
+        QTest::newRow("window closed") << QStringLiteral("closed");
+    }
+    void awaitingEndsWithTheMap()
+    {
+        QFETCH(QString, step);
+        const QString map = makeMap(QStringLiteral("site.mapz"));
+        const QString other = makeMap(QStringLiteral("other.mapz"));
+        QProcess holder;
+        MapFileLock::Claim held = MapFileLock::Claim::Unavailable;
+        QVERIFY(startHolder(holder, m_locks, map, false, held));
+        QCOMPARE(held, MapFileLock::Claim::Taken);
+
+        MapFileLock window(m_locks);
+        window.holdOnly(map);
+        QCOMPARE(window.awaitedMap(), map);
+        if (step == QLatin1String("other"))
+            window.holdOnly(other);
+        else if (step == QLatin1String("new"))
+            window.holdOnly(QString());
+        else
+            window.releaseAll();
+        QCOMPARE(window.awaitedMap(), QString());
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY(!window.takeAwaited());
+        QCoreApplication::processEvents();
+        QVERIFY(!window.holds(map));
+        MapFileLock third(m_locks);
+        QVERIFY(!third.isHeldElsewhere(map));
+        QCOMPARE(window.holds(other), step == QLatin1String("other"));
     }
 };
 

@@ -1,5 +1,6 @@
 // A map that another window has open: every way of opening it asks first, Cancel leaves the
-// window as it was, and the window's own lock follows the map it has open. The other window is
+// window as it was, the window's own lock follows the map it has open, and a window that opened
+// a map anyway takes its lock once the other window let it go. The other window is
 // a lock held by the test (see tst_MapFileLock and tst_MapInUseEndToEnd for other processes).
 
 #include "tst_MainWindowFixture.h"
@@ -213,9 +214,14 @@ private Q_SLOTS:
             QCOMPARE(FileBytes::read(MainWindow::autoSaveFileName(before)), autoSaved);
             QVERIFY(windowHolds(before));
         }
-        // The other window keeps its map; whatever this one answered, it keeps no lock of it.
+        // While the other window has the map, this one holds no lock of it, whatever it answered.
+        // Once the other lets go, a window that opened the map anyway takes the lock.
+        QVERIFY(m_other->holds(site));
         m_other.reset();
-        QVERIFY(!windowHolds(site));
+        if (answer == QLatin1String("Open Anyway"))
+            QTRY_VERIFY_WITH_TIMEOUT(windowHolds(site), 30000);
+        else
+            QVERIFY(!windowHolds(site));
     }
 
     // Nothing is asked where no other window has the map: a free map, the window's own map, a
@@ -332,7 +338,8 @@ private Q_SLOTS:
     }
 
     // Save As to a map another window has open asks too. Cancel writes nothing and keeps the
-    // map as it was; Save Anyway writes it, and the lock stays the other window's.
+    // map as it was; Save Anyway writes it, and the lock stays the other window's until that
+    // window lets go.
     void saveAsOntoAMapInUse_data()
     {
         QTest::addColumn<QString>("answer");
@@ -375,8 +382,55 @@ private Q_SLOTS:
             QCOMPARE(m_window->mapPath(), plan);
             QVERIFY(!windowHolds(site));
         }
+        QVERIFY(m_other->holds(plan));
         m_other.reset();
-        QVERIFY(!windowHolds(plan));
+        if (answer == QLatin1String("Save Anyway"))
+            QTRY_VERIFY_WITH_TIMEOUT(windowHolds(plan), 30000);
+        else
+            QVERIFY(!windowHolds(plan));
+    }
+
+    // A window that opened a map anyway takes its lock once the other window let it go: at its
+    // next change at the latest, before that change's autosave, and at its next save. Another
+    // window opening the map is then told.
+    void openedAnywayTakesTheLockOnceFree_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("a change") << QStringLiteral("change");
+        QTest::newRow("a save") << QStringLiteral("save");
+        QTest::newRow("nothing") << QStringLiteral("nothing");
+    }
+    void openedAnywayTakesTheLockOnceFree()
+    {
+        QFETCH(QString, then);
+        const QString site = copyIn(siteMap(), QStringLiteral("site.mapz"));
+        QCOMPARE(m_other->claim(site), MapFileLock::Claim::Taken);
+        ModalAnswerer answerer;
+        BoxSeen box;
+        answerer.answerWith(chooseFile(site));
+        answerer.answerWith(answerInUse(m_window.get(), QStringLiteral("Open Anyway"), box));
+        m_window->on_actionOpen_triggered();
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(m_window->mapPath(), site);
+        // A change while the other window has the map leaves its lock alone.
+        m_window->slotMapChanged();
+        QVERIFY(QFileInfo::exists(MainWindow::autoSaveFileName(site)));
+        QVERIFY(m_other->holds(site));
+
+        // The other window closes; no event reaches this one before it changes or saves.
+        m_other.reset();
+        if (then == QLatin1String("change")) {
+            m_window->slotMapChanged();
+            QVERIFY(windowHolds(site));
+        } else if (then == QLatin1String("save")) {
+            QVERIFY(m_window->on_actionSave_triggered());
+            QVERIFY(windowHolds(site));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(windowHolds(site), 30000);
+        }
+        QVERIFY(answerer.unexpected().isEmpty());
+        MapFileLock thirdWindow;
+        QCOMPARE(thirdWindow.claim(site), MapFileLock::Claim::HeldElsewhere);
     }
 };
 

@@ -1,7 +1,8 @@
 // Two windows of the real program on one map. The second one to open it is told, whichever way
 // it opens the map; Cancel leaves it as it was. Once the first window is closed or killed the
 // map opens without a word, and a killed window's unsaved change is still found in its autosave
-// file, since the second window did not take that file over.
+// file, since the second window did not take that file over. A second window that opened the
+// map anyway holds it once the first is gone, and a third one is told.
 
 #include "support/DrivenRun.h"
 #include "support/FileBytes.h"
@@ -207,6 +208,79 @@ private Q_SLOTS:
         QCOMPARE(markers.size(), 1);
         QVERIFY2(markers.first().contains(QStringLiteral("256,224")), qPrintable(markers.first()));
         QCOMPARE(entries(lockFolder(home)), QStringList());
+    }
+
+    // A opens the map, B opens it too with Open Anyway and moves a node; B never takes the lock
+    // while A runs. Once A is gone, closed or killed, B takes the lock without any step of its
+    // own, so a third window C opening the map is told; its Cancel leaves B's autosave alone.
+    void thirdWindowIsToldOnceTheFirstIsGone_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("first closed") << false;
+        QTest::newRow("first killed") << true;
+    }
+    void thirdWindowIsToldOnceTheFirstIsGone()
+    {
+        QFETCH(bool, killed);
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setStartedBefore();
+        const QString site = placeMap(home, QStringLiteral("site.mapz"));
+        QVERIFY(!site.isEmpty());
+        const QString autoSave = home.home() + QStringLiteral("/maps/site~.mapzautosave");
+        const QString locks = lockFolder(home);
+        const QString firstGoesOn = home.home() + QStringLiteral("/first-goes-on");
+        const QString secondGoesOn = home.home() + QStringLiteral("/second-goes-on");
+
+        // A reports its lock when it opened the map, and again once B has moved the node.
+        DrivenRun first(home, {site},
+                        {QStringLiteral("ready"), QStringLiteral("wait-own-lock %1").arg(locks),
+                         QStringLiteral("wait-file %1").arg(firstGoesOn),
+                         QStringLiteral("wait-own-lock %1").arg(locks), QStringLiteral("close")});
+        QVERIFY2(first.waitForReport(QStringLiteral("own-lock ")), qPrintable(first.failure()));
+        const QStringList firstLock = first.reported(QStringLiteral("own-lock "));
+
+        DrivenRun second(home, {site},
+                         {QStringLiteral("answer Map In Use | Open Anyway"),
+                          QStringLiteral("answer modified | Don't Save"), QStringLiteral("ready"),
+                          dragLamp, QStringLiteral("report title"),
+                          QStringLiteral("wait-own-lock %1").arg(locks), QStringLiteral("report title"),
+                          QStringLiteral("wait-file %1").arg(secondGoesOn), QStringLiteral("close")});
+        QVERIFY2(second.waitForReport(QStringLiteral("title ")), qPrintable(second.failure()));
+        QCOMPARE(second.reported(QStringLiteral("box ")), QStringList{inUseBox(site, QStringLiteral("Open Anyway"))});
+        QCOMPARE(second.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1")});
+        const QByteArray autoSaved = FileBytes::read(autoSave);
+        QVERIFY(autoSaved.contains("x=\"256"));
+
+        if (killed) {
+            QVERIFY2(first.killHard(), qPrintable(first.failure()));
+        } else {
+            QFile(firstGoesOn).open(QIODevice::WriteOnly);
+            QVERIFY2(first.waitForNormalExit(), qPrintable(first.failure()));
+            QVERIFY2(first.problems().isEmpty(), qPrintable(first.failure()));
+            // A held its lock still after B's change.
+            QCOMPARE(first.reported(QStringLiteral("own-lock ")), firstLock + firstLock);
+        }
+
+        QVERIFY2(second.waitForReport(QStringLiteral("own-lock ")), qPrintable(second.failure()));
+        QCOMPARE(second.reported(QStringLiteral("own-lock ")), firstLock);
+        QCOMPARE(entries(locks), firstLock);
+
+        DrivenRun third(home, {site},
+                        {QStringLiteral("answer Map In Use | Cancel"), QStringLiteral("ready"),
+                         QStringLiteral("report title"), QStringLiteral("close")});
+        QVERIFY2(third.waitForNormalExit(), qPrintable(third.failure()));
+        QVERIFY2(third.problems().isEmpty(), qPrintable(third.failure()));
+        QCOMPARE(third.reported(QStringLiteral("box ")), QStringList{inUseBox(site, QStringLiteral("Cancel"))});
+        QCOMPARE(third.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (New Map[*]) | 0")});
+        QCOMPARE(FileBytes::read(autoSave), autoSaved);
+
+        QFile(secondGoesOn).open(QIODevice::WriteOnly);
+        QVERIFY2(second.waitForNormalExit(), qPrintable(second.failure()));
+        QVERIFY2(second.problems().isEmpty(), qPrintable(second.failure()));
+        QCOMPARE(second.reported(QStringLiteral("title ")),
+                 (QStringList{QStringLiteral("VarnexZ (site.mapz[*]) | 1"), QStringLiteral("VarnexZ (site.mapz[*]) | 1")}));
+        QCOMPARE(entries(locks), QStringList());
     }
 };
 

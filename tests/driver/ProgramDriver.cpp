@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QFileOpenEvent>
 #include <QApplication>
 #include <QComboBox>
@@ -440,6 +442,20 @@ void ProgramDriver::reportEnabled(QMainWindow *window, const QString &name)
     report(QStringLiteral("enabled %1 %2").arg(name).arg(int(enabled)));
 }
 
+QString ProgramDriver::ownLockIn(const QString &folder)
+{
+    const QDir locks(folder);
+    for (const QString &name : locks.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (QLockFile(locks.filePath(name)).getLockInfo(&pid, &host, &application)
+            && pid == QCoreApplication::applicationPid())
+            return name;
+    }
+    return QString();
+}
+
 bool ProgramDriver::runStep(const QString &step)
 {
     const int space = step.indexOf(QLatin1Char(' '));
@@ -453,6 +469,14 @@ bool ProgramDriver::runStep(const QString &step)
     // Holds the run until the test, or another run, has made the file.
     if (command == QLatin1String("wait-file"))
         return QFileInfo::exists(rest);
+    // Holds the run until this program holds a lock in the folder.
+    if (command == QLatin1String("wait-own-lock")) {
+        const QString held = ownLockIn(rest);
+        if (held.isEmpty())
+            return false;
+        report(QStringLiteral("own-lock %1").arg(held));
+        return true;
+    }
     if (!window) {
         report(QStringLiteral("error no window for %1").arg(step));
         return true;

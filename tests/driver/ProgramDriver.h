@@ -45,6 +45,8 @@ class QWidget;
 // Steps, played in order:
 //   ready              waits until the start-up choice is over and the window is idle
 //   wait-file <path>   waits until the file exists
+//   wait-own-lock <folder>   waits until this program holds a lock there (a lock file in the
+//                      folder names its process)
 //   trigger <action object name>
 //   drag <x1> <y1> <x2> <y2>    a left-button drag on the map, in scene coordinates
 //   scroll <h> <v>     moves the map's scroll bars
@@ -65,7 +67,7 @@ class QWidget;
 // "dialog <name>", "title <title> | <0|1>",
 // "viewport <zoom> <h> <v>", "recent <name> | <name> ...",
 // "markers <x>,<y> <x>,<y> ..." (the node markers' positions, sorted as text),
-// "status <the status bar's message>", "closed <0|1>",
+// "status <the status bar's message>", "closed <0|1>", "own-lock <lock file name>",
 // "table <name> | <first row's text> | <second row's text> ...", "enabled <name> <0|1>",
 // "script <dialog> done", "error ...",
 // "unexpected ...", and "steps done" after the last step.
@@ -123,6 +125,8 @@ private:
     void report(const QString &line);
     void reportTable(QMainWindow *window, const QString &name);
     void reportEnabled(QMainWindow *window, const QString &name);
+    // The name of a lock file in the folder that names this process; empty when there is none.
+    static QString ownLockIn(const QString &folder);
 
     QMainWindow *mainWindow() const;
     QGraphicsView *mapView() const;

@@ -11,6 +11,7 @@
 #include "support/FullDisk.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestMain.h"
+#include "support/UnprivilegedChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString siteFixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/site.mapz");
@@ -51,6 +54,29 @@ int modeOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return -1;
     return int(status.st_mode & 07777);
+}
+
+// The group of a file (following a link).
+gid_t groupOf(const QString &path)
+{
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return gid_t(-1);
+    return status.st_gid;
+}
+
+// A group the user belongs to besides the primary one; -1 when there is none.
+gid_t otherGroupOfTheUser()
+{
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(count > 0 ? count : 0));
+    if (count <= 0 || ::getgroups(count, groups.data()) != count)
+        return gid_t(-1);
+    for (const gid_t group : groups) {
+        if (group != ::getegid())
+            return group;
+    }
+    return gid_t(-1);
 }
 
 // The files in the folder this process holds open, as /proc/self/fd links to them.
@@ -241,7 +267,8 @@ private Q_SLOTS:
 
     // A file written as private as another (the autosave as its map) gets no read or write
     // permission the other lacks: not from the umask, not from the older file it replaces, and
-    // not for a moment before its content is written. Without such a file, the umask decides.
+    // not for a moment before its content is written. Its owner keeps reading and writing it,
+    // which the next write of it needs. Without such a file, the umask decides.
     void asPrivateAsAnotherFile_data()
     {
         QTest::addColumn<int>("modelMode"); // -1: no such file
@@ -254,7 +281,8 @@ private Q_SLOTS:
         QTest::newRow("600 model, older file 666") << 0600 << 0666 << 0022 << 0600;
         QTest::newRow("640 model, older file 604") << 0640 << 0604 << 0000 << 0600;
         QTest::newRow("644 model, older file 600: not widened") << 0644 << 0600 << 0000 << 0600;
-        QTest::newRow("read-only model") << 0444 << -1 << 0000 << 0444;
+        QTest::newRow("read-only model") << 0444 << -1 << 0000 << 0644;
+        QTest::newRow("400 model, umask 277") << 0400 << -1 << 0277 << 0600;
         QTest::newRow("no model file, umask 000") << -1 << -1 << 0000 << 0666;
         QTest::newRow("no model file, umask 022") << -1 << -1 << 0022 << 0644;
     }
@@ -292,6 +320,95 @@ private Q_SLOTS:
         QCOMPARE(modeOf(target), expected);
         if (modelMode >= 0)
             QCOMPARE(modeOf(model), modelMode);
+    }
+
+    // The same as a user whom the modes bind (not root), with the group of the other file: the
+    // new file gets the other file's group where its user belongs to that group, and where not,
+    // it gives its group nothing, since its group's permissions are meant for the other group.
+    // Read-only files still give their user a file that the next write may replace.
+    void asPrivateAsAnotherFileForItsUser_data()
+    {
+        QTest::addColumn<int>("modelMode");
+        // own: the user's primary group; member: another group of the user's; foreign: a group
+        // the user is not in.
+        QTest::addColumn<QString>("modelGroup");
+        QTest::addColumn<int>("expectedMode");
+        QTest::addColumn<bool>("inModelGroup"); // else in the user's primary group
+        QTest::newRow("444 model") << 0444 << "own" << 0644 << false;
+        QTest::newRow("400 model") << 0400 << "own" << 0600 << false;
+        QTest::newRow("640 model, own group") << 0640 << "own" << 0640 << false;
+        QTest::newRow("640 model, another group of the user") << 0640 << "member" << 0640 << true;
+        QTest::newRow("660 model, another group of the user") << 0660 << "member" << 0660 << true;
+        QTest::newRow("640 model, a group the user is not in") << 0640 << "foreign" << 0600 << false;
+        QTest::newRow("664 model, a group the user is not in") << 0664 << "foreign" << 0604 << false;
+    }
+    void asPrivateAsAnotherFileForItsUser()
+    {
+        QFETCH(int, modelMode);
+        QFETCH(QString, modelGroup);
+        QFETCH(int, expectedMode);
+        QFETCH(bool, inModelGroup);
+        if (!UnprivilegedChild::isChild()) {
+            // The files are made here, where a file can be given any group, and written in the
+            // child.
+            UnprivilegedChild child;
+            const QString folder = child.folder() + QStringLiteral("/files");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(UnprivilegedChild::makeFolderWritableByAll(folder));
+            const QString model = folder + QStringLiteral("/site.mapz");
+            QVERIFY(writeOldFile(model));
+            QList<unsigned> groups;
+            if (UnprivilegedChild::childIsAnotherUser()) {
+                // As root: the child is "nobody", and the other group any number not its own.
+                constexpr unsigned nobody = 65534;
+                constexpr unsigned otherGroup = 54321;
+                const unsigned group = modelGroup == QLatin1String("own") ? nobody : otherGroup;
+                QCOMPARE(::chown(QFile::encodeName(model).constData(), nobody, group), 0);
+                if (modelGroup == QLatin1String("member"))
+                    groups << otherGroup;
+            } else if (modelGroup == QLatin1String("foreign")) {
+                QSKIP("A file in a group its user is not in takes root's rights to make; run the "
+                      "tests as root for this case.");
+            } else if (modelGroup == QLatin1String("member")) {
+                const gid_t other = otherGroupOfTheUser();
+                if (other == gid_t(-1))
+                    QSKIP("The user belongs to no group but the primary one; run the tests as root, "
+                          "or as a user with a supplementary group, for this case.");
+                QCOMPARE(::chown(QFile::encodeName(model).constData(), uid_t(-1), other), 0);
+            }
+            QCOMPARE(::chmod(QFile::encodeName(model).constData(), mode_t(modelMode)), 0);
+            child.runTestInChild(this, groups);
+            return;
+        }
+
+        const QString folder = UnprivilegedChild::parentFolder() + QStringLiteral("/files");
+        const QString model = folder + QStringLiteral("/site.mapz");
+        const QString target = folder + QStringLiteral("/site~.mapzautosave");
+        QVERIFY(::geteuid() != 0);
+        struct stat modelStatus{};
+        QCOMPARE(::stat(QFile::encodeName(model).constData(), &modelStatus), 0);
+        QCOMPARE(modelStatus.st_gid != ::getegid(), modelGroup != QLatin1String("own"));
+        const gid_t expectedGroup = inModelGroup ? modelStatus.st_gid : ::getegid();
+
+        const mode_t savedUmask = ::umask(0);
+        const auto restoreUmask = qScopeGuard([savedUmask] { ::umask(savedUmask); });
+        for (int write = 1; write <= 2; ++write) {
+            CheckedSaveFile file(target);
+            file.setPrivateAs(model);
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+            // The new file, open and still empty (it may have no name yet).
+            const QStringList open = openFilesIn(folder);
+            QCOMPARE(open.size(), 1);
+            QCOMPARE(modeOf(open.first()), expectedMode);
+            QCOMPARE(groupOf(open.first()), expectedGroup);
+            const QByteArray bytes = "write " + QByteArray::number(write);
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+            QVERIFY2(file.commit(), qPrintable(file.errorString()));
+            QCOMPARE(FileBytes::read(target), bytes);
+            QCOMPARE(modeOf(target), expectedMode);
+            QCOMPARE(groupOf(target), expectedGroup);
+        }
+        QCOMPARE(modeOf(model), modelMode);
     }
 
     // A write refused once refuses the rest and the commit, and says why.

@@ -1,9 +1,10 @@
 #include "FullDisk.h"
 
+#include "ChildTestRun.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -74,40 +75,11 @@ bool FullDisk::runTestInChild(const QObject *testObject)
 {
     if (qEnvironmentVariableIsSet(childVariable))
         return false;
-    const QByteArray function = QTest::currentTestFunction();
-    const QByteArray tag = QTest::currentDataTag();
-    QString selection = QString::fromLatin1(function);
-    if (!tag.isEmpty())
-        selection += QLatin1Char(':') + QString::fromUtf8(tag);
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {selection});
-    const bool finished = child.waitForFinished(120000);
-    if (!finished)
-        child.kill();
-    const QByteArray output = child.readAll();
-
-    const QByteArray name = QByteArray(testObject->metaObject()->className()) + "::" + function
-                            + '(' + tag + ')';
-    const QByteArray skipLine = "SKIP   : " + name;
-    const qsizetype skipped = output.indexOf(skipLine);
-    if (skipped >= 0) {
-        const qsizetype from = skipped + skipLine.size();
-        const qsizetype end = output.indexOf('\n', from);
-        const QByteArray reason = output.mid(from, end < 0 ? -1 : end - from).trimmed();
-        QTest::qSkip(reason.constData(), __FILE__, __LINE__);
-        return true;
-    }
-    [&] {
-        QVERIFY2(finished, "the child on the full disk did not finish");
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 output.constData());
-        // The child must have run the test, not missed it.
-        QVERIFY2(output.contains("PASS   : " + name), output.constData());
-    }();
+    ChildTestRun::run(testObject, childVariable, QProcessEnvironment::systemEnvironment(),
+                      [](QProcess &child, const QStringList &arguments,
+                         const QProcessEnvironment &environment) {
+                          child.setProcessEnvironment(environment);
+                          child.start(QCoreApplication::applicationFilePath(), arguments);
+                      });
     return true;
 }

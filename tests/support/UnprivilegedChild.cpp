@@ -1,11 +1,14 @@
 #include "UnprivilegedChild.h"
 
+#include "ChildTestRun.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -19,6 +22,10 @@ constexpr QFileDevice::Permissions everyoneMayWrite =
 constexpr QFileDevice::Permissions nobodyMayCreate =
     QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// Set in the environment of a child that runs a test again.
+const char *const childVariable = "VARNEXZ_UNPRIVILEGED_CHILD";
+const char *const parentFolderVariable = "VARNEXZ_UNPRIVILEGED_FOLDER";
 
 bool runningAsRoot()
 {
@@ -76,19 +83,59 @@ QString UnprivilegedChild::folder() const
 }
 
 void UnprivilegedChild::start(QProcess &process, const QStringList &arguments,
-                              QProcessEnvironment environment) const
+                              QProcessEnvironment environment, const QList<unsigned> &groups) const
 {
     environment.insert(QStringLiteral("TMPDIR"), m_root.filePath(QStringLiteral("tmp")));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_root.path());
     if (runningAsRoot()) {
+        QStringList ids;
+        for (const unsigned group : groups)
+            ids << QString::number(group);
         QStringList wrapped{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                            QStringLiteral("--clear-groups"), QStringLiteral("--"), m_program};
+                            ids.isEmpty() ? QStringLiteral("--clear-groups")
+                                          : QStringLiteral("--groups=") + ids.join(QLatin1Char(',')),
+                            QStringLiteral("--"), m_program};
         wrapped += arguments;
         process.start(setprivProgram(), wrapped);
     } else {
         process.start(m_program, arguments);
     }
+}
+
+bool UnprivilegedChild::runTestInChild(const QObject *testObject, const QList<unsigned> &groups) const
+{
+    if (isChild())
+        return false;
+    QString reason;
+    if (!isValid(&reason)) {
+        QTest::qSkip(qPrintable(QStringLiteral("no child process without root's rights: ") + reason),
+                     __FILE__, __LINE__);
+        return true;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(parentFolderVariable), folder());
+    ChildTestRun::run(testObject, childVariable, environment,
+                      [this, &groups](QProcess &child, const QStringList &arguments,
+                                      const QProcessEnvironment &childEnvironment) {
+                          start(child, arguments, childEnvironment, groups);
+                      });
+    return true;
+}
+
+bool UnprivilegedChild::isChild()
+{
+    return qEnvironmentVariableIsSet(childVariable);
+}
+
+QString UnprivilegedChild::parentFolder()
+{
+    return qEnvironmentVariable(parentFolderVariable);
+}
+
+bool UnprivilegedChild::childIsAnotherUser()
+{
+    return runningAsRoot();
 }
 
 bool UnprivilegedChild::makeFolderRefuseNewFiles(const QString &path)

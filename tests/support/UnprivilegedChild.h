@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+class QObject;
 
 // Runs this test program again as a child that folder permissions apply to. Root passes every
 // permission check, and CI runs as root, so there the child runs as the user "nobody" (through
@@ -25,9 +28,23 @@ public:
     QString folder() const;
 
     // Starts the copy of this program with the arguments and the environment (TMPDIR is set to a
-    // folder the child may write to).
-    void start(QProcess &process, const QStringList &arguments,
-               QProcessEnvironment environment) const;
+    // folder the child may write to). As root, the child gets the supplementary groups given
+    // (group ids) and no others; otherwise it has the user's own groups, whatever is given.
+    void start(QProcess &process, const QStringList &arguments, QProcessEnvironment environment,
+               const QList<unsigned> &groups = {}) const;
+
+    // In the test process: runs the current test function, with its current data row, again in
+    // such a child (see start), records a failure unless the child passed it, skips where the
+    // child skipped, and returns true. In the child: returns false at once. Where no child can
+    // be run, the test is skipped with the reason and true is returned.
+    bool runTestInChild(const QObject *testObject, const QList<unsigned> &groups = {}) const;
+    // Whether this process is a child that runTestInChild started.
+    static bool isChild();
+    // In such a child: folder() of the test process that started it, with the files the test
+    // put there for it.
+    static QString parentFolder();
+    // Whether the children run as another user than the test (the test runs as root).
+    static bool childIsAnotherUser();
 
     // A folder the child may read but not create files in; the test may.
     static bool makeFolderRefuseNewFiles(const QString &path);

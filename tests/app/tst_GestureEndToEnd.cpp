@@ -44,13 +44,15 @@ private:
     // alone when the run failed); `autoSaved` tells whether the autosave file existed while the
     // run was held, `map` is the map file the run opened and saved,
     // in the home.
-    QStringList playThenSave(const ProgramHome &home, const QStringList &gesture, bool &autoSaved, QString &map)
+    QStringList playThenSave(const ProgramHome &home, const QStringList &gesture, bool &autoSaved, QString &map,
+                             const QString &source = fixture)
     {
         if (!home.isValid())
             return {QStringLiteral("error no home")};
         home.setStartedBefore();
-        map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
-        const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
+        const QString name = QFileInfo(source).completeBaseName();
+        map = home.placeFile(source, name + QStringLiteral(".mapz"));
+        const QString autoSave = home.documents() + QLatin1Char('/') + name + QStringLiteral("~.mapzautosave");
         const QString go = home.documents() + QStringLiteral("/go");
         const QStringList steps = QStringList{QStringLiteral("ready")} + gesture
                                   + QStringList{QStringLiteral("report markers"), QStringLiteral("report title"),
@@ -96,6 +98,24 @@ private Q_SLOTS:
         QString map;
         const QStringList report =
             playThenSave(home, {QStringLiteral("click 202.5 150.25"), QStringLiteral("click 128 192")}, autoSaved, map);
+        QVERIFY2(problems(report).isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        QCOMPARE(reported(report, QStringLiteral("markers ")), QStringList{placedMarkers});
+        QCOMPARE(reported(report, QStringLiteral("title ")), QStringList{untouchedTitle});
+        QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
+        QVERIFY(!autoSaved);
+        QCOMPARE(storedMarkers(map), placedMarkers);
+    }
+
+    // A press and release one pixel apart on the node at (202.5, 150.25): a hand's tremble, no
+    // drag. The node stays off the grid and nothing is pushed, marked or autosaved.
+    void trembleMovesNothing()
+    {
+        ProgramHome home;
+        bool autoSaved = true;
+        QString map;
+        const QStringList report = playThenSave(
+            home, {QStringLiteral("mouse-down 202.5 150.25"), QStringLiteral("move-by 1 0"), QStringLiteral("mouse-up-here")},
+            autoSaved, map);
         QVERIFY2(problems(report).isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
         QCOMPARE(reported(report, QStringLiteral("markers ")), QStringList{placedMarkers});
         QCOMPARE(reported(report, QStringLiteral("title ")), QStringList{untouchedTitle});

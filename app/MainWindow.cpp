@@ -502,10 +502,17 @@ void MainWindow::connectDataView()
             &MainWindow::on_actionAddGateways_triggered);
     connect(ui->dataView, &DataView::signalNewGroup, this,
             &MainWindow::on_actionCreateGroup_triggered);
+    // Positions the items pass through under a gesture change nothing: the gesture's end marks
+    // the map when it records a move, and a click, or a drag that comes back to its press
+    // point, records none.
+    const auto markUnlessGesture = [this](bool modified) {
+        if (!m_scene->isGestureOpen())
+            setWindowModified(modified);
+    };
     connect(m_document->pmuContainerModel(), &PMUContainerModel::signalPMUDataChanged, this,
-            &QWidget::setWindowModified);
+            markUnlessGesture);
     connect(m_document->gatewayContainerModel(), &GatewayContainerModel::signalGatewayDataChanged,
-            this, &QWidget::setWindowModified);
+            this, markUnlessGesture);
     // The scene and the table model both outlive the window.
     connect(m_scene, &MapGraphicsScene::signalMousePressInFixtureMovingMode,
             m_document->pmuContainerModel(),

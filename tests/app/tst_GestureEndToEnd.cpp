@@ -18,6 +18,11 @@ const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/gestures.ma
 // at (224, 192) and (224, 272), "Surveyed" off the grid at (202.5, 150.25).
 const QString placedMarkers = QStringLiteral("128,192 202.5,150.25 224,192 224,272");
 const QString untouchedTitle = QStringLiteral("VarnexZ (gestures.mapz[*]) | 0");
+// Twelve nodes off the grid, four in a row from (202.5, 150.25) to (346.5, 246.25), 48 apart.
+const QString surveyFixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/off-grid-nodes.mapz");
+const QString surveyMarkers = QStringLiteral(
+    "202.5,150.25 202.5,198.25 202.5,246.25 250.5,150.25 250.5,198.25 250.5,246.25 "
+    "298.5,150.25 298.5,198.25 298.5,246.25 346.5,150.25 346.5,198.25 346.5,246.25");
 
 // The node positions the file keeps, in the driver's form.
 QString storedMarkers(const QString &path)
@@ -104,6 +109,30 @@ private Q_SLOTS:
         QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
         QVERIFY(!autoSaved);
         QCOMPARE(storedMarkers(map), placedMarkers);
+    }
+
+    // Select All on twelve nodes that stand off the grid, then a click on one of them and a
+    // tremble of one pixel on another: nothing moves, the map is not marked changed, Undo stays
+    // off, no autosave file is written, and Ctrl+S keeps every place as it was read.
+    void clickAmongManyChangesNothing()
+    {
+        ProgramHome home;
+        bool autoSaved = true;
+        QString map;
+        const QStringList report = playThenSave(home,
+                                                {QStringLiteral("key Ctrl+A"), QStringLiteral("click 250.5 198.25"),
+                                                 QStringLiteral("report title"), QStringLiteral("key Ctrl+A"),
+                                                 QStringLiteral("mouse-down 298.5 198.25"),
+                                                 QStringLiteral("move-by 1 0"), QStringLiteral("mouse-up-here")},
+                                                autoSaved, map, surveyFixture);
+        QVERIFY2(problems(report).isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        // After the click, and at the end.
+        const QString untouched = QStringLiteral("VarnexZ (off-grid-nodes.mapz[*]) | 0");
+        QCOMPARE(reported(report, QStringLiteral("title ")), (QStringList{untouched, untouched}));
+        QCOMPARE(reported(report, QStringLiteral("markers ")), QStringList{surveyMarkers});
+        QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
+        QVERIFY(!autoSaved);
+        QCOMPARE(storedMarkers(map), surveyMarkers);
     }
 
     // A press and release one pixel apart on the node at (202.5, 150.25): a hand's tremble, no

@@ -418,6 +418,82 @@ private Q_SLOTS:
             QCOMPARE(stack->text(i), QStringLiteral("Change Tool"));
     }
 
+    // A gesture that ends with nothing moved leaves the map as it was, however many items are
+    // selected: a click, a hand's tremble of one pixel and a drag that comes back to its press
+    // point, among 12 and among 5 selected nodes that stand off the grid, in the move and the
+    // spacing tools. The window is not marked changed, no step is pushed, no autosave is written.
+    void gestureMovingNothingChangesNothing_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("gesture");
+        const QList<QPair<int, QString>> tools{{int(MapGraphicsScene::ToolMove), QStringLiteral("move")},
+                                               {int(MapGraphicsScene::ToolFixtureSpacing), QStringLiteral("spacing")}};
+        for (const auto &tool : tools) {
+            for (const int selected : {12, 5}) {
+                for (const QString &gesture : {QStringLiteral("click"), QStringLiteral("tremble"),
+                                              QStringLiteral("back to the press point")})
+                    QTest::addRow("%s tool, %d selected, %s", qPrintable(tool.second), selected, qPrintable(gesture))
+                        << tool.first << selected << gesture;
+            }
+        }
+    }
+
+    void gestureMovingNothingChangesNothing()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, selected);
+        QFETCH(QString, gesture);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString map = copyInto(folder, QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/off-grid-nodes.mapz"),
+                                     QStringLiteral("survey.mapz"));
+        QVERIFY(!map.isEmpty());
+        openClean(*m_window, map);
+        auto *stack = m_window->findChild<QUndoStack *>();
+        stack->clear();
+        MapGraphicsView *view = mapView(m_window.get());
+        view->centerOn(QPointF(280, 200));
+        const QList<PMU *> nodes = TSModel::instance()->pmus();
+        QCOMPARE(nodes.size(), 12);
+        QHash<PMU *, QPointF> placed;
+        for (PMU *node : nodes)
+            placed.insert(node, node->marker()->pos());
+        if (selected == nodes.size()) {
+            action(m_window.get(), QStringLiteral("actionSelectAll"))->trigger();
+        } else {
+            for (int i = 0; i < selected; ++i)
+                nodes.at(i)->marker()->setSelected(true);
+        }
+        QCOMPARE(scene()->selectedItems().size(), selected);
+        scene()->setTool(tool);
+        QVERIFY(scene()->snapToGrid());
+        QVERIFY(!m_window->isWindowModified());
+
+        // Survey 06, among the selected ones, off the grid at (250.5, 198.25).
+        const QPointF pressed = nodes.at(5)->marker()->pos();
+        mouse(QEvent::MouseButtonPress, pressed, Qt::LeftButton);
+        if (gesture == QLatin1String("tremble")) {
+            const QPointF onePixel = view->mapToScene(view->mapFromScene(pressed) + QPoint(1, 0));
+            mouse(QEvent::MouseMove, onePixel, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, onePixel, Qt::NoButton);
+        } else {
+            if (gesture != QLatin1String("click")) {
+                mouse(QEvent::MouseMove, pressed + QPointF(64, 48), Qt::LeftButton);
+                mouse(QEvent::MouseMove, pressed + QPointF(96, 80), Qt::LeftButton);
+                mouse(QEvent::MouseMove, pressed, Qt::LeftButton);
+            }
+            mouse(QEvent::MouseButtonRelease, pressed, Qt::NoButton);
+        }
+
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+            QCOMPARE(it.key()->marker()->pos(), it.value());
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(!QFileInfo::exists(MainWindow::autoSaveFileName(map)));
+        scene()->setTool(MapGraphicsScene::ToolMove);
+    }
+
     // Alt+Shift+Right nudges the crosshair one step per press, repeats included.
     void repeatedNudgesRepeat()
     {

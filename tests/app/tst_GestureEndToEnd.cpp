@@ -24,6 +24,13 @@ const QString surveyMarkers = QStringLiteral(
     "202.5,150.25 202.5,198.25 202.5,246.25 250.5,150.25 250.5,198.25 250.5,246.25 "
     "298.5,150.25 298.5,198.25 298.5,246.25 346.5,150.25 346.5,198.25 346.5,246.25");
 
+// The path points the file keeps, as its one Path element has them.
+QString storedPath(const QString &path)
+{
+    const QStringList paths = ItemXml::fileElements(path, QStringLiteral("Path"), {QStringLiteral("points")});
+    return paths.join(QLatin1Char('|'));
+}
+
 // The node positions the file keeps, in the driver's form.
 QString storedMarkers(const QString &path)
 {
@@ -151,6 +158,44 @@ private Q_SLOTS:
         QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
         QVERIFY(!autoSaved);
         QCOMPARE(storedMarkers(map), placedMarkers);
+    }
+
+    // Lamp A dragged from (128, 192) to (192, 304), Ctrl+P pressed with the button held, the
+    // pointer taken back to the press point and let go; then the program is killed. The path
+    // point was added to the map as it stood: the drag ended at Ctrl+P, as its release would,
+    // and the autosave left behind holds the nodes where the screen shows them and the added
+    // points; no place that the map never held.
+    void editDuringADragThenKill()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setStartedBefore();
+        const QString map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
+        QVERIFY(!map.isEmpty());
+        const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
+        const QStringList steps{QStringLiteral("ready"),
+                                QStringLiteral("mouse-down 128 192"),
+                                QStringLiteral("move 160 248"),
+                                QStringLiteral("move 192 304"),
+                                QStringLiteral("key Ctrl+P"),
+                                QStringLiteral("move 160 248"),
+                                QStringLiteral("move 128 192"),
+                                QStringLiteral("mouse-up 128 192"),
+                                QStringLiteral("report markers"),
+                                QStringLiteral("report title"),
+                                QStringLiteral("report enabled actionUndo")};
+        DrivenRun run(home, {map}, steps);
+        QVERIFY2(run.waitForReport(QStringLiteral("steps done")), qPrintable(run.failure()));
+        QVERIFY(run.killHard());
+        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+
+        const QStringList markers = run.reported(QStringLiteral("markers "));
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(storedMarkers(autoSave), markers.constFirst());
+        QCOMPARE(markers.constFirst(), QStringLiteral("192,304 202.5,150.25 224,192 224,272"));
+        QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (gestures.mapz[*]) | 1")});
+        QCOMPARE(run.reported(QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 1")});
+        QVERIFY2(!storedPath(autoSave).isEmpty(), qPrintable(autoSave));
     }
 
     // On the move tool: press on Lamp A, press Z, release, release Z; then a rubber band from

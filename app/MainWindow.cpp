@@ -7,6 +7,7 @@
 #include "EditOperations.h"
 #include "ExportCommands.h"
 #include "FileDialogs.h"
+#include "GestureGuard.h"
 #include "ImportCommand.h"
 #include "LeftOutItemsMessage.h"
 #include "MapChangeWatcher.h"
@@ -232,6 +233,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_scene = MapGraphicsScene::getInstance();
     m_scene->setSceneSize(0, 0, sceneWidth, sceneHeight);
     m_scene->setUndoStack(m_undoStack);
+    new GestureGuard(this, m_scene, this);
     MapGraphicsView *view = ui->map_graphicsView;
     view->setScene(m_scene);
     view->connectScene();
@@ -502,10 +504,17 @@ void MainWindow::connectDataView()
             &MainWindow::on_actionAddGateways_triggered);
     connect(ui->dataView, &DataView::signalNewGroup, this,
             &MainWindow::on_actionCreateGroup_triggered);
+    // Positions the items pass through under a gesture change nothing: the gesture's end marks
+    // the map when it records a move, and a click, or a drag that comes back to its press
+    // point, records none.
+    const auto markUnlessGesture = [this](bool modified) {
+        if (!m_scene->isGestureOpen())
+            setWindowModified(modified);
+    };
     connect(m_document->pmuContainerModel(), &PMUContainerModel::signalPMUDataChanged, this,
-            &QWidget::setWindowModified);
+            markUnlessGesture);
     connect(m_document->gatewayContainerModel(), &GatewayContainerModel::signalGatewayDataChanged,
-            this, &QWidget::setWindowModified);
+            this, markUnlessGesture);
     // The scene and the table model both outlive the window.
     connect(m_scene, &MapGraphicsScene::signalMousePressInFixtureMovingMode,
             m_document->pmuContainerModel(),
@@ -1139,6 +1148,11 @@ void MainWindow::setMapTitle(const QString &path)
 
 void MainWindow::mapModified()
 {
+    // A change made while the button still drags items (by a road no key or dialog took) ends
+    // the drag first, as its release would: the autosave must hold where the items stand, never
+    // a place they only passed through.
+    if (m_scene->isDragInProgress())
+        m_scene->endInterruptedGesture();
     // A map read or imported item by item reports each one; the title changes once.
     if (!isWindowModified())
         setWindowModified(true);

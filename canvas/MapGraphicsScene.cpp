@@ -27,14 +27,17 @@
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStyleHints>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -161,7 +164,7 @@ void MapGraphicsScene::setTool(int tool)
 
 void MapGraphicsScene::switchToTemporaryTool(int tool)
 {
-    endDragForToolChange(tool);
+    endGestureForToolChange(tool);
     m_tool = tool;
     setItemsMovable(false);
     Q_EMIT signalToolChanged(tool);
@@ -170,7 +173,7 @@ void MapGraphicsScene::switchToTemporaryTool(int tool)
 void MapGraphicsScene::pushSetTool(int tool)
 {
     // The drag's step goes first, so that undoing the tool change leaves the move in place.
-    endDragForToolChange(tool);
+    endGestureForToolChange(tool);
     if (!m_undoStack) {
         LOG(1) << "BUG! No undo stack for a tool change to" << tool;
         setTool(tool);
@@ -181,33 +184,17 @@ void MapGraphicsScene::pushSetTool(int tool)
 
 void MapGraphicsScene::setToolEndingDrag(int tool)
 {
-    endDragForToolChange(tool);
+    endGestureForToolChange(tool);
     setTool(tool);
 }
 
-void MapGraphicsScene::endDragForToolChange(int newTool)
+void MapGraphicsScene::endGestureForToolChange(int newTool)
 {
-    // The release will come in the new tool, which does not finish a move: left to it, the
-    // moved items would carry a change that no undo step, and so no autosave, knows of.
-    if (!m_pressFlag || m_dragEndedEarly || newTool == m_tool
-        || (m_tool != ToolMove && m_tool != ToolFixtureSpacing))
-        return;
-    m_dragStarts.clear();
-    // As after a release, the pointer drags nothing more until the next press; back in this
-    // tool with the button still down, the items would otherwise jump by the pointer's travel
-    // in between. The press's grab goes too: the zoom and measuring tools never hand their
-    // release to Qt, which would end it.
-    m_dragEndedEarly = true;
-    finishMove();
-    releaseMouseGrab();
-}
-
-void MapGraphicsScene::finishMove()
-{
-    if (selectedItems().size() > LargeSelection)
-        Q_EMIT signalMouseReleaseInFixtureMovingMode();
-    handlePossibleItemMove();
-    paintAllItemsWhileMoving(false);
+    // Left to the new tool, the release would end nothing that the press began (a move would
+    // carry a change that no undo step, and so no autosave, knows of), or end a gesture the new
+    // tool never began (a zoom, a measurement).
+    if (newTool != m_tool)
+        endInterruptedGesture();
 }
 
 void MapGraphicsScene::releaseMouseGrab()
@@ -222,20 +209,128 @@ void MapGraphicsScene::releaseMouseGrab()
 
 void MapGraphicsScene::endInterruptedGesture()
 {
+    endGesture(nullptr);
+}
+
+void MapGraphicsScene::endGesture(QGraphicsSceneMouseEvent *release)
+{
     m_dragStarts.clear();
-    releaseMouseGrab();
-    if (!m_pressFlag)
+    if (release)
+        m_contextMenuPos = QPointF();
+    if (m_dragEndedEarly || (!release && !m_pressFlag)) {
+        // Nothing in progress: what a gesture cut short moved was recorded when it ended, and
+        // its late release only lets the button go. The tool chosen since must not take that
+        // release for the end of a gesture of its own.
+        if (release)
+            m_dragEndedEarly = false;
+        releaseMouseGrab();
         return;
-    const bool moving = !m_dragEndedEarly && (m_tool == ToolMove || m_tool == ToolFixtureSpacing);
+    }
+    const bool dragged = m_pastDragDistance;
+    const bool moving = m_tool == ToolMove || m_tool == ToolFixtureSpacing;
     m_pressFlag = false;
-    // The button may still be down: whatever it does until it is let go belongs to no gesture.
-    m_dragEndedEarly = true;
-    // As a release would: the tables follow a selection the gesture changed.
-    if (m_selectionChangedFlag)
+    m_pastDragDistance = false;
+    // Cut short, the button may still be down: whatever it does until it is let go belongs to
+    // no gesture.
+    m_dragEndedEarly = !release;
+    // Positions reported until the move is recorded are the gesture's passing ones; its step,
+    // if any, is the change. Set after the press flag is cleared: the step is saved at once,
+    // and a box that the saving shows ends the gesture again, which must then find none.
+    const QScopedValueRollback<bool> recording(m_recordingGesture, true);
+
+    // The tables follow a selection the gesture changed, and the path its selected points.
+    if (m_selectionChangedFlag || pathPointSelected())
         Q_EMIT selectionChanged();
-    // Last, as the step it pushes is saved at once, which may show a box of its own.
-    if (moving)
-        finishMove();
+
+    if (!release) {
+        releaseMouseGrab();
+        if (moving)
+            recordMove();
+        else if (m_movingModeAnnounced)
+            announceMovingMode(0);
+        return;
+    }
+
+    switch (m_tool) {
+    case ToolMove:
+    case ToolFixtureSpacing:
+        // Below the drag distance the gesture is a click, also for Qt's own handling of it
+        // (a click on one of several selected items selects that item alone).
+        if (!dragged && release->button() == Qt::LeftButton)
+            release->setScenePos(release->buttonDownScenePos(Qt::LeftButton));
+        QGraphicsScene::mouseReleaseEvent(release);
+        recordMove();
+        break;
+    case ToolZoomRectangle: {
+        const QRectF area = QRectF(m_anchorPoint, release->scenePos()).normalized();
+        const QList<QGraphicsView *> allViews = views();
+        // A click spans nothing to fit; nor does a tremble, which would zoom in as far as the
+        // view goes.
+        if (dragged && !allViews.isEmpty() && !area.isNull())
+            allViews.first()->fitInView(area, Qt::KeepAspectRatio);
+        break;
+    }
+    case ToolWorldScale:
+        if (m_lineStarted) {
+            finishMeasurement();
+        } else {
+            // A click without a drag starts the line; moving, with or without the button, drags
+            // its end and the next click finishes it.
+            startLine(release->scenePos());
+            if (MapItemLine *line = getDraggingLine()) {
+                line->setLine(QLineF(m_anchorPoint, release->scenePos()));
+                line->setCommittedPos(line->pos());
+            }
+        }
+        break;
+    default:
+        QGraphicsScene::mouseReleaseEvent(release);
+        break;
+    }
+    if (m_movingModeAnnounced)
+        announceMovingMode(0);
+    // The zoom and measuring tools keep their releases from Qt, which ends a press's grab only
+    // when it sees the release.
+    if (release->buttons() == Qt::NoButton)
+        releaseMouseGrab();
+}
+
+void MapGraphicsScene::recordMove()
+{
+    if (m_movingModeAnnounced)
+        announceMovingMode(0);
+    handlePossibleItemMove();
+    paintAllItemsWhileMoving(false);
+}
+
+void MapGraphicsScene::announceMovingMode(qsizetype selectedCount)
+{
+    if (selectedCount > LargeSelection) {
+        m_movingModeAnnounced = true;
+        Q_EMIT signalMousePressInFixtureMovingMode();
+    } else if (m_movingModeAnnounced) {
+        // Whatever the selection has become since the press: the table must leave the mode.
+        m_movingModeAnnounced = false;
+        Q_EMIT signalMouseReleaseInFixtureMovingMode();
+    }
+}
+
+void MapGraphicsScene::notePointerTravel(const QGraphicsSceneMouseEvent *event)
+{
+    if (m_pastDragDistance || !m_pressFlag || m_dragEndedEarly)
+        return;
+    // Measured as Qt measures the start of its own drags and rubber bands.
+    const QPoint travel = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
+    m_pastDragDistance = travel.manhattanLength() > QGuiApplication::styleHints()->startDragDistance();
+}
+
+bool MapGraphicsScene::pathPointSelected() const
+{
+    if (!m_model)
+        return false;
+    const QList<MapItemPoint *> &points = m_model->pathPoints();
+    return std::any_of(points.begin(), points.end(),
+                       [](const MapItemPoint *point) { return point->isSelected(); });
 }
 
 void MapGraphicsScene::setItemsMovable(bool movable)
@@ -518,6 +613,8 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     m_pressPos = event->scenePos();
     m_pressFlag = true;
     m_dragEndedEarly = false;
+    m_pastDragDistance = false;
+    m_firstHeldMoveSeen = false;
     m_dragStarts.clear();
     m_movedItemIds.clear();
     m_movedItemIdSet.clear();
@@ -544,8 +641,7 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         }
         {
             const qsizetype selected = selectedItems().size();
-            if (selected > LargeSelection)
-                Q_EMIT signalMousePressInFixtureMovingMode();
+            announceMovingMode(selected);
             QGraphicsScene::mousePressEvent(event);
             // The press may have replaced the selection (a click on an unselected item); Qt
             // builds the list of selected items afresh on each call, so it is asked again only
@@ -584,8 +680,7 @@ void MapGraphicsScene::beginDragOfSelection()
     }
     if (!keepAnchor)
         m_anchorPoint = anchor;
-    if (selected.size() > LargeSelection)
-        Q_EMIT signalMousePressInFixtureMovingMode();
+    announceMovingMode(selected.size());
 }
 
 void MapGraphicsScene::spaceSelection(const QPointF &pointer)
@@ -638,11 +733,16 @@ void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         endInterruptedGesture();
     // After a gesture ended early the button drags, spaces and starts nothing until it is let go.
     const bool leftHeld = buttonDown && !m_dragEndedEarly;
+    if (leftHeld)
+        notePointerTravel(event);
+    // A hand's tremble is no drag: until the pointer has gone past the drag distance, the
+    // gesture moves, spaces and measures nothing, and it ends as a click.
+    const bool dragging = leftHeld && m_pastDragDistance;
     switch (m_tool) {
     case ToolFixtureSpacing:
-        if (leftHeld)
+        if (dragging)
             spaceSelection(event->scenePos());
-        else
+        else if (!leftHeld)
             QGraphicsScene::mouseMoveEvent(event);
         break;
     case ToolFixtureSize:
@@ -654,17 +754,29 @@ void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         }
         break;
     case ToolMove:
-        if (!leftHeld || !dragSelection(event))
+        // Qt hands a move to the item the press grabbed, which drags the selection along: held
+        // back too, as long as the pointer trembles.
+        if (leftHeld && !dragging && mouseGrabberItem())
+            break;
+        if (!dragging || !dragSelection(event))
             QGraphicsScene::mouseMoveEvent(event);
         break;
     case ToolWorldScale:
         m_measuringEndPoint = event->scenePos();
         if (!getDraggingLine()) {
-            if (!leftHeld) {
+            if (leftHeld && !m_firstHeldMoveSeen) {
+                m_firstHeldMoveSeen = true;
+                m_firstHeldMovePos = m_measuringEndPoint;
+            }
+            if (!dragging) {
                 Q_EMIT selectionChanged();
                 return;
             }
-            startLine(m_measuringEndPoint);
+            // Where the first move with the button down found the pointer, as without a
+            // tremble to wait for. A line lost meanwhile (a purge) starts afresh where the
+            // pointer is.
+            startLine(m_firstHeldMovePos);
+            m_firstHeldMoveSeen = false;
         }
         updateDraggingLine();
         Q_EMIT selectionChanged();
@@ -718,8 +830,12 @@ bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
         // The first move, or the selection changed under the drag: items already moving keep
         // their starts (looked up by address only; the item itself may be gone), the others
         // follow the pointer from where they are, as if they had moved from the press on.
+        // On the first move of the drag nothing has moved yet, however far the pointer went
+        // while it could still have been a tremble.
         const QPointF lastOffset =
-            event->lastScenePos() - event->buttonDownScenePos(Qt::LeftButton);
+            m_dragStarts.isEmpty()
+                ? QPointF()
+                : event->lastScenePos() - event->buttonDownScenePos(Qt::LeftButton);
         QHash<const QGraphicsItem *, QPointF> starts;
         starts.reserve(m_dragStarts.size());
         for (const DragStart &start : std::as_const(m_dragStarts))
@@ -753,66 +869,7 @@ bool MapGraphicsScene::dragSelection(QGraphicsSceneMouseEvent *event)
 
 void MapGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    const bool endedEarly = m_dragEndedEarly;
-    m_dragStarts.clear();
-    m_pressFlag = false;
-    m_dragEndedEarly = false;
-    m_contextMenuPos = QPointF();
-
-    if (m_selectionChangedFlag) {
-        Q_EMIT selectionChanged();
-    } else if (m_model) {
-        const QList<MapItemPoint *> &points = m_model->pathPoints();
-        if (std::any_of(points.begin(), points.end(),
-                        [](const MapItemPoint *point) { return point->isSelected(); }))
-            Q_EMIT selectionChanged();
-    }
-
-    if (endedEarly) {
-        // What the gesture moved was recorded when it ended; the tool chosen since must not
-        // take this release for the end of a gesture of its own (a zoom, a measurement).
-        releaseMouseGrab();
-        return;
-    }
-
-    switch (m_tool) {
-    case ToolMove:
-    case ToolFixtureSpacing:
-        if (selectedItems().size() > LargeSelection)
-            Q_EMIT signalMouseReleaseInFixtureMovingMode();
-        QGraphicsScene::mouseReleaseEvent(event);
-        handlePossibleItemMove();
-        paintAllItemsWhileMoving(false);
-        break;
-    case ToolZoomRectangle: {
-        const QRectF area = QRectF(m_anchorPoint, event->scenePos()).normalized();
-        const QList<QGraphicsView *> allViews = views();
-        // A click without a drag spans nothing to fit.
-        if (!allViews.isEmpty() && !area.isNull())
-            allViews.first()->fitInView(area, Qt::KeepAspectRatio);
-        break;
-    }
-    case ToolWorldScale:
-        if (m_lineStarted) {
-            finishMeasurement();
-        } else {
-            // A click without a drag starts the line; moving, with or without the button, drags
-            // its end and the next click finishes it.
-            startLine(event->scenePos());
-            if (MapItemLine *line = getDraggingLine()) {
-                line->setLine(QLineF(m_anchorPoint, event->scenePos()));
-                line->setCommittedPos(line->pos());
-            }
-        }
-        break;
-    default:
-        QGraphicsScene::mouseReleaseEvent(event);
-        break;
-    }
-    // The zoom and measuring tools keep their releases from Qt, which ends a press's grab only
-    // when it sees the release.
-    if (event->buttons() == Qt::NoButton)
-        releaseMouseGrab();
+    endGesture(event);
 }
 
 namespace {

@@ -78,12 +78,17 @@ public:
     // window calls it around modal dialogs, whose key and button releases the scene never sees).
     void resetDragState();
     // Ends the gesture in progress without its release, which will not come or must end nothing:
-    // a dialog or box opened over it, a menu took the mouse, the release went elsewhere. What the
-    // gesture moved becomes one undo step, as at a release; nothing stays grabbed, and until
-    // the button is next pressed the pointer drags nothing.
+    // a dialog or box opened over it, a menu took the mouse, the release went elsewhere, a
+    // command is about to change the map under it. What the gesture moved becomes one undo
+    // step, as at a release; nothing stays grabbed, and until the button is next pressed the
+    // pointer drags nothing.
     void endInterruptedGesture();
     // The left button is down on the map: a drag may be in progress.
     bool isDragInProgress() const { return m_pressFlag; }
+    // From the press until its end has recorded what it moved: positions that items report
+    // meanwhile are passing ones, no change of the map. Only the gesture's step, if it pushes
+    // one, changes the map.
+    bool isGestureOpen() const { return m_pressFlag || m_recordingGesture; }
     // Where the last context menu of the map was opened; (0, 0) when it was not over a marker,
     // a path point or the crosshair.
     QPointF getContextMenuPos() const { return m_contextMenuPos; }
@@ -221,12 +226,23 @@ private:
     // Ends every mouse grab of the scene's items: a grab left over from a gesture would send
     // the next press and its moves to the item that grabbed, dragging it along.
     void releaseMouseGrab();
-    // A move or spacing drag ends: its move becomes one undo step.
-    void finishMove();
-    // A drag in progress ends as its release would (its move becomes one undo step) when the
-    // tool is about to change. setTool itself leaves drags alone: it runs inside the undo stack's
-    // undo and redo, where no step may be pushed.
-    void endDragForToolChange(int newTool);
+    // The one end of every gesture, by its release (given) or cut short (none): the selection
+    // is reported, the tool finishes its part, what the gesture moved becomes one undo step.
+    // Cut short, the button drags nothing more until it is let go, and that release ends
+    // nothing again.
+    void endGesture(QGraphicsSceneMouseEvent *release);
+    // A gesture in progress ends as if cut short when the tool is about to change: its release
+    // will come in the new tool, which must not take it for the end of a gesture of its own.
+    // setTool itself leaves gestures alone: it runs inside the undo stack's undo and redo, where
+    // no step may be pushed.
+    void endGestureForToolChange(int newTool);
+    // Tells the node table that many selected items move, so that it refreshes once at the end.
+    void announceMovingMode(qsizetype selectedCount);
+    // The pointer has gone farther from the press point than the platform's drag distance, on
+    // the screen: from then on the gesture is a drag. Before, a hand's tremble moves nothing.
+    void notePointerTravel(const QGraphicsSceneMouseEvent *event);
+    // Whether a selected path point makes a release report the selection (the path follows).
+    bool pathPointSelected() const;
 
     void paintAllItemsWhileMoving(bool moving);
 
@@ -239,6 +255,8 @@ private:
     void noteMoved(const QGraphicsItem *item);
     // Pushes the move of the items the gesture moved, as one "Move" step.
     void handlePossibleItemMove();
+    // A move or spacing gesture ends: the node table refreshes, its move becomes one step.
+    void recordMove();
 
     // The measuring line.
     void startLine(const QPointF &point);
@@ -297,9 +315,19 @@ private:
     // may be deleted before the gesture ends.
     QList<quint32> m_movedItemIds;
     QSet<quint32> m_movedItemIdSet;
-    // The gesture ended before its release (a tool key, a dialog, a lost grab): the button
-    // drags nothing more, and its release ends nothing.
+    // The gesture ended before its release (a tool key, a dialog, a lost grab, a command): the
+    // button drags nothing more, and its release ends nothing.
     bool m_dragEndedEarly = false;
+    // The pointer went past the drag distance since the press: the gesture is a drag.
+    bool m_pastDragDistance = false;
+    // The press told the node table that many items move; the end tells it they stopped.
+    bool m_movingModeAnnounced = false;
+    // The gesture's end is recording what it moved (see isGestureOpen).
+    bool m_recordingGesture = false;
+    // Where the first move with the button down found the pointer: a measuring line drawn by
+    // a drag starts there.
+    bool m_firstHeldMoveSeen = false;
+    QPointF m_firstHeldMovePos;
     bool m_selectionChangedFlag = false;
     bool m_shiftFlag = false;
     bool m_altFlag = false;

@@ -18,6 +18,18 @@ const QString fixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/gestures.ma
 // at (224, 192) and (224, 272), "Surveyed" off the grid at (202.5, 150.25).
 const QString placedMarkers = QStringLiteral("128,192 202.5,150.25 224,192 224,272");
 const QString untouchedTitle = QStringLiteral("VarnexZ (gestures.mapz[*]) | 0");
+// Twelve nodes off the grid, four in a row from (202.5, 150.25) to (346.5, 246.25), 48 apart.
+const QString surveyFixture = QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/off-grid-nodes.mapz");
+const QString surveyMarkers = QStringLiteral(
+    "202.5,150.25 202.5,198.25 202.5,246.25 250.5,150.25 250.5,198.25 250.5,246.25 "
+    "298.5,150.25 298.5,198.25 298.5,246.25 346.5,150.25 346.5,198.25 346.5,246.25");
+
+// The path points the file keeps, as its one Path element has them.
+QString storedPath(const QString &path)
+{
+    const QStringList paths = ItemXml::fileElements(path, QStringLiteral("Path"), {QStringLiteral("points")});
+    return paths.join(QLatin1Char('|'));
+}
 
 // The node positions the file keeps, in the driver's form.
 QString storedMarkers(const QString &path)
@@ -44,13 +56,15 @@ private:
     // alone when the run failed); `autoSaved` tells whether the autosave file existed while the
     // run was held, `map` is the map file the run opened and saved,
     // in the home.
-    QStringList playThenSave(const ProgramHome &home, const QStringList &gesture, bool &autoSaved, QString &map)
+    QStringList playThenSave(const ProgramHome &home, const QStringList &gesture, bool &autoSaved, QString &map,
+                             const QString &source = fixture)
     {
         if (!home.isValid())
             return {QStringLiteral("error no home")};
         home.setStartedBefore();
-        map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
-        const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
+        const QString name = QFileInfo(source).completeBaseName();
+        map = home.placeFile(source, name + QStringLiteral(".mapz"));
+        const QString autoSave = home.documents() + QLatin1Char('/') + name + QStringLiteral("~.mapzautosave");
         const QString go = home.documents() + QStringLiteral("/go");
         const QStringList steps = QStringList{QStringLiteral("ready")} + gesture
                                   + QStringList{QStringLiteral("report markers"), QStringLiteral("report title"),
@@ -102,6 +116,86 @@ private Q_SLOTS:
         QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
         QVERIFY(!autoSaved);
         QCOMPARE(storedMarkers(map), placedMarkers);
+    }
+
+    // Select All on twelve nodes that stand off the grid, then a click on one of them and a
+    // tremble of one pixel on another: nothing moves, the map is not marked changed, Undo stays
+    // off, no autosave file is written, and Ctrl+S keeps every place as it was read.
+    void clickAmongManyChangesNothing()
+    {
+        ProgramHome home;
+        bool autoSaved = true;
+        QString map;
+        const QStringList report = playThenSave(home,
+                                                {QStringLiteral("key Ctrl+A"), QStringLiteral("click 250.5 198.25"),
+                                                 QStringLiteral("report title"), QStringLiteral("key Ctrl+A"),
+                                                 QStringLiteral("mouse-down 298.5 198.25"),
+                                                 QStringLiteral("move-by 1 0"), QStringLiteral("mouse-up-here")},
+                                                autoSaved, map, surveyFixture);
+        QVERIFY2(problems(report).isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        // After the click, and at the end.
+        const QString untouched = QStringLiteral("VarnexZ (off-grid-nodes.mapz[*]) | 0");
+        QCOMPARE(reported(report, QStringLiteral("title ")), (QStringList{untouched, untouched}));
+        QCOMPARE(reported(report, QStringLiteral("markers ")), QStringList{surveyMarkers});
+        QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
+        QVERIFY(!autoSaved);
+        QCOMPARE(storedMarkers(map), surveyMarkers);
+    }
+
+    // A press and release one pixel apart on the node at (202.5, 150.25): a hand's tremble, no
+    // drag. The node stays off the grid and nothing is pushed, marked or autosaved.
+    void trembleMovesNothing()
+    {
+        ProgramHome home;
+        bool autoSaved = true;
+        QString map;
+        const QStringList report = playThenSave(
+            home, {QStringLiteral("mouse-down 202.5 150.25"), QStringLiteral("move-by 1 0"), QStringLiteral("mouse-up-here")},
+            autoSaved, map);
+        QVERIFY2(problems(report).isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        QCOMPARE(reported(report, QStringLiteral("markers ")), QStringList{placedMarkers});
+        QCOMPARE(reported(report, QStringLiteral("title ")), QStringList{untouchedTitle});
+        QCOMPARE(reported(report, QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 0")});
+        QVERIFY(!autoSaved);
+        QCOMPARE(storedMarkers(map), placedMarkers);
+    }
+
+    // Lamp A dragged from (128, 192) to (192, 304), Ctrl+P pressed with the button held, the
+    // pointer taken back to the press point and let go; then the program is killed. The path
+    // point was added to the map as it stood: the drag ended at Ctrl+P, as its release would,
+    // and the autosave left behind holds the nodes where the screen shows them and the added
+    // points; no place that the map never held.
+    void editDuringADragThenKill()
+    {
+        ProgramHome home;
+        QVERIFY(home.isValid());
+        home.setStartedBefore();
+        const QString map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
+        QVERIFY(!map.isEmpty());
+        const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
+        const QStringList steps{QStringLiteral("ready"),
+                                QStringLiteral("mouse-down 128 192"),
+                                QStringLiteral("move 160 248"),
+                                QStringLiteral("move 192 304"),
+                                QStringLiteral("key Ctrl+P"),
+                                QStringLiteral("move 160 248"),
+                                QStringLiteral("move 128 192"),
+                                QStringLiteral("mouse-up 128 192"),
+                                QStringLiteral("report markers"),
+                                QStringLiteral("report title"),
+                                QStringLiteral("report enabled actionUndo")};
+        DrivenRun run(home, {map}, steps);
+        QVERIFY2(run.waitForReport(QStringLiteral("steps done")), qPrintable(run.failure()));
+        QVERIFY(run.killHard());
+        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+
+        const QStringList markers = run.reported(QStringLiteral("markers "));
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(storedMarkers(autoSave), markers.constFirst());
+        QCOMPARE(markers.constFirst(), QStringLiteral("192,304 202.5,150.25 224,192 224,272"));
+        QCOMPARE(run.reported(QStringLiteral("title ")), QStringList{QStringLiteral("VarnexZ (gestures.mapz[*]) | 1")});
+        QCOMPARE(run.reported(QStringLiteral("enabled ")), QStringList{QStringLiteral("actionUndo 1")});
+        QVERIFY2(!storedPath(autoSave).isEmpty(), qPrintable(autoSave));
     }
 
     // On the move tool: press on Lamp A, press Z, release, release Z; then a rubber band from

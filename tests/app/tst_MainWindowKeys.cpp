@@ -5,7 +5,10 @@
 
 #include "model/MapItemCrosshair.h"
 #include "model/MapItemPoint.h"
+#include "canvas/MoveItemCommand.h"
 #include "model/PMU.h"
+#include "support/DomCompare.h"
+#include "support/ItemXml.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestMain.h"
 
@@ -416,6 +419,190 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(MainWindow::autoSaveFileName(map)));
         for (int i = 0; i < stack->count(); ++i)
             QCOMPARE(stack->text(i), QStringLiteral("Change Tool"));
+    }
+
+    // A gesture that ends with nothing moved leaves the map as it was, however many items are
+    // selected: a click, a hand's tremble of one pixel and a drag that comes back to its press
+    // point, among 12 and among 5 selected nodes that stand off the grid, in the move and the
+    // spacing tools. The window is not marked changed, no step is pushed, no autosave is written.
+    void gestureMovingNothingChangesNothing_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("gesture");
+        const QList<QPair<int, QString>> tools{{int(MapGraphicsScene::ToolMove), QStringLiteral("move")},
+                                               {int(MapGraphicsScene::ToolFixtureSpacing), QStringLiteral("spacing")}};
+        for (const auto &tool : tools) {
+            for (const int selected : {12, 5}) {
+                for (const QString &gesture : {QStringLiteral("click"), QStringLiteral("tremble"),
+                                              QStringLiteral("back to the press point")})
+                    QTest::addRow("%s tool, %d selected, %s", qPrintable(tool.second), selected, qPrintable(gesture))
+                        << tool.first << selected << gesture;
+            }
+        }
+    }
+
+    void gestureMovingNothingChangesNothing()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, selected);
+        QFETCH(QString, gesture);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString map = copyInto(folder, QStringLiteral(VARNEXZ_FIXTURES "/mainwindow/off-grid-nodes.mapz"),
+                                     QStringLiteral("survey.mapz"));
+        QVERIFY(!map.isEmpty());
+        openClean(*m_window, map);
+        auto *stack = m_window->findChild<QUndoStack *>();
+        stack->clear();
+        MapGraphicsView *view = mapView(m_window.get());
+        view->centerOn(QPointF(280, 200));
+        const QList<PMU *> nodes = TSModel::instance()->pmus();
+        QCOMPARE(nodes.size(), 12);
+        QHash<PMU *, QPointF> placed;
+        for (PMU *node : nodes)
+            placed.insert(node, node->marker()->pos());
+        if (selected == nodes.size()) {
+            action(m_window.get(), QStringLiteral("actionSelectAll"))->trigger();
+        } else {
+            for (int i = 0; i < selected; ++i)
+                nodes.at(i)->marker()->setSelected(true);
+        }
+        QCOMPARE(scene()->selectedItems().size(), selected);
+        scene()->setTool(tool);
+        QVERIFY(scene()->snapToGrid());
+        QVERIFY(!m_window->isWindowModified());
+
+        // Survey 06, among the selected ones, off the grid at (250.5, 198.25).
+        const QPointF pressed = nodes.at(5)->marker()->pos();
+        mouse(QEvent::MouseButtonPress, pressed, Qt::LeftButton);
+        if (gesture == QLatin1String("tremble")) {
+            const QPointF onePixel = view->mapToScene(view->mapFromScene(pressed) + QPoint(1, 0));
+            mouse(QEvent::MouseMove, onePixel, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, onePixel, Qt::NoButton);
+        } else {
+            if (gesture != QLatin1String("click")) {
+                mouse(QEvent::MouseMove, pressed + QPointF(64, 48), Qt::LeftButton);
+                mouse(QEvent::MouseMove, pressed + QPointF(96, 80), Qt::LeftButton);
+                mouse(QEvent::MouseMove, pressed, Qt::LeftButton);
+            }
+            mouse(QEvent::MouseButtonRelease, pressed, Qt::NoButton);
+        }
+
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+            QCOMPARE(it.key()->marker()->pos(), it.value());
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(!QFileInfo::exists(MainWindow::autoSaveFileName(map)));
+        scene()->setTool(MapGraphicsScene::ToolMove);
+    }
+
+    // A command given with its key while a node is dragged ends the drag first, as its release
+    // would: the drag's move is one step, the command works on the map as the screen shows it
+    // (Undo takes the drag back), and moving back to the press point and letting go moves
+    // nothing more. After the gesture the autosave file holds what saving the map would write:
+    // a crash leaves no place that the map never held.
+    void commandDuringADragEndsItFirst_data()
+    {
+        QTest::addColumn<int>("key"); // 0: the action triggered
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("pathPoints"); // after the command
+        QTest::newRow("Add Path Point, Control then P") << int(Qt::Key_P) << int(Qt::ControlModifier) << 5;
+        QTest::newRow("Add Path Point, its shortcut")
+            << int(Qt::Key_P) << int(Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)
+            << 5;
+        // An action run by no key (as a menu runs it): the map-modified step ends the drag.
+        QTest::newRow("Add Path Point, the action alone") << 0 << 0 << 5;
+        QTest::newRow("Delete Last Path Point, Alt then P") << int(Qt::Key_P) << int(Qt::AltModifier) << 0;
+        QTest::newRow("Undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << 4;
+        QTest::newRow("Redo") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier) << 4;
+        QTest::newRow("Align Left Edges") << int(Qt::Key_L) << int(Qt::ControlModifier) << 4;
+        QTest::newRow("Align Top Edges") << int(Qt::Key_T) << int(Qt::ControlModifier) << 4;
+    }
+
+    void commandDuringADragEndsItFirst()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, pathPoints);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString map = openSiteMap(folder);
+        QVERIFY(!map.isEmpty());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto *stack = m_window->findChild<QUndoStack *>();
+        PMU *lamp2 = nodeNamed(QStringLiteral("Lamp 2"));
+        PMU *lamp3 = nodeNamed(QStringLiteral("Lamp 3"));
+        PMU *lamp4 = nodeNamed(QStringLiteral("Lamp 4"));
+        QVERIFY(lamp2 && lamp3 && lamp4);
+        // A step for Undo to take back and, once taken back, for Redo to do again.
+        const QPointF lamp3Placed = lamp3->marker()->pos();
+        drag(lamp3Placed, lamp3Placed + QPointF(32, 32));
+        QCOMPARE(stack->count(), 1);
+        const bool undo = key == Qt::Key_Z && !(modifiers & Qt::ShiftModifier);
+        const bool redo = key == Qt::Key_Z && (modifiers & Qt::ShiftModifier);
+        if (redo)
+            stack->undo();
+        // Lamp 2 dragged with Lamp 4 selected beside it, for the alignments.
+        scene()->clearSelection();
+        lamp4->marker()->setSelected(true);
+        lamp2->marker()->setSelected(true);
+        const QPointF from = lamp2->marker()->pos();
+        const QPointF to = from + QPointF(64, 112);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseMove, from + QPointF(32, 48), Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        QCOMPARE(lamp2->marker()->pos(), to);
+
+        ModalAnswerer answerer;
+        if (key == 0)
+            action(m_window.get(), QStringLiteral("actionAddPathPoint"))->trigger();
+        else
+            QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(answerer.unexpected().isEmpty());
+        QCOMPARE(answerer.seen().size(), 0);
+        QCOMPARE(TSModel::instance()->pathPoints().size(), pathPoints);
+        // Undo takes back the drag that it ended, the last step. Redo finds nothing to redo: the
+        // drag's step has taken the place of the one undone, as after a release.
+        if (undo)
+            QCOMPARE(lamp2->marker()->pos(), from);
+        QCOMPARE(lamp3->marker()->pos(), redo ? lamp3Placed : lamp3Placed + QPointF(32, 32));
+        if (key == Qt::Key_L)
+            QCOMPARE(lamp2->marker()->x(), lamp4->marker()->x());
+        if (key == Qt::Key_T)
+            QCOMPARE(lamp4->marker()->y(), lamp2->marker()->y());
+        const QPointF dropped = lamp2->marker()->pos();
+
+        mouse(QEvent::MouseMove, from + QPointF(32, 48), Qt::LeftButton);
+        mouse(QEvent::MouseMove, from, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from, Qt::NoButton);
+
+        const QString autoSave = MainWindow::autoSaveFileName(map);
+        QVERIFY(QFileInfo::exists(autoSave));
+        const QString savedNow = folder.filePath(QStringLiteral("saved-now.mapz"));
+        QCOMPARE(TSModel::instance()->save(savedNow, map), TSModel::SaveSuccess);
+        QString difference;
+        QVERIFY2(DomCompare::equal(ItemXml::fileRoot(autoSave), ItemXml::fileRoot(savedNow), &difference,
+                                   {QStringLiteral("timestamp")}),
+                 qPrintable(difference));
+        QVERIFY(m_window->isWindowModified());
+
+        QCOMPARE(lamp2->marker()->pos(), dropped);
+        QCOMPARE(lamp2->marker()->committedPos(), dropped);
+        QCOMPARE(storedPosition(autoSave, QStringLiteral("Lamp 2")), dropped);
+        // The drag is a step of its own, from its press point to where the command found it.
+        bool dragRecorded = false;
+        for (int i = 0; i < stack->count(); ++i) {
+            const QUndoCommand *step = stack->command(i);
+            for (int c = 0; c < step->childCount(); ++c) {
+                const auto *move = dynamic_cast<const MoveItemCommand *>(step->child(c));
+                dragRecorded = dragRecorded
+                               || (move && move->itemId() == lamp2->marker()->itemId() && move->oldPosition() == from
+                                   && move->newPosition() == to);
+            }
+        }
+        QVERIFY(dragRecorded);
     }
 
     // Alt+Shift+Right nudges the crosshair one step per press, repeats included.

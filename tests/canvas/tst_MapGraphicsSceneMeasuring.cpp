@@ -91,6 +91,24 @@ private Q_SLOTS:
         QVERIFY(h.document->lines().isEmpty());
     }
 
+    // A hand's tremble is no drag: a press and release one pixel apart are a click, which
+    // starts a line for two clicks rather than measuring the pixel.
+    void trembleStartsATwoClickLine()
+    {
+        QSignalSpy measured(h.scene, &MapGraphicsScene::signalMouseReleaseInWorldMode);
+        const QPoint pressed = h.toViewport(QPointF(100, 100));
+        QTest::mousePress(h.view.viewport(), Qt::LeftButton, Qt::NoModifier, pressed);
+        h.moveTo(h.view.mapToScene(pressed + QPoint(1, 0)));
+        QTest::mouseRelease(h.view.viewport(), Qt::LeftButton, Qt::NoModifier, pressed + QPoint(1, 0));
+        QCOMPARE(measured.size(), 0);
+        QVERIFY(h.scene->getDraggingLine());
+
+        h.moveTo(QPointF(301, 100), Qt::NoButton);
+        h.click(QPointF(301, 100));
+        QCOMPARE(lengths(measured), QList<double>{200.0});
+        QVERIFY(h.document->lines().isEmpty());
+    }
+
     void movesWithoutLineDrawNothing()
     {
         QSignalSpy added(h.document, &TSModel::signalLineAdded);

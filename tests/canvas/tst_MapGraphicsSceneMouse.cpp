@@ -7,8 +7,10 @@
 #include "support/TestMain.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTimer>
 
 class TestMapGraphicsSceneMouse : public QObject
@@ -36,6 +38,61 @@ private:
         for (int i = 1; i <= 4; ++i)
             h.moveTo(from + (to - from) * (i / 4.0));
         h.release(to);
+    }
+
+    // A node, a gateway, a path point and the crosshair, each off the grid, as a survey list or
+    // an exact plan places them.
+    QHash<QString, MapItem *> placeOneOfEachKindOffTheGrid()
+    {
+        PMU *node = h.addNode(QPointF(202.5, 150.25));
+        Gateway *gateway = h.addGateway(QPointF(402.5, 150.75));
+        MapItemPoint *point = h.addPathPoint(QPointF(602.25, 150.5));
+        h.scene->setCrosshairPos(QPointF(802.5, 150.25));
+        return {{QStringLiteral("node"), node->marker()},
+                {QStringLiteral("gateway"), gateway->marker()},
+                {QStringLiteral("path point"), point},
+                {QStringLiteral("crosshair"), h.scene->getCrosshairItem()}};
+    }
+
+    // The target alone, or every item, selected.
+    void selectForGesture(const QHash<QString, MapItem *> &items, MapItem *target, bool several)
+    {
+        if (several) {
+            const QList<MapItem *> all = items.values();
+            h.select(QList<QGraphicsItem *>(all.cbegin(), all.cend()));
+        } else {
+            h.select({target});
+        }
+    }
+
+    // The view zoomed so that one pixel of the map is `zoom` pixels on the screen, the point in
+    // its middle.
+    void zoomOnto(double zoom, const QPointF &centre)
+    {
+        h.view.setTransform(QTransform::fromScale(zoom, zoom));
+        h.view.centerOn(centre);
+    }
+
+    // A press on the scene point, moves with the button held to the given offsets from the press
+    // point in screen pixels, and the release at the last one.
+    void gestureOnScreen(const QPointF &scenePoint, const QList<QPoint> &travel)
+    {
+        const QPoint pressed = h.toViewport(scenePoint);
+        QTest::mousePress(h.view.viewport(), Qt::LeftButton, Qt::NoModifier, pressed);
+        for (const QPoint &step : travel)
+            h.moveTo(h.view.mapToScene(pressed + step));
+        QTest::mouseRelease(h.view.viewport(), Qt::LeftButton, Qt::NoModifier, pressed + travel.constLast());
+    }
+
+    // The moves of a hand that trembles as far as the platform's drag distance allows, on the
+    // screen: out to the distance one way and the other, and back in.
+    static QList<QPoint> trembleWithin(const QString &reach)
+    {
+        const int distance = QGuiApplication::styleHints()->startDragDistance();
+        if (reach == QLatin1String("one pixel"))
+            return {QPoint(1, 0)};
+        return {QPoint(distance, 0), QPoint(distance / 2, distance - distance / 2), QPoint(0, -distance),
+                QPoint(-distance / 2, distance / 2 - distance), QPoint(1, 1)};
     }
 
 private Q_SLOTS:
@@ -310,14 +367,8 @@ private Q_SLOTS:
         QFETCH(int, tool);
         QFETCH(QString, clicked);
         QFETCH(bool, several);
-        PMU *node = h.addNode(QPointF(202.5, 150.25));
-        Gateway *gateway = h.addGateway(QPointF(402.5, 150.75));
-        MapItemPoint *point = h.addPathPoint(QPointF(602.25, 150.5));
-        h.scene->setCrosshairPos(QPointF(802.5, 150.25));
-        const QHash<QString, MapItem *> items{{QStringLiteral("node"), node->marker()},
-                                              {QStringLiteral("gateway"), gateway->marker()},
-                                              {QStringLiteral("path point"), point},
-                                              {QStringLiteral("crosshair"), h.scene->getCrosshairItem()}};
+        const QHash<QString, MapItem *> items = placeOneOfEachKindOffTheGrid();
+        PMU *node = h.document->pmus().constFirst();
         QHash<MapItem *, QPointF> placed;
         for (MapItem *item : items)
             placed.insert(item, item->pos());
@@ -325,12 +376,7 @@ private Q_SLOTS:
         h.scene->setSnapToGrid(true);
         h.scene->setTool(tool);
         MapItem *target = items.value(clicked);
-        if (several) {
-            const QList<MapItem *> all = items.values();
-            h.select(QList<QGraphicsItem *>(all.cbegin(), all.cend()));
-        } else {
-            h.select({target});
-        }
+        selectForGesture(items, target, several);
         QSignalSpy positions(node, &PMU::signalXYPositionChanged);
 
         h.click(target->pos());
@@ -341,6 +387,141 @@ private Q_SLOTS:
         }
         QCOMPARE(h.stack.count(), 0);
         QCOMPARE(positions.size(), 0);
+    }
+
+    // A hand's tremble is no drag: a press and a release that the pointer never takes farther
+    // from the press point than the platform's drag distance, on the screen, are a click, however
+    // far the zoom makes that on the map. Nothing moves, nothing is pushed, no position is
+    // reported, for every kind of item and several selected, in the move and the spacing tools.
+    void trembleIsAClick_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<QString>("reach");
+        QTest::addColumn<double>("zoom");
+        const QList<QPair<int, QString>> tools{{int(MapGraphicsScene::ToolMove), QStringLiteral("move")},
+                                               {int(MapGraphicsScene::ToolFixtureSpacing), QStringLiteral("spacing")}};
+        const QStringList kinds{QStringLiteral("node"), QStringLiteral("gateway"), QStringLiteral("path point"),
+                                QStringLiteral("crosshair")};
+        for (const QString &kind : kinds)
+            QTest::addRow("move tool, %s, one pixel", qPrintable(kind))
+                << int(MapGraphicsScene::ToolMove) << kind << false << QStringLiteral("one pixel") << 1.0;
+        // The spacing tool spreads the selected nodes from the top-left one, wherever the press.
+        for (const auto &tool : tools) {
+            QTest::addRow("%s tool, several selected, one pixel", qPrintable(tool.second))
+                << tool.first << QStringLiteral("gateway") << true << QStringLiteral("one pixel") << 1.0;
+            QTest::addRow("%s tool, several selected, the drag distance, zoomed out", qPrintable(tool.second))
+                << tool.first << QStringLiteral("node") << true << QStringLiteral("the drag distance") << 0.25;
+        }
+        QTest::newRow("move tool, path point, the drag distance, zoomed out")
+            << int(MapGraphicsScene::ToolMove) << QStringLiteral("path point") << false
+            << QStringLiteral("the drag distance") << 0.25;
+        QTest::newRow("move tool, node, the drag distance, zoomed in")
+            << int(MapGraphicsScene::ToolMove) << QStringLiteral("node") << false << QStringLiteral("the drag distance")
+            << 4.0;
+    }
+
+    void trembleIsAClick()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, pressed);
+        QFETCH(bool, several);
+        QFETCH(QString, reach);
+        QFETCH(double, zoom);
+        QHash<QString, MapItem *> items = placeOneOfEachKindOffTheGrid();
+        PMU *node = h.document->pmus().constFirst();
+        Gateway *gateway = h.document->gateways().constFirst();
+        MapItem *target = items.value(pressed);
+        items.insert(QStringLiteral("second node"), h.addNode(QPointF(302.5, 250.25))->marker());
+        QHash<MapItem *, QPointF> placed;
+        for (MapItem *item : std::as_const(items))
+            placed.insert(item, item->pos());
+        h.scene->setSnapToGrid(true);
+        h.scene->setTool(tool);
+        selectForGesture(items, target, several);
+        zoomOnto(zoom, target->pos());
+        QSignalSpy nodePositions(node, &PMU::signalXYPositionChanged);
+        QSignalSpy gatewayPositions(gateway, &Gateway::signalXYPositionChanged);
+
+        gestureOnScreen(target->pos(), trembleWithin(reach));
+
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+            QCOMPARE(it.key()->pos(), it.value());
+            QCOMPARE(it.key()->committedPos(), it.value());
+        }
+        QCOMPARE(h.stack.count(), 0);
+        QCOMPARE(nodePositions.size(), 0);
+        QCOMPARE(gatewayPositions.size(), 0);
+        QCOMPARE(h.scene->mouseGrabberItem(), nullptr);
+    }
+
+    // Nothing moves while the pointer stays within the drag distance; one pixel past it the
+    // gesture is a drag, which follows the pointer from the press point (the travel that might
+    // have been a tremble is not lost) and is one step. The distance is the screen's: zoomed in,
+    // that is a fraction of a pixel on the map.
+    void pastTheDragDistanceMoves_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<double>("zoom");
+        const QStringList kinds{QStringLiteral("node"), QStringLiteral("gateway"), QStringLiteral("path point"),
+                                QStringLiteral("crosshair")};
+        for (const QString &kind : kinds)
+            QTest::addRow("move tool, %s", qPrintable(kind)) << int(MapGraphicsScene::ToolMove) << kind << false << 1.0;
+        QTest::newRow("move tool, several selected") << int(MapGraphicsScene::ToolMove) << QStringLiteral("node")
+                                                     << true << 1.0;
+        QTest::newRow("move tool, node, zoomed in") << int(MapGraphicsScene::ToolMove) << QStringLiteral("node")
+                                                    << false << 4.0;
+        QTest::newRow("spacing tool, several selected") << int(MapGraphicsScene::ToolFixtureSpacing)
+                                                        << QStringLiteral("gateway") << true << 1.0;
+    }
+
+    void pastTheDragDistanceMoves()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, pressed);
+        QFETCH(bool, several);
+        QFETCH(double, zoom);
+        const QHash<QString, MapItem *> items = placeOneOfEachKindOffTheGrid();
+        // A second node for the spacing tool to spread from the first.
+        PMU *second = h.addNode(QPointF(302.5, 250.25));
+        h.scene->setTool(tool);
+        MapItem *target = items.value(pressed);
+        selectForGesture(items, target, several);
+        if (several)
+            second->marker()->setSelected(true);
+        zoomOnto(zoom, target->pos());
+        const QPointF start = target->pos();
+        const QPointF secondStart = second->marker()->pos();
+        const int distance = QGuiApplication::styleHints()->startDragDistance();
+        const QPoint pressedAt = h.toViewport(start);
+        QTest::mousePress(h.view.viewport(), Qt::LeftButton, Qt::NoModifier, pressedAt);
+        h.moveTo(h.view.mapToScene(pressedAt + QPoint(1, 0)));
+        h.moveTo(h.view.mapToScene(pressedAt + QPoint(distance - 1, 1)));
+        QCOMPARE(target->pos(), start);
+        QCOMPARE(second->marker()->pos(), secondStart);
+        const QPoint past(distance, 1);
+        h.moveTo(h.view.mapToScene(pressedAt + past));
+        QTest::mouseRelease(h.view.viewport(), Qt::LeftButton, Qt::NoModifier, pressedAt + past);
+
+        QCOMPARE(h.stack.count(), 1);
+        QCOMPARE(h.stack.text(0), QStringLiteral("Move"));
+        const QPointF offset = QPointF(past) / zoom;
+        if (tool == MapGraphicsScene::ToolMove) {
+            QCOMPARE(target->pos(), start + offset);
+            QCOMPARE(target->committedPos(), start + offset);
+        } else {
+            // The spacing tool spreads the nodes from the top-left one, the first node, by 1 +
+            // the travel / 100 per axis; the gateway stays.
+            const QPointF anchor = items.value(QStringLiteral("node"))->pos();
+            QCOMPARE(anchor, QPointF(202.5, 150.25));
+            QCOMPARE(second->marker()->pos(),
+                     anchor + QPointF((secondStart.x() - anchor.x()) * (1 + offset.x() / 100),
+                                      (secondStart.y() - anchor.y()) * (1 + offset.y() / 100)));
+            QCOMPARE(target->pos(), start);
+        }
     }
 
     // A tool key pressed while the button is down and let go after the release ends the
@@ -624,6 +805,41 @@ private Q_SLOTS:
         QCOMPARE(released.size(), announced ? 1 : 0);
     }
 
+    // A drag the node table was told of ends the table's moving mode, whatever the selection
+    // has become meanwhile (rows deselected in a table during the drag): left in that mode, the
+    // table would refresh no moved row again.
+    void announcedDragEndsItsAnnouncement_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("released") << true;
+        QTest::newRow("cut short") << false;
+    }
+
+    void announcedDragEndsItsAnnouncement()
+    {
+        QFETCH(bool, released);
+        QList<PMU *> nodes;
+        for (int i = 0; i < 11; ++i)
+            nodes.append(h.addNode(QPointF(200 + 20 * i, 300)));
+        h.select(markersOf(nodes));
+        QSignalSpy pressed(h.scene, &MapGraphicsScene::signalMousePressInFixtureMovingMode);
+        QSignalSpy ended(h.scene, &MapGraphicsScene::signalMouseReleaseInFixtureMovingMode);
+        h.press(QPointF(200, 300));
+        h.moveTo(QPointF(240, 340));
+        nodes.last()->marker()->setSelected(false);
+        nodes.at(5)->marker()->setSelected(false);
+        if (released)
+            h.release(QPointF(240, 340));
+        else
+            h.scene->endInterruptedGesture();
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(h.stack.count(), 1);
+        if (!released)
+            h.release(QPointF(240, 340));
+        QCOMPARE(ended.size(), 1);
+    }
+
     // The view paints only the exposed items, except while a drag moves many at once; after the
     // release it is back to the exposed items, and the drag was still one undo step.
     void paintingFollowsBigDrags_data()
@@ -792,10 +1008,22 @@ private Q_SLOTS:
         QCOMPARE(h.scene->getTool(), 2);
     }
 
+    // A click, or a tremble within the drag distance, spans no rectangle to fit: the zoom stays.
+    void zoomToolClickDoesNotZoom_data()
+    {
+        QTest::addColumn<QString>("reach");
+        QTest::newRow("click") << QString();
+        QTest::newRow("the drag distance") << QStringLiteral("the drag distance");
+    }
+
     void zoomToolClickDoesNotZoom()
     {
+        QFETCH(QString, reach);
         h.scene->slotSpecialKeyPressed(Qt::Key_Z);
-        h.click(QPointF(100, 100));
+        if (reach.isEmpty())
+            h.click(QPointF(100, 100));
+        else
+            gestureOnScreen(QPointF(100, 100), trembleWithin(reach));
         h.scene->slotSpecialKeyReleased(Qt::Key_Z);
         QCOMPARE(h.view.transform(), QTransform());
     }

@@ -48,8 +48,18 @@ bool InputSteps::run(QMainWindow *window, QGraphicsView *mapView, const QString 
         sendKeys(window, rest, command != QLatin1String("key-up"), command != QLatin1String("key-down"), error);
         return true;
     }
+    if (command == QLatin1String("mouse-up-here")) {
+        if (!mapView) {
+            error = QStringLiteral("no map view");
+            return true;
+        }
+        m_heldButtons = Qt::NoButton;
+        sendMouseAt(mapView, QEvent::MouseButtonRelease, m_pointer);
+        return true;
+    }
     if (command != QLatin1String("mouse-down") && command != QLatin1String("move")
-        && command != QLatin1String("mouse-up") && command != QLatin1String("move-view"))
+        && command != QLatin1String("mouse-up") && command != QLatin1String("move-view")
+        && command != QLatin1String("move-by"))
         return false;
     const QStringList numbers = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (numbers.size() != 2) {
@@ -62,6 +72,10 @@ bool InputSteps::run(QMainWindow *window, QGraphicsView *mapView, const QString 
     }
     const double x = numbers.at(0).toDouble();
     const double y = numbers.at(1).toDouble();
+    if (command == QLatin1String("move-by")) {
+        sendMouseAt(mapView, QEvent::MouseMove, m_pointer + QPointF(x, y));
+        return true;
+    }
     if (command == QLatin1String("move-view")) {
         const QRect area = mapView->viewport()->rect();
         sendMouseAt(mapView, QEvent::MouseMove,
@@ -122,6 +136,7 @@ void InputSteps::sendMouse(QGraphicsView *view, int type, double x, double y)
 void InputSteps::sendMouseAt(QGraphicsView *view, int type, const QPointF &point)
 {
     QWidget *viewport = view->viewport();
+    m_pointer = point;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(QEvent::Type(type), point, viewport->mapToGlobal(point), button, m_heldButtons,
                       Qt::NoModifier);

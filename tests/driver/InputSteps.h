@@ -19,6 +19,10 @@ class QMainWindow;
 //   move-view <x> <y>       the pointer moved, with the button as it is held, to a point of the
 //                           map view in its own pixels; a negative one counts back from the
 //                           right or bottom edge ("move-view 200 -4": 4 pixels above the bottom)
+//   move-by <dx> <dy>       the pointer moved, with the button as it is held, by that many of the
+//                           map view's pixels from where the last of these steps left it (a
+//                           hand's tremble is a pixel or two, whatever the zoom)
+//   mouse-up-here           the left button let go where the pointer is
 class InputSteps
 {
 public:
@@ -34,4 +38,6 @@ private:
     void sendMouseAt(QGraphicsView *view, int type, const QPointF &viewportPoint);
 
     Qt::MouseButtons m_heldButtons = Qt::NoButton;
+    // Where the last pointer step left the pointer, in the map view's pixels.
+    QPointF m_pointer;
 };

@@ -84,6 +84,23 @@ private:
         return run.report();
     }
 
+    // The gestures map in the home, opened by a program that has started before; empty when it
+    // cannot be placed.
+    static QString placeGestures(const ProgramHome &home)
+    {
+        if (!home.isValid())
+            return QString();
+        home.setStartedBefore();
+        return home.placeFile(fixture, QStringLiteral("gestures.mapz"));
+    }
+
+    // Waits until the run has played every step, then kills it as a crash would: what it leaves
+    // on the disk is what the next start finds. False when a step failed or the run would not die.
+    static bool killedWhenDone(DrivenRun &run)
+    {
+        return run.waitForReport(QStringLiteral("steps done")) && run.killHard() && run.problems().isEmpty();
+    }
+
     static QStringList problems(const QStringList &report)
     {
         return reported(report, QStringLiteral("error")) + reported(report, QStringLiteral("unexpected"));
@@ -168,9 +185,7 @@ private Q_SLOTS:
     void editDuringADragThenKill()
     {
         ProgramHome home;
-        QVERIFY(home.isValid());
-        home.setStartedBefore();
-        const QString map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
+        const QString map = placeGestures(home);
         QVERIFY(!map.isEmpty());
         const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
         const QStringList steps{QStringLiteral("ready"),
@@ -185,9 +200,7 @@ private Q_SLOTS:
                                 QStringLiteral("report title"),
                                 QStringLiteral("report enabled actionUndo")};
         DrivenRun run(home, {map}, steps);
-        QVERIFY2(run.waitForReport(QStringLiteral("steps done")), qPrintable(run.failure()));
-        QVERIFY(run.killHard());
-        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        QVERIFY2(killedWhenDone(run), qPrintable(run.failure()));
 
         const QStringList markers = run.reported(QStringLiteral("markers "));
         QCOMPARE(markers.size(), 1);
@@ -225,9 +238,7 @@ private Q_SLOTS:
     void dialogDuringADragLeavesNothingMoving()
     {
         ProgramHome home;
-        QVERIFY(home.isValid());
-        home.setStartedBefore();
-        const QString map = home.placeFile(fixture, QStringLiteral("gestures.mapz"));
+        const QString map = placeGestures(home);
         QVERIFY(!map.isEmpty());
         const QString autoSave = home.documents() + QStringLiteral("/gestures~.mapzautosave");
         const QStringList steps{QStringLiteral("press AddFixturesDialog | cancel_pushButton"),
@@ -246,9 +257,7 @@ private Q_SLOTS:
                                 QStringLiteral("report markers"),
                                 QStringLiteral("report viewport")};
         DrivenRun run(home, {map}, steps);
-        QVERIFY2(run.waitForReport(QStringLiteral("steps done")), qPrintable(run.failure()));
-        QVERIFY(run.killHard());
-        QVERIFY2(run.problems().isEmpty(), qPrintable(run.failure()));
+        QVERIFY2(killedWhenDone(run), qPrintable(run.failure()));
         QCOMPARE(run.reported(QStringLiteral("dialog ")), QStringList{QStringLiteral("AddFixturesDialog")});
 
         const QStringList markers = run.reported(QStringLiteral("markers "));

@@ -20,16 +20,6 @@
 using namespace EntryDialogFixture;
 
 namespace {
-QString note(const QString &what, qsizetype length)
-{
-    return QStringLiteral("The %1 holds %L2 characters,\n"
-                          "too many to show here: only its beginning is shown,\n"
-                          "and OK keeps it whole unless you change it.\n"
-                          "A change replaces all of it with what the field holds.")
-        .arg(what)
-        .arg(length);
-}
-
 // A plain-text field that has been shown lays out all it holds as soon as it is filled, and a
 // combo box lays out its entries once its dialog is laid out. Hidden before their dialog first
 // shows itself (and fills them), they can be looked at before anything is laid out: a field or
@@ -89,7 +79,7 @@ void checkShown(const QWidget *dialog, Field *field, const QString &fieldText, c
     QLabel *shownNote = noteOf(dialog, name);
     QVERIFY2(shownNote, name);
     QVERIFY(shownNote->isVisibleTo(dialog));
-    QCOMPARE(shownNote->text(), note(what, stored.size()));
+    QCOMPARE(shownNote->text(), LongText::fieldNote(what, stored.size()));
 }
 
 // Keys typed at the field's start, as a user types them.

@@ -112,16 +112,6 @@ QString ruleLine(int rule)
     return lines.value(rule);
 }
 
-QString note(const QString &what, qsizetype length)
-{
-    return QStringLiteral("The %1 holds %L2 characters,\n"
-                          "too many to show here: only its beginning is shown,\n"
-                          "and OK keeps it whole unless you change it.\n"
-                          "A change replaces all of it with what the field holds.")
-        .arg(what)
-        .arg(length);
-}
-
 template<typename T = QLineEdit>
 T *child(const QWidget &parent, const QString &name)
 {
@@ -212,7 +202,7 @@ private Q_SLOTS:
             QVERIFY(!shownNote || !shownNote->isVisibleTo(&dialog));
         } else {
             QVERIFY(shownNote && shownNote->isVisibleTo(&dialog));
-            QCOMPARE(shownNote->text(), note(QLatin1String(text.what), length));
+            QCOMPARE(shownNote->text(), LongText::fieldNote(QLatin1String(text.what), length));
         }
 
         dialog.show();

@@ -12,5 +12,9 @@ public:
     // break at, and a valid host name.
     static QString solid(qsizetype length, char first = 'a');
 
+    // The note a dialog shows below a field that holds only the beginning of the text, as the
+    // user reads it: what the text is, and its length.
+    static QString fieldNote(const QString &what, qsizetype length);
+
     LongText() = delete;
 };

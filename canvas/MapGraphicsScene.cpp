@@ -614,7 +614,7 @@ void MapGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     m_pressFlag = true;
     m_dragEndedEarly = false;
     m_pastDragDistance = false;
-    m_firstHeldMoveSeen = false;
+    m_firstHeldMovePos.reset();
     m_dragStarts.clear();
     m_movedItemIds.clear();
     m_movedItemIdSet.clear();
@@ -764,10 +764,8 @@ void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     case ToolWorldScale:
         m_measuringEndPoint = event->scenePos();
         if (!getDraggingLine()) {
-            if (leftHeld && !m_firstHeldMoveSeen) {
-                m_firstHeldMoveSeen = true;
+            if (leftHeld && !m_firstHeldMovePos)
                 m_firstHeldMovePos = m_measuringEndPoint;
-            }
             if (!dragging) {
                 Q_EMIT selectionChanged();
                 return;
@@ -775,8 +773,7 @@ void MapGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
             // Where the first move with the button down found the pointer, as without a
             // tremble to wait for. A line lost meanwhile (a purge) starts afresh where the
             // pointer is.
-            startLine(m_firstHeldMovePos);
-            m_firstHeldMoveSeen = false;
+            startLine(*std::exchange(m_firstHeldMovePos, std::nullopt));
         }
         updateDraggingLine();
         Q_EMIT selectionChanged();

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class QGraphicsLineItem;
 class QGraphicsPixmapItem;
 class QImage;
@@ -326,8 +328,7 @@ private:
     bool m_recordingGesture = false;
     // Where the first move with the button down found the pointer: a measuring line drawn by
     // a drag starts there.
-    bool m_firstHeldMoveSeen = false;
-    QPointF m_firstHeldMovePos;
+    std::optional<QPointF> m_firstHeldMovePos;
     bool m_selectionChangedFlag = false;
     bool m_shiftFlag = false;
     bool m_altFlag = false;

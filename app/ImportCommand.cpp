@@ -54,7 +54,7 @@ void ImportCommand::importFile(const QString &path)
     file.close();
 
     MapGraphicsScene *scene = m_window->m_scene;
-    CsvImporter importer(m_window->m_document, scene->getCrosshairPos());
+    CsvImporter importer(m_window->m_document, scene->getInsertionPoint());
     const CsvImporter::HeaderStatus header = importer.read(text);
     if (header != CsvImporter::HeaderUsable) {
         const QString message =

@@ -1715,7 +1715,7 @@ void MainWindow::importFile(const QString &path)
 
 bool MainWindow::importOneGateway(const QStringList &fields)
 {
-    return CsvImporter(m_document, m_scene->getCrosshairPos()).importOneGateway(fields);
+    return CsvImporter(m_document, m_scene->getInsertionPoint()).importOneGateway(fields);
 }
 
 int MainWindow::findColumn(const QStringList &header, const QString &name, int start)
@@ -2017,7 +2017,7 @@ void MainWindow::slotMapEmptySpotDoubleClicked(QPointF &point)
 {
     m_scene->setCrosshairPos(point);
     // From where the crosshair went: a click in the margin leaves it inside.
-    addFixtures(m_scene->getCrosshairPos());
+    addFixtures(m_scene->getInsertionPoint());
 }
 
 void MainWindow::slotMapPMUDoubleClicked(QGraphicsItem *item)
@@ -2039,7 +2039,7 @@ void MainWindow::addFixtures(const QPointF &point)
 
 void MainWindow::on_actionAdd_triggered()
 {
-    addFixtures(m_scene->getCrosshairPos());
+    addFixtures(m_scene->getInsertionPoint());
 }
 
 void MainWindow::on_actionAddGateways_triggered()

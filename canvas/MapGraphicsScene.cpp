@@ -1316,6 +1316,9 @@ void MapGraphicsScene::nudgeCrosshair(QPointF &p, int steps)
     p.setX(qMin(qMax(p.x(), 16.0), bounds.right() - 16.0));
     p.setY(qMin(qMax(p.y(), 16.0), bounds.bottom() - 16.0));
     placeCrosshair(p);
+    // The next item goes where the crosshair went: the grid, and the last grid line inside an
+    // edge that is not on the grid, may have moved it from p.
+    p = crosshair->pos();
 }
 
 void MapGraphicsScene::setCrosshairDirection(quint32 direction)

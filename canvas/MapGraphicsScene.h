@@ -119,12 +119,13 @@ public:
     // The crosshair's position for an item added there. A move of the crosshair that is undone
     // or redone puts it back where it was, also where the scene has shrunk since, and with the
     // grid off a drag may leave it between the last grid line and the edge: it is first brought
-    // to the nearest insertion point.
+    // to the nearest insertion point. Every add at the crosshair (the dialogs, a double click,
+    // an import) takes its place from here.
     QPointF getInsertionPoint();
     // Null until the crosshair has been needed.
     MapItemCrosshair *getCrosshairItem() const { return m_crosshair; }
     // Moves p (in place) and the crosshair by 32 pixels per step in the crosshair's direction,
-    // kept 16 pixels inside the scene rectangle.
+    // kept 16 pixels inside the scene rectangle; p ends where the crosshair went.
     void nudgeCrosshair(QPointF &p, int steps);
 
     void ensureItemVisible(const QRectF &rect);

@@ -289,19 +289,25 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("direction");
         QTest::addColumn<int>("steps");
         QTest::addColumn<QPointF>("end");
+        QTest::addColumn<QRectF>("sceneRect");
         QTest::newRow("up against the top") << QPointF(20, 20) << quint32(0) << 1
-                                            << QPointF(20, 16);
+                                            << QPointF(20, 16) << QRectF();
         QTest::newRow("right two steps") << QPointF(100, 100) << quint32(1) << 2
-                                         << QPointF(164, 100);
-        QTest::newRow("down") << QPointF(100, 100) << quint32(2) << 1 << QPointF(100, 132);
+                                         << QPointF(164, 100) << QRectF();
+        QTest::newRow("down") << QPointF(100, 100) << quint32(2) << 1 << QPointF(100, 132) << QRectF();
         QTest::newRow("left against the left edge") << QPointF(30, 100) << quint32(3) << 1
-                                                    << QPointF(16, 100);
+                                                    << QPointF(16, 100) << QRectF();
         QTest::newRow("right against the right edge")
-            << QPointF(16360, 100) << quint32(1) << 1 << QPointF(16368, 100);
+            << QPointF(16360, 100) << quint32(1) << 1 << QPointF(16368, 100) << QRectF();
         QTest::newRow("down against the bottom") << QPointF(100, 12270) << quint32(2) << 1
-                                                 << QPointF(100, 12272);
+                                                 << QPointF(100, 12272) << QRectF();
         QTest::newRow("a step back") << QPointF(100, 100) << quint32(0) << -1
-                                     << QPointF(100, 132);
+                                     << QPointF(100, 132) << QRectF();
+        // As fitted to a scaled map's items, the right edge off the grid: 16 pixels inside it
+        // (8029) the grid would take the crosshair to 8032, past where an item may stand. The
+        // point handed back is where the crosshair went, the next item's place.
+        QTest::newRow("right against an edge off the grid")
+            << QPointF(8000, 100) << quint32(1) << 1 << QPointF(8016, 100) << QRectF(0, 0, 8045, 1536);
     }
 
     void nudgeCrosshair()
@@ -310,6 +316,9 @@ private Q_SLOTS:
         QFETCH(quint32, direction);
         QFETCH(int, steps);
         QFETCH(QPointF, end);
+        QFETCH(QRectF, sceneRect);
+        if (!sceneRect.isNull())
+            h.scene->setSceneRect(sceneRect);
         h.scene->getCrosshairItem()->setDirection(direction);
         QPointF p = start;
         h.scene->nudgeCrosshair(p, steps);
